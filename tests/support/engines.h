@@ -29,6 +29,8 @@ class EngineTest : public ::testing::TestWithParam<Engine> {
   Engine engine() const { return GetParam(); }
   // SQLite: the database file. PostgreSQL: a libpq connection string.
   const std::string& location() const { return location_; }
+  // The database's URL as Connection::open takes it ("sqlite:FILE" or conninfo).
+  std::string url() const { return engine() == Engine::Sqlite ? "sqlite:" + location_ : location_; }
   const std::string& schema() const { return schema_; }
 
  private:

@@ -1,0 +1,14 @@
+#include "interfaces/drom.h"
+#include "platform/core/text.h"
+#include "platform/db/literal.h"
+#include "platform/db/table_manager.h"
+
+namespace velt1::drom {
+
+std::string FNSQLFMT(std::string_view value) { return db::sqlLiteral(value); }
+
+std::int32_t O_TRAE_IDENT(std::string_view table, std::uint8_t, std::uint8_t) {
+  return static_cast<std::int32_t>(db::lastIdentity(upper(clip(table))));
+}
+
+}  // namespace velt1::drom

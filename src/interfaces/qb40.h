@@ -1,0 +1,7 @@
+// What the procedures use of the data library: the record buffers and table
+// managers of the calling thread, the table declarations and the GLO: globals.
+#pragma once
+
+#include "components/qb40/globals.h"
+#include "components/qb40/managers.h"
+#include "components/qb40/tables.h"

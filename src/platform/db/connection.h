@@ -1,0 +1,96 @@
+// One connection to SQLite or PostgreSQL, through their C libraries.
+//
+// SQL text is sent as composed (the procedures build it with sqlLiteral);
+// values written by table managers go as bound parameters. Text that is not
+// valid UTF-8 or holds a NUL is never sent: such a statement answers Refused.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/dialect.h"
+#include "platform/db/result.h"
+#include "platform/db/value.h"
+
+namespace velt1::db {
+
+// The rows of a query, read forwards. On PostgreSQL a SELECT is read through a
+// server-side cursor some hundreds of rows at a time, so memory stays flat and
+// other statements may run on the same connection between rows.
+class Rows {
+ public:
+  virtual ~Rows() = default;
+  // Moves to the next row; false at the end or on an error (see error()).
+  virtual bool next() = 0;
+  virtual int columnCount() const = 0;
+  virtual std::string columnName(int column) const = 0;
+  virtual bool isNull(int column) const = 0;
+  // Column values of the current row, converted as asked: NULL reads as
+  // empty text, 0 or no date. A DATE column's text is yyyymmdd on both
+  // engines.
+  virtual std::string text(int column) const = 0;
+  virtual std::int64_t integer(int column) const = 0;
+  virtual double real(int column) const = 0;
+  // A DATE column (yyyymmdd on SQLite, an ISO date on PostgreSQL) as a
+  // run-time day number, 0 for none.
+  virtual std::int32_t date(int column) const = 0;
+  virtual const DbError& error() const = 0;
+};
+
+struct ConnectOptions {
+  // How long an ordinary statement waits for a lock before it fails busy
+  // (SQLite's busy timeout, PostgreSQL's lock_timeout).
+  std::chrono::milliseconds busyTimeout{5000};
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+
+  // url: "sqlite:PATH" or a PostgreSQL URL/conninfo ("postgresql://…" or
+  // "host=… dbname=…"). On failure answers null and fills error; the error
+  // never carries a password.
+  static std::unique_ptr<Connection> open(const std::string& url, DbError& error,
+                                          const ConnectOptions& options = {});
+
+  virtual const Dialect& dialect() const = 0;
+
+  // A statement that returns no rows (DDL, INSERT, UPDATE, DELETE). Every
+  // call takes one statement: a text with two is an error on both engines.
+  // Parameters are written $1, $2, … in the SQL text.
+  // rowsAffected receives the count of changed rows when given.
+  virtual DbError execute(std::string_view sql, std::span<const Value> params = {},
+                          std::int64_t* rowsAffected = nullptr) = 0;
+
+  // A statement that returns rows. Never null; a failure shows in error()
+  // (already on return when the statement does not start) and next()
+  // answers false.
+  virtual std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) = 0;
+
+  // INSERT … RETURNING the identity column: answers the new row's number.
+  virtual DbError insertReturning(std::string_view sql, std::span<const Value> params,
+                                  std::int64_t& identity) = 0;
+
+  // Transactions. begin() over named tables locks them (PostgreSQL: LOCK
+  // TABLE … IN EXCLUSIVE MODE under lock_timeout; SQLite: BEGIN IMMEDIATE
+  // under its busy timeout); a lock not granted within the timeout answers
+  // Busy. Inside a transaction each statement runs under a savepoint, so a
+  // failed one is reported and the transaction goes on. A begin inside a
+  // transaction opens a nested level (a savepoint); commit and rollback close
+  // the innermost level.
+  virtual DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) = 0;
+  virtual DbError commit() = 0;
+  virtual DbError rollback() = 0;
+  virtual int transactionDepth() const = 0;
+
+  // Rows fetched from the engine since the connection opened (for tests and
+  // benchmarks: a keyed page must cost the same on any table size).
+  virtual std::uint64_t rowsFetched() const = 0;
+};
+
+}  // namespace velt1::db

@@ -1,0 +1,322 @@
+#include "platform/db/postgres_connection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "platform/db/engine_support.h"
+#include "platform/db/postgres_rows.h"
+
+namespace velt1::db {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+const std::string kStatementSavepoint = "velt1_stmt";
+const std::string kTidySavepoint = "velt1_tidy";
+
+// The password a connection string names, to hide it from any message.
+std::string passwordOf(const std::string& url) {
+  char* failure = nullptr;
+  PQconninfoOption* options = PQconninfoParse(url.c_str(), &failure);
+  if (failure != nullptr) PQfreemem(failure);
+  std::string password;
+  for (PQconninfoOption* option = options; option != nullptr && option->keyword != nullptr; ++option) {
+    if (std::strcmp(option->keyword, "password") == 0 && option->val != nullptr) password = option->val;
+  }
+  PQconninfoFree(options);
+  return password;
+}
+
+std::string trimmedMessage(PGconn* conn) {
+  std::string text = conn != nullptr ? PQerrorMessage(conn) : "sin memoria";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+void ignoreNotice(void*, const char*) {}
+
+}  // namespace
+
+std::unique_ptr<Connection> openPostgres(const std::string& url, DbError& error, const ConnectOptions& options) {
+  PGconn* conn = PQconnectdb(url.c_str());
+  std::string password = passwordOf(url);
+  if (password.empty() && conn != nullptr && PQpass(conn) != nullptr) password = PQpass(conn);
+  if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
+    error = {Status::Error, std::string(detail::kOpenText), "08001",
+             detail::scrubPassword(trimmedMessage(conn), password)};
+    PQfinish(conn);
+    return nullptr;
+  }
+  error = PostgresConnection::setUp(conn, options, password);
+  if (!error.ok()) {
+    error.text = detail::kOpenText;
+    PQfinish(conn);
+    return nullptr;
+  }
+  auto connection = std::make_unique<PostgresConnection>(conn, url, options);
+  return connection;
+}
+
+long long PostgresConnection::lockMilliseconds(std::chrono::milliseconds timeout) {
+  // A lock timeout of 0 would mean "wait for ever".
+  return std::max<long long>(1, timeout.count());
+}
+
+DbError PostgresConnection::setUp(PGconn* conn, const ConnectOptions& options, std::string_view password) {
+  PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+  if (PQsetClientEncoding(conn, "UTF8") != 0 || PQenterPipelineMode(conn) != 1) {
+    return detail::engineError("08006", detail::scrubPassword(trimmedMessage(conn), password));
+  }
+  PgPipeline pipeline(conn);
+  const std::size_t style = pipeline.add("SET DateStyle TO 'ISO, YMD'");
+  const std::size_t timeout =
+      pipeline.add("SET lock_timeout = " + std::to_string(lockMilliseconds(options.busyTimeout)));
+  pipeline.sync();
+  pipeline.run();
+  for (std::size_t step : {style, timeout}) {
+    if (!pipeline.succeeded(step)) return pgError(pipeline.outcome(step), conn, password);
+  }
+  return {};
+}
+
+PostgresConnection::PostgresConnection(PGconn* conn, std::string url, const ConnectOptions& options)
+    : conn_(conn), url_(std::move(url)), password_(passwordOf(url_)), options_(options) {
+  if (password_.empty() && PQpass(conn_) != nullptr) password_ = PQpass(conn_);
+}
+
+PostgresConnection::~PostgresConnection() {
+  for (PostgresRows* rows : openRows_) rows->detach();
+  PQfinish(conn_);
+}
+
+void PostgresConnection::forget(PostgresRows* rows) { std::erase(openRows_, rows); }
+
+bool PostgresConnection::reconnect(DbError& error) {
+  if (PQstatus(conn_) == CONNECTION_OK) return true;
+  if (depth_ > 0) {
+    error = detail::engineError("08006", "se perdió la conexión con el servidor dentro de una transacción");
+    return false;
+  }
+  // Outside a transaction nothing is lost but the session: open it again.
+  PGconn* fresh = PQconnectdb(url_.c_str());
+  if (fresh == nullptr || PQstatus(fresh) != CONNECTION_OK) {
+    error = detail::engineError("08006", detail::scrubPassword(trimmedMessage(fresh), password_));
+    PQfinish(fresh);
+    return false;
+  }
+  error = setUp(fresh, options_, password_);
+  if (!error.ok()) {
+    PQfinish(fresh);
+    return false;
+  }
+  PQfinish(conn_);
+  conn_ = fresh;
+  prepared_.clear();
+  pending_.clear();
+  for (PostgresRows* rows : openRows_) rows->cursorLost();
+  return true;
+}
+
+void PostgresConnection::addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent) {
+  if (pending_.empty()) return;
+  // Inside a transaction a tidy-up that failed would spoil the transaction,
+  // so it runs under a savepoint that is always rolled back: neither CLOSE
+  // nor DEALLOCATE is undone by that.
+  const bool inTransaction = depth_ > 0;
+  if (inTransaction) pipeline.add("SAVEPOINT " + kTidySavepoint);
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    sent.emplace_back(i, pipeline.add(pending_[i].sql));
+    if (!inTransaction) pipeline.sync();
+  }
+  if (inTransaction) {
+    pipeline.sync();
+    pipeline.add("ROLLBACK TO SAVEPOINT " + kTidySavepoint);
+    pipeline.add("RELEASE SAVEPOINT " + kTidySavepoint);
+    pipeline.sync();
+  }
+}
+
+void PostgresConnection::settlePending(const PgPipeline& pipeline,
+                                       const std::vector<std::pair<std::size_t, std::size_t>>& sent) {
+  if (sent.empty()) return;
+  std::vector<Pending> kept;
+  for (const auto& [index, step] : sent) {
+    const PGresult* result = pipeline.outcome(step);
+    // Skipped after an earlier failure: try again with the next statement.
+    if (result == nullptr || PQresultStatus(result) == PGRES_PIPELINE_ABORTED) kept.push_back(pending_[index]);
+  }
+  for (std::size_t i = sent.size(); i < pending_.size(); ++i) kept.push_back(pending_[i]);
+  pending_ = std::move(kept);
+}
+
+void PostgresConnection::flushPending() {
+  if (pending_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+  PgPipeline pipeline(conn_);
+  std::vector<std::pair<std::size_t, std::size_t>> sent;
+  addPending(pipeline, sent);
+  pipeline.run();
+  settlePending(pipeline, sent);
+}
+
+PostgresConnection::Prepared* PostgresConnection::preparedFor(std::string_view sql, bool& fresh) {
+  fresh = false;
+  if (auto it = prepared_.find(sql); it != prepared_.end()) {
+    it->second.lastUse = ++clock_;
+    return &it->second;
+  }
+  if (prepared_.size() >= kPreparedCapacity) {
+    auto oldest = std::min_element(prepared_.begin(), prepared_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    pending_.push_back({"DEALLOCATE " + oldest->second.name, -1});
+    prepared_.erase(oldest);
+  }
+  fresh = true;
+  auto [it, inserted] =
+      prepared_.emplace(std::string(sql), Prepared{"velt1_s" + std::to_string(++nextStatement_), ++clock_});
+  return &it->second;
+}
+
+void PostgresConnection::dropPrepared(std::string_view sql) {
+  if (auto it = prepared_.find(sql); it != prepared_.end()) {
+    pending_.push_back({"DEALLOCATE " + it->second.name, -1});
+    prepared_.erase(it);
+  }
+}
+
+PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::span<const Value> params,
+                                                    bool cacheable, const std::string& followUp) {
+  Outcome out;
+  if (!reconnect(out.error)) return out;
+  PgPipeline pipeline(conn_);
+  std::vector<std::pair<std::size_t, std::size_t>> sent;
+  addPending(pipeline, sent);
+
+  const bool guarded = depth_ > 0;
+  if (guarded) pipeline.add("SAVEPOINT " + kStatementSavepoint);
+  const PgParams values(params);
+  const std::string text(sql);
+  bool fresh = false;
+  const Prepared* prepared = cacheable && !params.empty() ? preparedFor(sql, fresh) : nullptr;
+  const std::string name = prepared != nullptr ? prepared->name : std::string();
+  std::size_t prepareAt = kNone;
+  if (prepared != nullptr && fresh) prepareAt = pipeline.addPrepare(name, text, static_cast<int>(params.size()));
+  const std::size_t statementAt =
+      prepared != nullptr ? pipeline.addPrepared(name, values) : pipeline.add(text, values);
+  const std::size_t followAt = followUp.empty() ? kNone : pipeline.add(followUp);
+  if (guarded) pipeline.add("RELEASE SAVEPOINT " + kStatementSavepoint);
+  const std::size_t syncAt = pipeline.sync();
+  const bool connected = pipeline.run();
+  settlePending(pipeline, sent);
+
+  if (prepareAt != kNone && !pipeline.succeeded(prepareAt)) prepared_.erase(text);
+  for (std::size_t step : {prepareAt, statementAt, followAt, syncAt}) {
+    if (step == kNone || pipeline.succeeded(step)) continue;
+    out.error = pgError(pipeline.outcome(step), conn_, password_);
+    break;
+  }
+  if (out.error.ok()) {
+    out.result = pipeline.take(statementAt);
+    if (followAt != kNone) out.followUp = pipeline.take(followAt);
+    for (const PgResult* result : {&out.result, &out.followUp}) {
+      if (*result) rowsFetched_ += static_cast<std::uint64_t>(PQntuples(result->get()));
+    }
+    return out;
+  }
+  if (guarded && connected) {
+    control({"ROLLBACK TO SAVEPOINT " + kStatementSavepoint, "RELEASE SAVEPOINT " + kStatementSavepoint});
+  }
+  // A kept plan whose result columns changed (a table rebuilt with a new
+  // column) cannot run again: prepare the statement anew.
+  if (prepared != nullptr && !fresh && out.error.code == "0A000") {
+    dropPrepared(text);
+    return run(sql, params, cacheable, followUp);
+  }
+  return out;
+}
+
+DbError PostgresConnection::control(const std::vector<std::string>& commands, PgResult* last) {
+  DbError error;
+  if (!reconnect(error)) return error;
+  PgPipeline pipeline(conn_);
+  std::vector<std::pair<std::size_t, std::size_t>> sent;
+  addPending(pipeline, sent);
+  std::vector<std::size_t> steps;
+  for (const std::string& command : commands) steps.push_back(pipeline.add(command));
+  steps.push_back(pipeline.sync());
+  pipeline.run();
+  settlePending(pipeline, sent);
+  for (std::size_t step : steps) {
+    if (!pipeline.succeeded(step)) return pgError(pipeline.outcome(step), conn_, password_);
+  }
+  if (last != nullptr && !commands.empty()) *last = pipeline.take(steps[steps.size() - 2]);
+  return {};
+}
+
+DbError PostgresConnection::execute(std::string_view sql, std::span<const Value> params, std::int64_t* rowsAffected) {
+  if (rowsAffected != nullptr) *rowsAffected = 0;
+  const DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return refused;
+  Outcome out = run(sql, params, true);
+  if (out.error.ok() && rowsAffected != nullptr) {
+    const char* count = PQcmdTuples(out.result.get());
+    std::from_chars(count, count + std::strlen(count), *rowsAffected);
+  }
+  return out.error;
+}
+
+std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<const Value> params) {
+  DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return std::make_unique<PostgresRows>(std::move(refused));
+  if (detail::isRowQuery(sql)) {
+    // Outside a transaction the cursor must outlive the statement's own
+    // implicit transaction; inside one it lives as long as its level.
+    const std::string cursor = "velt1_c" + std::to_string(++nextCursor_);
+    const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR " + (depth_ == 0 ? "WITH HOLD " : "") +
+                                "FOR " + std::string(sql);
+    Outcome out = run(declare, params, false, "FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor);
+    if (out.error.ok()) {
+      auto rows = std::make_unique<PostgresRows>(this, cursor, depth_, std::move(out.followUp));
+      openRows_.push_back(rows.get());
+      return rows;
+    }
+    // Some row statements cannot be a cursor (a WITH that changes data):
+    // those run as they are.
+    if (out.error.code != "0A000") return std::make_unique<PostgresRows>(std::move(out.error));
+  }
+  Outcome out = run(sql, params, true);
+  if (!out.error.ok()) return std::make_unique<PostgresRows>(std::move(out.error));
+  auto rows = std::make_unique<PostgresRows>(this, std::move(out.result));
+  openRows_.push_back(rows.get());
+  return rows;
+}
+
+DbError PostgresConnection::insertReturning(std::string_view sql, std::span<const Value> params,
+                                            std::int64_t& identity) {
+  identity = 0;
+  const DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return refused;
+  Outcome out = run(sql, params, true);
+  if (!out.error.ok()) return out.error;
+  const PGresult* result = out.result.get();
+  if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) < 1 || PQnfields(result) < 1 ||
+      PQgetisnull(result, 0, 0)) {
+    return detail::usageError("la inserción no devolvió el número de la fila");
+  }
+  const char* value = PQgetvalue(result, 0, 0);
+  std::from_chars(value, value + std::strlen(value), identity);
+  return {};
+}
+
+DbError PostgresConnection::fetch(const std::string& cursor, PgResult& batch) {
+  Outcome out = run("FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor, {}, false);
+  if (out.error.ok()) batch = std::move(out.result);
+  return out.error;
+}
+
+void PostgresConnection::closeCursor(const std::string& cursor, int depth, bool now) {
+  pending_.push_back({"CLOSE " + cursor, depth});
+  if (now) flushPending();
+}
+
+}  // namespace velt1::db

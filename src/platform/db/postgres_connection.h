@@ -1,0 +1,109 @@
+// A connection to PostgreSQL through libpq, in pipeline mode. Parameterised
+// statements are prepared once and kept by their SQL text; a SELECT is read
+// through a server-side cursor; inside a transaction every statement runs
+// under a savepoint, so a failed one leaves the transaction usable.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/postgres_pipeline.h"
+
+namespace velt1::db {
+
+std::unique_ptr<Connection> openPostgres(const std::string& url, DbError& error, const ConnectOptions& options);
+
+class PostgresRows;
+
+class PostgresConnection final : public Connection {
+ public:
+  // Rows a cursor hands over per FETCH.
+  static constexpr int kFetchBatch = 500;
+  // Prepared statements kept per connection.
+  static constexpr std::size_t kPreparedCapacity = 100;
+
+  // url is kept to open the session again after the server dropped it.
+  PostgresConnection(PGconn* conn, std::string url, const ConnectOptions& options);
+  ~PostgresConnection() override;
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+  const Dialect& dialect() const override { return dialect_; }
+  DbError execute(std::string_view sql, std::span<const Value> params = {},
+                  std::int64_t* rowsAffected = nullptr) override;
+  std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) override;
+  DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
+  DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
+  DbError commit() override;
+  DbError rollback() override;
+  int transactionDepth() const override { return depth_; }
+  std::uint64_t rowsFetched() const override { return rowsFetched_; }
+
+  // For PostgresRows.
+  DbError fetch(const std::string& cursor, PgResult& batch);
+  // The rows are done with their cursor. A cursor whose rows all came in its
+  // first batch is closed along with the next statement (a keyed read costs
+  // one round trip); a larger one is closed now, so the server frees its rows.
+  void closeCursor(const std::string& cursor, int depth, bool now);
+  void forget(PostgresRows* rows);
+
+  // Prepares the session: encoding, date style, lock timeout, pipeline mode.
+  static DbError setUp(PGconn* conn, const ConnectOptions& options, std::string_view password);
+
+ private:
+  struct Outcome {
+    DbError error;
+    PgResult result;
+    PgResult followUp;
+  };
+  struct Prepared {
+    std::string name;
+    std::uint64_t lastUse = 0;
+  };
+  // Work left for the next round trip: closing a cursor (tied to the level
+  // that declared it) or dropping a prepared statement (depth -1).
+  struct Pending {
+    std::string sql;
+    int depth = -1;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  // Runs one statement, with followUp after it in the same savepoint.
+  Outcome run(std::string_view sql, std::span<const Value> params, bool cacheable, const std::string& followUp = {});
+  // Runs commands of the connection's own in one segment (BEGIN, LOCK,
+  // COMMIT, …); answers the first failure.
+  DbError control(const std::vector<std::string>& commands, PgResult* last = nullptr);
+  void addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent);
+  void settlePending(const PgPipeline& pipeline, const std::vector<std::pair<std::size_t, std::size_t>>& sent);
+  void flushPending();
+  Prepared* preparedFor(std::string_view sql, bool& fresh);
+  void dropPrepared(std::string_view sql);
+  bool reconnect(DbError& error);
+  static long long lockMilliseconds(std::chrono::milliseconds timeout);
+  // Cursor bookkeeping when a transaction level ends.
+  void levelEnded(int level, bool committed);
+
+  PGconn* conn_;
+  std::string url_;
+  std::string password_;
+  ConnectOptions options_;
+  Dialect dialect_{EngineKind::Postgres};
+  int depth_ = 0;
+  std::uint64_t rowsFetched_ = 0;
+  std::uint64_t nextCursor_ = 0;
+  std::uint64_t nextStatement_ = 0;
+  std::uint64_t clock_ = 0;
+  std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> prepared_;
+  std::vector<Pending> pending_;
+  std::vector<PostgresRows*> openRows_;
+};
+
+}  // namespace velt1::db

@@ -1,0 +1,158 @@
+// Table declarations as data: columns in their declared order with type and
+// width, keys and relations. DDL for both engines and the record buffers'
+// column access come from one declaration per table (see components/qb40).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/date_time.h"
+#include "platform/core/text.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/value.h"
+
+namespace velt1::db {
+
+// Reads and writes one column of a record buffer, whatever its C++ type.
+struct FieldAccess {
+  void (*read)(void* record, const Rows& rows, int column, ColumnType type);
+  Value (*get)(const void* record, ColumnType type);
+  void (*set)(void* record, const Value& value, ColumnType type);
+};
+
+struct ColumnDef {
+  std::string_view name;     // program name: MVM:ARTICULO is column ARTICULO of MVM
+  std::string_view sqlName;  // SQL name, the program name unless declared otherwise
+  ColumnType type;
+  int width;                 // code points of a text column; 0 otherwise
+  FieldAccess access;
+};
+
+struct KeyDef {
+  std::string_view name;                  // MVILLAVE, MVMLLAVE6, …
+  std::vector<std::string_view> columns;  // program names, in key order
+  bool unique = false;
+};
+
+// A parent-child link: the child's rows whose columns equal the parent's.
+struct RelationDef {
+  std::string_view parent;  // table prefix
+  std::string_view child;
+  std::vector<std::pair<std::string_view, std::string_view>> columns;  // parent, child
+};
+
+struct TableDef {
+  std::string_view prefix;   // MVM
+  std::string_view sqlName;  // the table's name in SQL
+  std::vector<ColumnDef> columns;
+  int identity = -1;         // index of the column the database numbers, -1 for none
+  std::vector<KeyDef> keys;
+  std::size_t recordSize = 0;
+  void (*clearRecord)(void* record) = nullptr;
+
+  // Index of a column by program or SQL name (case-insensitive), -1 when absent.
+  int columnIndex(std::string_view name) const;
+  const KeyDef* key(std::string_view name) const;
+};
+
+namespace detail {
+
+template <class T>
+struct IsText : std::false_type {};
+template <std::size_t N>
+struct IsText<Text<N>> : std::true_type {};
+template <std::size_t N>
+struct IsText<PaddedText<N>> : std::true_type {};
+
+template <class T>
+void readInto(T& field, const Rows& rows, int column, ColumnType type) {
+  if constexpr (IsText<T>::value) {
+    field = rows.text(column);
+  } else if constexpr (std::is_same_v<T, double>) {
+    field = rows.real(column);
+  } else {
+    field = static_cast<T>(type == ColumnType::Date ? rows.date(column) : rows.integer(column));
+  }
+}
+
+template <class T>
+Value valueOf(const T& field, ColumnType type) {
+  if constexpr (IsText<T>::value) {
+    // Texts are stored and compared without trailing blanks, so a value
+    // taken from a blank-filled global matches the stored row.
+    return Value{clip(field.str())};
+  } else if constexpr (std::is_same_v<T, double>) {
+    return Value{field};
+  } else if (type == ColumnType::Date) {
+    return Value{DateValue{static_cast<std::int32_t>(field)}};
+  } else {
+    return Value{static_cast<std::int64_t>(field)};
+  }
+}
+
+template <class T>
+void assign(T& field, const Value& value) {
+  if constexpr (IsText<T>::value) {
+    if (const auto* s = std::get_if<std::string>(&value)) field = *s;
+    else field = "";
+  } else {
+    if (const auto* i = std::get_if<std::int64_t>(&value)) field = static_cast<T>(*i);
+    else if (const auto* d = std::get_if<double>(&value)) field = static_cast<T>(*d);
+    else if (const auto* dv = std::get_if<DateValue>(&value)) field = static_cast<T>(dv->day);
+    else field = T{};
+  }
+}
+
+}  // namespace detail
+
+template <class R, class T, T R::*Member>
+constexpr FieldAccess fieldAccess() {
+  return FieldAccess{
+      [](void* record, const Rows& rows, int column, ColumnType type) {
+        detail::readInto(static_cast<R*>(record)->*Member, rows, column, type);
+      },
+      [](const void* record, ColumnType type) {
+        return detail::valueOf(static_cast<const R*>(record)->*Member, type);
+      },
+      [](void* record, const Value& value, ColumnType) {
+        detail::assign(static_cast<R*>(record)->*Member, value);
+      },
+  };
+}
+
+}  // namespace velt1::db
+
+// Declaring a table. A table's columns are listed once, as
+//   #define VELT1_COLUMNS_MVM(X)  X(Int, CNSMVM, "CNS", 0) X(Text, COMPANIA, "", 20) …
+// (kind Text, Int, Real, Date or Time; the program name; the SQL name, "" when
+// it is the program name; the width of a text). VELT1_RECORD(MVM) then makes
+// the record buffer struct MVMRecord and VELT1_TABLE_COLUMNS(MVM) the column
+// list of its declaration, both in the declared order.
+#define VELT1_FIELD_Text(NAME, W) ::velt1::Text<W> NAME;
+#define VELT1_FIELD_Int(NAME, W) std::int32_t NAME = 0;
+#define VELT1_FIELD_Real(NAME, W) double NAME = 0;
+#define VELT1_FIELD_Date(NAME, W) ::velt1::Date NAME = 0;
+#define VELT1_FIELD_Time(NAME, W) ::velt1::ClockTime NAME = 0;
+#define VELT1_MEMBER(KIND, NAME, SQL, W) VELT1_FIELD_##KIND(NAME, W)
+
+#define VELT1_RECORD(PREFIX) \
+  struct PREFIX##Record {    \
+    VELT1_COLUMNS_##PREFIX(VELT1_MEMBER) \
+  };
+
+#define VELT1_COLUMN_DEF(KIND, NAME, SQL, W)                                              \
+  ::velt1::db::ColumnDef{#NAME, (SQL)[0] ? std::string_view(SQL) : std::string_view(#NAME), \
+                         ::velt1::db::ColumnType::KIND, W,                                   \
+                         ::velt1::db::fieldAccess<Record_, decltype(Record_::NAME),          \
+                                                  &Record_::NAME>()},
+
+#define VELT1_TABLE_COLUMNS(PREFIX)                         \
+  [] {                                                      \
+    using Record_ = PREFIX##Record;                         \
+    return std::vector<::velt1::db::ColumnDef>{             \
+        VELT1_COLUMNS_##PREFIX(VELT1_COLUMN_DEF)};          \
+  }()

@@ -1,0 +1,59 @@
+// A connection to one SQLite file, in WAL mode, with case-sensitive LIKE and
+// UPPER/LOWER that fold accented letters as PostgreSQL does, so both engines
+// answer the same SQL text alike.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/sqlite_statements.h"
+
+namespace velt1::db {
+
+std::unique_ptr<Connection> openSqlite(const std::string& path, DbError& error, const ConnectOptions& options);
+
+class SqliteRows;
+
+class SqliteConnection final : public Connection {
+ public:
+  SqliteConnection(sqlite3* db, const ConnectOptions& options);
+  ~SqliteConnection() override;
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  const Dialect& dialect() const override { return dialect_; }
+  DbError execute(std::string_view sql, std::span<const Value> params = {},
+                  std::int64_t* rowsAffected = nullptr) override;
+  std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) override;
+  DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
+  DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
+  DbError commit() override;
+  DbError rollback() override;
+  int transactionDepth() const override { return depth_; }
+  std::uint64_t rowsFetched() const override { return rowsFetched_; }
+
+  // For SqliteRows: steps a statement, counting the rows it gives.
+  int step(sqlite3_stmt* statement);
+  DbError failure();
+  void release(SqliteRows* rows, SqliteStatement* statement);
+
+ private:
+  DbError run(std::string_view sql);
+  void setBusyTimeout(std::chrono::milliseconds timeout);
+
+  sqlite3* db_;
+  ConnectOptions options_;
+  Dialect dialect_{EngineKind::Sqlite};
+  SqliteStatementCache statements_;
+  int depth_ = 0;
+  std::uint64_t rowsFetched_ = 0;
+  // Rows still open: they give their statements back when the connection
+  // closes first.
+  std::vector<SqliteRows*> openRows_;
+};
+
+}  // namespace velt1::db

@@ -1,0 +1,120 @@
+// A table manager: reads and writes one declared table through the record
+// buffer it is bound to.
+//
+// Ordered reads walk a key with keyset SQL, a page at a time from the last row
+// read, so opening, scrolling and locating cost the same on a hundred rows
+// and on ten million. The SQL property sends a composed statement; its rows
+// are then read with next() into the buffer by column position.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/level.h"
+#include "platform/db/connection.h"
+#include "platform/db/schema.h"
+
+namespace velt1::db {
+
+enum class Direction { Forward, Backward };
+
+class TableManager {
+ public:
+  TableManager(const TableDef& table, void* record);
+  ~TableManager();
+  TableManager(const TableManager&) = delete;
+  TableManager& operator=(const TableManager&) = delete;
+
+  const TableDef& table() const { return table_; }
+  void* record() { return record_; }
+
+  // Open and close are counted: the table is open while any user holds it.
+  Level open();
+  void close();
+  bool isOpen() const { return openCount_ > 0; }
+
+  void clearRecord() { table_.clearRecord(record_); }
+
+  // Keyed read of the row whose key columns equal the buffer's. fetch reports
+  // a failure through the thread's error reporter; tryFetch is quiet. A row
+  // not found answers Notify and leaves the buffer as it was.
+  Level fetch(const KeyDef& key);
+  Level tryFetch(const KeyDef& key);
+  Level fetch(std::string_view keyName);
+  Level tryFetch(std::string_view keyName);
+
+  // Positions an ordered read on key: next() then reads from the first row
+  // at or after (Forward) or at or before (Backward) the buffer's key values.
+  // The first `fixedColumns` key columns form a range: only rows equal to the
+  // buffer's values in them are read. With fromStart the walk begins at the
+  // first row of the range instead of the buffer's position.
+  void set(const KeyDef& key, Direction direction = Direction::Forward, int fixedColumns = 0,
+           bool fromStart = false);
+  // The next row of the ordered read or of the SQL property's result into the
+  // buffer; Notify at the end.
+  Level next();
+  // The SQL property: sends a composed statement. A statement that returns
+  // rows is then read with next(). Answers Fatal when it failed or was refused.
+  Level sql(std::string_view statement);
+
+  // Writing. insert reads the database's number back into the identity
+  // column (a number set beforehand is kept); update and remove act on the
+  // row last read, found by its identity or, without one, by its first unique
+  // key as it was read.
+  Level insert();
+  Level update();
+  Level remove();
+
+  const DbError& lastError() const { return error_; }
+  // Error text, code and engine message of the last failure, as the run-time
+  // reports them after a failed operation.
+  std::string errorText() const { return error_.text; }
+  std::string errorCode() const { return error_.code; }
+  std::string fileError() const { return error_.fileError; }
+
+  // Rows read from the engine by this manager (keyed pages and SQL results).
+  std::uint64_t rowsRead() const { return rowsRead_; }
+  // Rows per keyed page; a page grows from the first size up to the last as a
+  // walk goes on, so a list's first screen is cheap and a long pass is fast.
+  static constexpr int kFirstPage = 50;
+  static constexpr int kLargestPage = 1000;
+
+ private:
+  struct Walk;
+
+  Level fail(const DbError& error, bool report, std::string_view operation);
+  Connection* connection();
+  Level readKeyed(const KeyDef& key, bool report);
+  Level nextKeyed();
+  Level nextSql();
+  void rememberRow();
+  std::vector<Value> keyValues(const std::vector<int>& columns) const;
+  std::string rowCondition(std::vector<Value>& params) const;
+
+  const TableDef& table_;
+  void* record_;
+  int openCount_ = 0;
+  DbError error_;
+  std::uint64_t rowsRead_ = 0;
+  std::unique_ptr<Walk> walk_;
+  std::unique_ptr<Rows> sqlRows_;
+  // Identity, or first unique key values, of the row last read: the row
+  // that update and remove act on.
+  std::vector<Value> rowIdentity_;
+};
+
+// Receives the failures that reporting operations (fetch, next, insert,
+// update, remove, sql) meet; set per thread by the error manager in force.
+using ErrorReporter =
+    std::function<void(const TableDef& table, std::string_view operation, const DbError& error)>;
+void setThreadErrorReporter(ErrorReporter reporter);
+
+// The number the database gave the last row that this thread inserted into
+// a table (by prefix); 0 when none.
+std::int64_t lastIdentity(std::string_view table);
+
+}  // namespace velt1::db

@@ -1,0 +1,192 @@
+// initDatabase on both engines: repeatable, the rows every database needs,
+// coherent demonstration data, and the upgrade of an older MVM.
+#include "components/qb40/database_setup.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <string>
+
+#include "components/qb40/tables.h"
+#include "platform/core/date_time.h"
+#include "platform/core/text.h"
+#include "platform/db/ddl.h"
+#include "platform/db/record_sql.h"
+#include "support/engines.h"
+
+namespace velt1::test {
+namespace {
+
+class DatabaseSetupTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db::DbError error;
+    conn_ = db::Connection::open(url(), error);
+    ASSERT_NE(conn_, nullptr) << error.fileError;
+  }
+  void TearDown() override {
+    conn_.reset();
+    EngineTest::TearDown();
+  }
+
+  void exec(const std::string& sql) {
+    const db::DbError error = conn_->execute(sql);
+    ASSERT_TRUE(error.ok()) << sql << ": " << error.fileError;
+  }
+
+  qb40::InitReport init(bool demo) {
+    qb40::InitReport report = qb40::initDatabase(*conn_, demo);
+    EXPECT_TRUE(report.error.ok()) << report.error.text << ": " << report.error.fileError;
+    return report;
+  }
+
+  std::int64_t count(const std::string& sql) {
+    auto rows = conn_->query(sql);
+    EXPECT_TRUE(rows->next()) << sql << ": " << rows->error().fileError;
+    return rows->integer(0);
+  }
+
+  // Rows per table, and the schema versions recorded.
+  std::map<std::string, std::int64_t> contents() {
+    std::map<std::string, std::int64_t> rows;
+    for (const db::TableDef* table : qb40::allTables()) {
+      rows[std::string(table->sqlName)] = count(fmt::format("SELECT COUNT(*) FROM {}", table->sqlName));
+    }
+    rows[std::string(db::kSchemaTable)] = count(fmt::format("SELECT COUNT(*) FROM {}", db::kSchemaTable));
+    return rows;
+  }
+
+  std::int64_t logoRows() { return count("SELECT COUNT(*) FROM VSV WHERE VSV.IDVARIABLE = 'RPT:Logo'"); }
+
+  std::unique_ptr<db::Connection> conn_;
+};
+
+TEST_P(DatabaseSetupTest, SecondRunChangesNothingAndTheLogoVariableIsKept) {
+  const qb40::InitReport first = init(true);
+  EXPECT_EQ(first.schema.created.size(), qb40::allTables().size());
+  EXPECT_TRUE(first.logoCreated);
+  EXPECT_GT(first.demoRows, 0);
+  EXPECT_EQ(logoRows(), 1);
+  const auto before = contents();
+
+  const qb40::InitReport second = init(true);
+  EXPECT_FALSE(second.schema.changed());
+  EXPECT_EQ(second.schema.version, db::kSchemaVersion);
+  EXPECT_FALSE(second.logoCreated);
+  EXPECT_EQ(second.demoRows, 0);
+  EXPECT_EQ(contents(), before);
+
+  exec("DELETE FROM VSV WHERE VSV.IDVARIABLE = 'RPT:Logo'");
+  const qb40::InitReport third = init(false);
+  EXPECT_TRUE(third.logoCreated);
+  EXPECT_EQ(logoRows(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM VSV WHERE UPPER(VSV.IDVARIABLE) = 'RPT:LOGO' AND VSV.VALOR = ''"), 1);
+}
+
+TEST_P(DatabaseSetupTest, WithoutDemoOnlyTheLogoVariableIsWritten) {
+  const qb40::InitReport report = init(false);
+  EXPECT_EQ(report.demoRows, 0);
+  auto rows = contents();
+  EXPECT_EQ(rows["VSV"], 1);
+  EXPECT_EQ(rows[std::string(db::kSchemaTable)], 1);
+  rows.erase("VSV");
+  rows.erase(std::string(db::kSchemaTable));
+  for (const auto& [table, n] : rows) EXPECT_EQ(n, 0) << table;
+}
+
+// Every declared relation holds in the demonstration data: no child row
+// without its parent.
+TEST_P(DatabaseSetupTest, DemoDataKeepsEveryRelation) {
+  init(true);
+  for (const db::RelationDef& relation : qb40::allRelations()) {
+    std::string match;
+    for (const auto& [p, c] : relation.columns) {
+      match += fmt::format("{}P.{} = C.{}", match.empty() ? "" : " AND ", p, c);
+    }
+    // The parent alias is P, the child C; column names are those of the relation.
+    const std::string sql = fmt::format("SELECT COUNT(*) FROM {} C WHERE NOT EXISTS (SELECT 1 FROM {} P WHERE {})",
+                                        relation.child, relation.parent, match);
+    EXPECT_EQ(count(sql), 0) << relation.parent << " -> " << relation.child;
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM EPR"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM BDG"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TRA WHERE TRA.TRANS = '01' AND TRA.DB_CR = 'DB' AND TRA.TIPO = '01'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TRA WHERE TRA.TRANS = '02' AND TRA.DB_CR = 'CR' AND TRA.TIPO = '02'"), 2);
+  EXPECT_GT(count("SELECT COUNT(*) FROM ART WHERE ART.TIPO = 'C'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ARTL WHERE NOT EXISTS (SELECT 1 FROM ART WHERE ART.COMPANIA = ARTL.COMPANIA"
+                  " AND ART.BODEGA = ARTL.BODEGA AND ART.ARTICULO = ARTL.ARTICULO AND ART.INDLOTE <> 0)"),
+            0);
+  EXPECT_GT(count("SELECT COUNT(*) FROM ARTL"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM UNC WHERE UNC.FACTOR <= 0"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM BDG WHERE BDG.TIPO_COSTO = ''"), 0);
+}
+
+// Two years of months per warehouse, each from its first to its last day.
+TEST_P(DatabaseSetupTest, DemoPeriodsCoverThisYearAndThePreviousOne) {
+  init(true);
+  const int year = yearOf(today());
+  auto rows = conn_->query("SELECT CAI.ANO, CAI.MES, CAI.F_INI, CAI.F_FIN FROM CAI");
+  int periods = 0;
+  while (rows->next()) {
+    ++periods;
+    const int y = std::stoi(rows->text(0));
+    const int m = std::stoi(rows->text(1));
+    EXPECT_TRUE(y == year || y == year - 1) << y;
+    EXPECT_EQ(rows->text(1).size(), 2u);
+    EXPECT_EQ(splitDate(rows->date(2)), (YearMonthDay{y, m, 1}));
+    EXPECT_EQ(splitDate(rows->date(3)), (YearMonthDay{y, m, daysInMonth(y, m)}));
+  }
+  EXPECT_TRUE(rows->error().ok()) << rows->error().fileError;
+  EXPECT_EQ(periods, 3 * 24);
+}
+
+// MVM as an older program made it, without UND in the middle of the line.
+TEST_P(DatabaseSetupTest, OlderMvmWithoutAMiddleColumnIsRebuiltInDeclaredOrder) {
+  const db::TableDef& mvm = qb40::tableOf<qb40::MVMRecord>();
+  std::string columns;
+  for (std::size_t i = 0; i < mvm.columns.size(); ++i) {
+    if (mvm.columns[i].name == "UND") continue;
+    columns += (columns.empty() ? "" : ", ") + db::columnSql(mvm, static_cast<int>(i), conn_->dialect());
+  }
+  exec(fmt::format("CREATE TABLE MVM ({})", columns));
+  const std::vector<db::Value> date{db::DateValue{makeDate(2024, 3, 15)}};
+  const db::DbError old = conn_->execute(
+      "INSERT INTO MVM (CNS, COMPANIA, BODEGA, CNSMVI, ARTICULO, UNDCIAL, Q_MVMES, F_TRANS) "
+      "VALUES (500, '01', '01', 9, 'A001', 'CAJA', 12.5, $1)",
+      date);
+  ASSERT_TRUE(old.ok()) << old.fileError;
+
+  const qb40::InitReport report = init(false);
+  ASSERT_EQ(report.schema.rebuilt, std::vector<std::string>{"MVM"});
+
+  auto rows = conn_->query("SELECT * FROM MVM");
+  ASSERT_TRUE(rows->next()) << rows->error().fileError;
+  ASSERT_EQ(rows->columnCount(), static_cast<int>(mvm.columns.size()));
+  for (int i = 0; i < rows->columnCount(); ++i) {
+    EXPECT_EQ(upper(rows->columnName(i)), mvm.columns[static_cast<std::size_t>(i)].sqlName);
+  }
+  const auto at = [&](std::string_view name) { return mvm.columnIndex(name); };
+  EXPECT_EQ(rows->integer(at("CNSMVM")), 500);
+  EXPECT_EQ(rows->text(at("ARTICULO")), "A001");
+  EXPECT_EQ(rows->text(at("UNDCIAL")), "CAJA");
+  EXPECT_EQ(rows->text(at("UND")), "");
+  EXPECT_EQ(rows->real(at("Q_MVMES")), 12.5);
+  EXPECT_EQ(rows->date(at("F_TRANS")), makeDate(2024, 3, 15));
+  rows.reset();
+
+  qb40::MVMRecord line;
+  line.COMPANIA = "01";
+  line.ARTICULO = "A002";
+  std::int64_t number = 0;
+  const db::DbError error = conn_->insertReturning(db::insertSql(mvm, false), db::insertValues(mvm, &line, false), number);
+  ASSERT_TRUE(error.ok()) << error.fileError;
+  EXPECT_GT(number, 500) << "the identity counts on past the rows kept";
+  EXPECT_FALSE(init(false).schema.changed());
+}
+
+VELT1_ON_BOTH_ENGINES(DatabaseSetupTest);
+
+}  // namespace
+}  // namespace velt1::test

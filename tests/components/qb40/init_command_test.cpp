@@ -1,0 +1,195 @@
+// `velt1 init` as a process: it creates or upgrades a database, says what it
+// did in Spanish, fails cleanly, and never shows a password.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "support/engines.h"
+
+extern char** environ;
+
+namespace velt1::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The host program sits in the build folder, one above the test programs.
+fs::path hostProgram() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velt1"; }
+
+struct HostRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the host with `args`, in `cwd` when given, without a shell.
+HostRun runHost(const std::vector<std::string>& args, const fs::path& cwd = {}) {
+  const fs::path dir = fs::temp_directory_path() / ("velt1-run-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string out = (dir / "out").string();
+  const std::string err = (dir / "err").string();
+  const std::string program = hostProgram().string();
+
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  HostRun run;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    run.err = "cannot start " + program;
+    return run;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = slurp(out);
+  run.err = slurp(err);
+  fs::remove_all(dir);
+  return run;
+}
+
+class InitCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(hostProgram())) << hostProgram();
+    dir_ = fs::temp_directory_path() / ("velt1-init-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Rows of one table of a SQLite database file.
+  static std::int64_t rowsIn(const fs::path& file, const std::string& table) {
+    db::DbError error;
+    auto conn = db::Connection::open("sqlite:" + file.string(), error);
+    if (!conn) return -1;
+    auto rows = conn->query("SELECT COUNT(*) FROM " + table);
+    return rows->next() ? rows->integer(0) : -1;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(InitCommandTest, CreatesSqliteDatabaseAndDemoDataOnce) {
+  const fs::path file = dir_ / "datos.db";
+  const std::string url = "sqlite:" + file.string();
+
+  const HostRun first = runHost({"init", "--database", url});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("Base de datos inicializada: " + url), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("RPT:Logo: creada"), std::string::npos) << first.out;
+  EXPECT_EQ(rowsIn(file, "VSV"), 1);
+  EXPECT_EQ(rowsIn(file, "ART"), 0);
+
+  const HostRun demo = runHost({"init", "--database=" + url, "--demo"});
+  ASSERT_EQ(demo.status, 0) << demo.err;
+  EXPECT_NE(demo.out.find("filas agregadas"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find("RPT:Logo: ya existia"), std::string::npos) << demo.out;
+  const std::int64_t items = rowsIn(file, "ART");
+  EXPECT_GT(items, 0);
+
+  const HostRun again = runHost({"init", "--database", url, "--demo"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("ya estaban cargados"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("Tablas creadas: 0"), std::string::npos) << again.out;
+  EXPECT_EQ(rowsIn(file, "ART"), items);
+}
+
+TEST_F(InitCommandTest, DefaultsToVelt1DbInTheCurrentFolder) {
+  const HostRun run = runHost({"init"}, dir_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(rowsIn(dir_ / "velt1.db", "VSV"), 1);
+}
+
+// A failure says why on stderr, ends non-zero and leaves no file of its own.
+TEST_F(InitCommandTest, FailuresLeaveNothingBehind) {
+  const fs::path notADatabase = dir_ / "texto.db";
+  std::ofstream(notADatabase) << "esto no es una base de datos, sino un archivo de texto cualquiera\n";
+  const struct {
+    std::string name;
+    std::vector<std::string> args;
+    fs::path mustNotExist;
+  } cases[] = {
+      {"unwritable path", {"init", "--database", "sqlite:/proc/velt1-no-existe/x.db"}, "/proc/velt1-no-existe/x.db"},
+      {"missing folder", {"init", "--database", "sqlite:" + (dir_ / "no" / "x.db").string()}, dir_ / "no" / "x.db"},
+      {"not a database", {"init", "--database", "sqlite:" + notADatabase.string()}, {}},
+      {"unknown option", {"init", "--datos"}, dir_ / "velt1.db"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HostRun run = runHost(c.args, dir_);
+    EXPECT_NE(run.status, 0);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("velt1"), std::string::npos) << run.err;
+    if (!c.mustNotExist.empty()) {
+      EXPECT_FALSE(fs::exists(c.mustNotExist));
+    }
+  }
+  EXPECT_TRUE(fs::exists(notADatabase)) << "a file that was there before is kept";
+  EXPECT_NE(runHost({"init", "--database", "sqlite:/proc/velt1-no-existe/x.db"}).err.find("no se pudo abrir"),
+            std::string::npos);
+}
+
+// Closed port on the loopback: the connection is refused at once.
+TEST_F(InitCommandTest, UnreachableServerShowsNoPassword) {
+  const std::string password = "Secreto-Muy-Largo-123";
+  const std::vector<std::string> urls{
+      "postgresql://velt1:" + password + "@127.0.0.1:1/velt1?connect_timeout=5",
+      "host=127.0.0.1 port=1 user=velt1 password=" + password + " dbname=velt1 connect_timeout=5",
+      "host=127.0.0.1 port=1 user=velt1 password='" + password + "' dbname=velt1 connect_timeout=5",
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url.substr(0, 10));
+    const HostRun run = runHost({"init", "--database", url});
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("no se pudo abrir la base de datos"), std::string::npos) << run.err;
+    EXPECT_EQ((run.out + run.err).find(password), std::string::npos) << run.out << run.err;
+    EXPECT_EQ((run.out + run.err).find("Secreto"), std::string::npos);
+  }
+  const HostRun typo = runHost({"init", "--database=postgresql://velt1:" + password + "@127.0.0.1:1/x", "--dem"});
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_EQ((typo.out + typo.err).find(password), std::string::npos) << typo.err;
+}
+
+class InitCommandOnEngine : public EngineTest {};
+
+TEST_P(InitCommandOnEngine, InitialisesTheTestDatabase) {
+  const HostRun run = runHost({"init", "--database", url(), "--demo"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Esquema: version"), std::string::npos) << run.out;
+  db::DbError error;
+  auto conn = db::Connection::open(url(), error);
+  ASSERT_NE(conn, nullptr) << error.fileError;
+  auto rows = conn->query("SELECT COUNT(*) FROM EPR");
+  ASSERT_TRUE(rows->next()) << rows->error().fileError;
+  EXPECT_EQ(rows->integer(0), 2);
+}
+
+VELT1_ON_BOTH_ENGINES(InitCommandOnEngine);
+
+}  // namespace
+}  // namespace velt1::test

@@ -1,0 +1,140 @@
+// The thread's table managers over the library's own tables, on both engines.
+#include "components/qb40/managers.h"
+
+#include <fmt/format.h>
+
+#include "components/qb40/globals.h"
+#include "interfaces/drom.h"
+#include "platform/db/database.h"
+#include "platform/db/migrate.h"
+#include "support/engines.h"
+
+namespace velt1::test {
+namespace {
+
+class Managers : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db::setDatabaseUrl(url());
+    db::DbError error;
+    conn_ = db::threadConnection(error);
+    ASSERT_NE(conn_, nullptr) << error.fileError;
+    const auto report = db::upgradeSchema(*conn_, qb40::allTables());
+    ASSERT_TRUE(report.error.ok()) << report.error.fileError;
+  }
+  void TearDown() override {
+    db::closeThreadConnection();
+    EngineTest::TearDown();
+  }
+
+  qb40::MVMRecord line(std::int32_t header, const std::string& item, const std::string& ano,
+                       const std::string& mes) {
+    qb40::MVMRecord l;
+    l.COMPANIA = "EMP1";
+    l.BODEGA = "01";
+    l.CNSMVI = header;
+    l.ANO = ano;
+    l.MES = mes;
+    l.TRANS = "01";
+    l.ARTICULO = item;
+    l.DB_CR = "DB";
+    l.Q_MVMES = 3;
+    return l;
+  }
+
+  db::Connection* conn_ = nullptr;
+  qb40::Buffers& buf_ = qb40::buffers();
+  qb40::Managers& access_ = qb40::managers();
+};
+
+TEST_P(Managers, HeaderAndLinesGetTheirNumbersAndReadBackThroughSql) {
+  buf_.MVI = {};
+  buf_.MVI.COMPANIA = "EMP1";
+  buf_.MVI.BODEGA = "01";
+  buf_.MVI.ANO = "2024";
+  buf_.MVI.MES = "03";
+  buf_.MVI.TRANS = "01";
+  ASSERT_EQ(access_.MVI.insert(), Level::Benign) << access_.MVI.fileError();
+  const std::int32_t header = drom::O_TRAE_IDENT("MVI");
+  EXPECT_GT(header, 0);
+  EXPECT_EQ(buf_.MVI.CNSMVI, header);
+
+  std::vector<std::int32_t> numbers;
+  for (const char* item : {"A1", "B2"}) {
+    buf_.MVM = line(header, item, "2024", "03");
+    ASSERT_EQ(access_.MVM.insert(), Level::Benign) << access_.MVM.fileError();
+    numbers.push_back(drom::O_TRAE_IDENT("MVM"));
+  }
+  EXPECT_LT(numbers[0], numbers[1]);
+
+  buf_.MVM = {};
+  ASSERT_EQ(access_.MVM.sql("SELECT * FROM MVM WHERE MVM.CNS = " +
+                            drom::FNSQLFMT(std::to_string(numbers[1]))),
+            Level::Benign);
+  ASSERT_EQ(access_.MVM.next(), Level::Benign);
+  EXPECT_EQ(buf_.MVM.CNSMVM, numbers[1]);
+  EXPECT_EQ(buf_.MVM.ARTICULO, "B2");
+  EXPECT_EQ(buf_.MVM.CNSMVI, header);
+  EXPECT_DOUBLE_EQ(buf_.MVM.Q_MVMES, 3);
+  EXPECT_EQ(access_.MVM.next(), Level::Notify);
+}
+
+TEST_P(Managers, PeriodsCompareAsYearFollowedByMonth) {
+  for (const auto& [ano, mes] : std::vector<std::pair<std::string, std::string>>{
+           {"2024", "01"}, {"2023", "12"}, {"2024", "02"}}) {
+    buf_.MVM = line(1, "A1", ano, mes);
+    ASSERT_EQ(access_.MVM.insert(), Level::Benign);
+  }
+  const std::string period = fmt::format("MVM.ANO {} MVM.MES", GLO::DRIVERPEGAR.get());
+  ASSERT_EQ(access_.MVM.sql(fmt::format("SELECT * FROM MVM WHERE {} >= {} ORDER BY {}", period,
+                                        drom::FNSQLFMT("202312"), period)),
+            Level::Benign);
+  std::vector<std::string> periods;
+  while (access_.MVM.next() == Level::Benign) periods.push_back(buf_.MVM.ANO.str() + buf_.MVM.MES.str());
+  EXPECT_EQ(periods, (std::vector<std::string>{"202312", "202401", "202402"}));
+}
+
+TEST_P(Managers, SqlPropertyReadsManyRowsInPagesWithAKeyedReadPerRow) {
+  constexpr int kRows = 100'000;
+  buf_.ART = {};
+  buf_.ART.COMPANIA = "EMP1";
+  buf_.ART.BODEGA = "01";
+  buf_.ART.ARTICULO = "A1";
+  buf_.ART.DESCRIPCION = "Tornillo";
+  ASSERT_EQ(access_.ART.insert(), Level::Benign) << access_.ART.fileError();
+
+  ASSERT_TRUE(conn_->begin({}, std::chrono::seconds(5)).ok());
+  for (int i = 0; i < kRows; ++i) {
+    buf_.MVM = line(1 + i / 100, "A1", "2024", "03");
+    ASSERT_EQ(access_.MVM.insert(), Level::Benign);
+  }
+  ASSERT_TRUE(conn_->commit().ok());
+
+  const std::uint64_t before = conn_->rowsFetched();
+  ASSERT_EQ(access_.MVM.sql("SELECT * FROM MVM ORDER BY MVM.CNS"), Level::Benign);
+  std::int32_t previous = 0;
+  int read = 0;
+  while (access_.MVM.next() == Level::Benign) {
+    if (read == 0) {
+      // Only a page of the result has come from the engine.
+      EXPECT_LT(conn_->rowsFetched() - before, 5000u);
+    }
+    ASSERT_GT(buf_.MVM.CNSMVM, previous);
+    previous = buf_.MVM.CNSMVM;
+    buf_.ART.COMPANIA = buf_.MVM.COMPANIA.str();
+    buf_.ART.BODEGA = buf_.MVM.BODEGA.str();
+    buf_.ART.ARTICULO = buf_.MVM.ARTICULO.str();
+    buf_.ART.DESCRIPCION = "";
+    ASSERT_EQ(access_.ART.tryFetch("ARTLLAVE"), Level::Benign);
+    ASSERT_EQ(buf_.ART.DESCRIPCION, "Tornillo");
+    ++read;
+  }
+  EXPECT_EQ(read, kRows);
+}
+
+VELT1_ON_BOTH_ENGINES(Managers);
+
+}  // namespace
+}  // namespace velt1::test

@@ -1,0 +1,188 @@
+// Table manager behaviour on a small table of its own, on both engines.
+#include "platform/db/table_manager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/db/database.h"
+#include "support/engines.h"
+
+#define VELT1_COLUMNS_TST(X)  \
+  X(Int, ID, "", 0)           \
+  X(Text, CIA, "", 4)         \
+  X(Text, CODE, "COD", 10)    \
+  X(Real, QTY, "", 0)         \
+  X(Date, FECHA, "", 0)
+
+namespace velt1::test {
+namespace {
+
+VELT1_RECORD(TST)
+
+const db::TableDef& tstTable() {
+  static const db::TableDef def{
+      "TST", "TST", VELT1_TABLE_COLUMNS(TST), 0,
+      {{"TSTLLAVE", {"CIA", "ID"}, true}, {"TSTLLAVE1", {"CIA", "CODE"}}},
+      sizeof(TSTRecord), [](void* r) { *static_cast<TSTRecord*>(r) = TSTRecord{}; }};
+  return def;
+}
+
+class TableManagerTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db::setDatabaseUrl(url());
+    db::DbError error;
+    conn_ = db::threadConnection(error);
+    ASSERT_NE(conn_, nullptr) << error.fileError;
+    const auto& d = conn_->dialect();
+    ASSERT_TRUE(conn_->execute(fmt::format("CREATE TABLE TST ({}, CIA VARCHAR(4) NOT NULL DEFAULT '', "
+                                           "COD VARCHAR(10) NOT NULL DEFAULT '', QTY {} NOT NULL DEFAULT 0, "
+                                           "FECHA DATE)",
+                                           d.identityColumn("ID"), d.columnType(db::ColumnType::Real, 0)))
+                    .ok());
+    ASSERT_TRUE(conn_->execute("CREATE UNIQUE INDEX TSTLLAVE ON TST (CIA, ID)").ok());
+    ASSERT_TRUE(conn_->execute("CREATE INDEX TSTLLAVE1 ON TST (CIA, COD)").ok());
+  }
+  void TearDown() override {
+    db::closeThreadConnection();
+    EngineTest::TearDown();
+  }
+
+  // Inserts rows with the given codes in company "C1" (and one in "C2").
+  void seed(const std::vector<std::string>& codes) {
+    for (const std::string& code : codes) {
+      rec_ = TSTRecord{};
+      rec_.CIA = "C1";
+      rec_.CODE = code;
+      ASSERT_EQ(manager_.insert(), Level::Benign) << manager_.fileError();
+    }
+    rec_ = TSTRecord{};
+    rec_.CIA = "C2";
+    rec_.CODE = "OTRA";
+    ASSERT_EQ(manager_.insert(), Level::Benign);
+  }
+
+  std::vector<std::string> walk(db::Direction direction, const std::string& from, bool fromStart) {
+    rec_ = TSTRecord{};
+    rec_.CIA = "C1";
+    rec_.CODE = from;
+    manager_.set(*tstTable().key("TSTLLAVE1"), direction, 1, fromStart);
+    std::vector<std::string> codes;
+    while (manager_.next() == Level::Benign) codes.push_back(rec_.CODE.str());
+    return codes;
+  }
+
+  db::Connection* conn_ = nullptr;
+  TSTRecord rec_;
+  db::TableManager manager_{tstTable(), &rec_};
+};
+
+TEST_P(TableManagerTest, DatabaseNumbersContinuePastAnExplicitOne) {
+  std::vector<std::int32_t> numbers;
+  for (int i = 0; i < 5; ++i) {
+    rec_ = TSTRecord{};
+    rec_.CIA = "C1";
+    ASSERT_EQ(manager_.insert(), Level::Benign) << manager_.fileError();
+    numbers.push_back(rec_.ID);
+  }
+  EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+  rec_ = TSTRecord{};
+  rec_.ID = 7;
+  ASSERT_EQ(manager_.insert(), Level::Benign) << manager_.fileError();
+  EXPECT_EQ(rec_.ID, 7);
+  rec_ = TSTRecord{};
+  ASSERT_EQ(manager_.insert(), Level::Benign) << manager_.fileError();
+  EXPECT_EQ(rec_.ID, 8);
+  EXPECT_EQ(db::lastIdentity("TST"), 8);
+  // An explicit number already taken is refused, not duplicated.
+  rec_ = TSTRecord{};
+  rec_.ID = 7;
+  EXPECT_EQ(manager_.insert(), Level::Fatal);
+}
+
+TEST_P(TableManagerTest, KeyedReadUpdateAndDelete) {
+  seed({"A", "B"});
+  rec_ = TSTRecord{};
+  rec_.CIA = "C1  ";  // blank-filled values match the stored text
+  rec_.ID = 2;
+  ASSERT_EQ(manager_.fetch("TSTLLAVE"), Level::Benign);
+  EXPECT_EQ(rec_.CODE, "B");
+  rec_.QTY = 12.5;
+  rec_.FECHA = makeDate(2024, 3, 15);
+  ASSERT_EQ(manager_.update(), Level::Benign) << manager_.fileError();
+
+  rec_ = TSTRecord{};
+  rec_.CIA = "C1";
+  rec_.ID = 2;
+  ASSERT_EQ(manager_.tryFetch("TSTLLAVE"), Level::Benign);
+  EXPECT_DOUBLE_EQ(rec_.QTY, 12.5);
+  EXPECT_EQ(rec_.FECHA, makeDate(2024, 3, 15));
+  ASSERT_EQ(manager_.remove(), Level::Benign);
+  EXPECT_EQ(manager_.tryFetch("TSTLLAVE"), Level::Notify);
+
+  rec_.ID = 99;
+  rec_.CODE = "kept";
+  EXPECT_EQ(manager_.tryFetch("TSTLLAVE"), Level::Notify);
+  EXPECT_EQ(rec_.CODE, "kept");  // a failed read leaves the buffer alone
+}
+
+TEST_P(TableManagerTest, OrderedReadsInBothDirectionsWithinARange) {
+  std::vector<std::string> codes;
+  for (int i = 0; i < 230; ++i) codes.push_back(fmt::format("K{:03}", (i * 37) % 230));
+  codes.push_back("K100");  // a duplicate key value: both rows are read
+  seed(codes);
+  std::vector<std::string> sorted = codes;
+  std::sort(sorted.begin(), sorted.end());
+
+  const auto middle = std::lower_bound(sorted.begin(), sorted.end(), "K100");
+  EXPECT_EQ(walk(db::Direction::Forward, "K100", false), std::vector<std::string>(middle, sorted.end()));
+  const auto upTo = std::upper_bound(sorted.begin(), sorted.end(), "K100");
+  std::vector<std::string> backwards(sorted.begin(), upTo);
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(walk(db::Direction::Backward, "K100", false), backwards);
+  EXPECT_EQ(walk(db::Direction::Forward, "ZZZ", true), sorted);  // from the start; "OTRA" of C2 excluded
+}
+
+TEST_P(TableManagerTest, AKeyedPageCostsTheSameOnAnyTableSize) {
+  auto pageCost = [&](int rows) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < rows; ++i) codes.push_back(fmt::format("R{:07}", i));
+    EXPECT_TRUE(conn_->execute("DELETE FROM TST").ok());
+    EXPECT_TRUE(conn_->begin({}, std::chrono::seconds(5)).ok());
+    seed(codes);
+    EXPECT_TRUE(conn_->commit().ok());
+    rec_ = TSTRecord{};
+    rec_.CIA = "C1";
+    rec_.CODE = fmt::format("R{:07}", rows / 2);
+    manager_.set(*tstTable().key("TSTLLAVE1"));
+    const std::uint64_t before = conn_->rowsFetched();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(manager_.next(), Level::Benign);
+    return conn_->rowsFetched() - before;
+  };
+  const auto small = pageCost(1000);
+  const auto large = pageCost(20000);
+  EXPECT_EQ(small, large);
+  EXPECT_LE(small, static_cast<std::uint64_t>(db::TableManager::kFirstPage));
+}
+
+TEST_P(TableManagerTest, SqlPropertyReadsRowsByPosition) {
+  seed({"A", "B", "C"});
+  ASSERT_EQ(manager_.sql("SELECT * FROM TST WHERE TST.CIA = 'C1' ORDER BY TST.COD DESC"), Level::Benign);
+  std::vector<std::string> codes;
+  while (manager_.next() == Level::Benign) codes.push_back(rec_.CODE.str());
+  EXPECT_EQ(codes, (std::vector<std::string>{"C", "B", "A"}));
+
+  EXPECT_EQ(manager_.sql("SELECT * FROM NO_SUCH_TABLE"), Level::Fatal);
+  EXPECT_FALSE(manager_.fileError().empty());
+  EXPECT_EQ(manager_.next(), Level::Notify);  // no row is read from a failed statement
+}
+
+VELT1_ON_BOTH_ENGINES(TableManagerTest);
+
+}  // namespace
+}  // namespace velt1::test

@@ -21,3 +21,20 @@ Managers& managers();
 db::TableManager* findManager(std::string_view prefix);
 
 }  // namespace velt1::qb40
+
+namespace velt1::qb40 {
+
+// Opens (closes) a table together with every table it is related to, as a
+// procedure opens the tables it reads through their relations.
+void openRelated(std::string_view prefix);
+void closeRelated(std::string_view prefix);
+
+// Ranges the child's ordered read on `key` to the rows related to the row in
+// the parent's record buffer: the relation's columns are copied into the
+// child's buffer and the key's leading relation columns are held fixed.
+// false when the tables are not related or the key does not lead with the
+// relation's columns.
+bool setRelated(std::string_view parent, std::string_view child, const db::KeyDef& key,
+                db::Direction direction = db::Direction::Forward);
+
+}  // namespace velt1::qb40

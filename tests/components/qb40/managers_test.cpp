@@ -134,6 +134,31 @@ TEST_P(Managers, SqlPropertyReadsManyRowsInPagesWithAKeyedReadPerRow) {
   EXPECT_EQ(read, kRows);
 }
 
+TEST_P(Managers, ARelationRangesTheChildToTheParentsRow) {
+  for (const char* mes : {"02", "03", "04"}) {
+    for (const char* trans : {"02", "01"}) {
+      buf_.MVI = {};
+      buf_.MVI.COMPANIA = "EMP1";
+      buf_.MVI.BODEGA = "01";
+      buf_.MVI.ANO = "2024";
+      buf_.MVI.MES = mes;
+      buf_.MVI.TRANS = trans;
+      ASSERT_EQ(access_.MVI.insert(), Level::Benign);
+    }
+  }
+  buf_.CAI = {};
+  buf_.CAI.COMPANIA = "EMP1";
+  buf_.CAI.BODEGA = "01";
+  buf_.CAI.ANO = "2024";
+  buf_.CAI.MES = "03";
+  buf_.MVI = {};
+  ASSERT_TRUE(qb40::setRelated("CAI", "MVI", *access_.MVI.table().key("MVILLAVE1")));
+  std::vector<std::string> read;
+  while (access_.MVI.next() == Level::Benign) read.push_back(buf_.MVI.MES.str() + "/" + buf_.MVI.TRANS.str());
+  EXPECT_EQ(read, (std::vector<std::string>{"03/01", "03/02"}));
+  EXPECT_FALSE(qb40::setRelated("MVM", "CAI", *access_.MVI.table().key("MVILLAVE1")));
+}
+
 VELT1_ON_BOTH_ENGINES(Managers);
 
 }  // namespace

@@ -48,6 +48,8 @@ std::vector<int> identifyingColumns(const TableDef& table) {
   return all;
 }
 
+DbError noRowRead() { return {Status::Error, "No hay registro leido", "", ""}; }
+
 }  // namespace
 
 // An ordered read in progress: the key's columns followed by the columns that
@@ -101,6 +103,18 @@ std::vector<Value> TableManager::keyValues(const std::vector<int>& columns) cons
     values.push_back(column.access.get(record_, column.type));
   }
   return values;
+}
+
+// The condition that finds the row last read, by the values it was read with.
+std::string TableManager::rowIdentityCondition(std::vector<Value>& params) const {
+  std::string where;
+  const std::vector<int> ids = identifyingColumns(table_);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (!where.empty()) where += " AND ";
+    where += fmt::format("{} = {}", table_.columns[static_cast<std::size_t>(ids[i])].sqlName,
+                         placeholder(params, rowIdentity_[i]));
+  }
+  return where;
 }
 
 void TableManager::rememberRow() { rowIdentity_ = keyValues(identifyingColumns(table_)); }
@@ -331,9 +345,7 @@ Level TableManager::insert() {
 Level TableManager::update() {
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "update");
-  if (rowIdentity_.empty()) {
-    return fail({Status::Error, "No hay registro leido", "", ""}, true, "update");
-  }
+  if (rowIdentity_.empty()) return fail(noRowRead(), true, "update");
   std::vector<Value> params;
   std::string set;
   for (std::size_t i = 0; i < table_.columns.size(); ++i) {
@@ -342,13 +354,7 @@ Level TableManager::update() {
     if (!set.empty()) set += ", ";
     set += fmt::format("{} = {}", column.sqlName, placeholder(params, column.access.get(record_, column.type)));
   }
-  std::string where;
-  const std::vector<int> ids = identifyingColumns(table_);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (!where.empty()) where += " AND ";
-    where += fmt::format("{} = {}", table_.columns[static_cast<std::size_t>(ids[i])].sqlName,
-                         placeholder(params, rowIdentity_[i]));
-  }
+  const std::string where = rowIdentityCondition(params);
   std::int64_t changed = 0;
   const DbError error =
       conn->execute(fmt::format("UPDATE {} SET {} WHERE {}", table_.sqlName, set, where), params, &changed);
@@ -362,17 +368,9 @@ Level TableManager::update() {
 Level TableManager::remove() {
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "delete");
-  if (rowIdentity_.empty()) {
-    return fail({Status::Error, "No hay registro leido", "", ""}, true, "delete");
-  }
+  if (rowIdentity_.empty()) return fail(noRowRead(), true, "delete");
   std::vector<Value> params;
-  std::string where;
-  const std::vector<int> ids = identifyingColumns(table_);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (!where.empty()) where += " AND ";
-    where += fmt::format("{} = {}", table_.columns[static_cast<std::size_t>(ids[i])].sqlName,
-                         placeholder(params, rowIdentity_[i]));
-  }
+  const std::string where = rowIdentityCondition(params);
   const DbError error = conn->execute(fmt::format("DELETE FROM {} WHERE {}", table_.sqlName, where), params);
   if (!error.ok()) return fail(error, true, "delete");
   rowIdentity_.clear();

@@ -94,6 +94,7 @@ class TableManager {
   void rememberRow();
   std::vector<Value> keyValues(const std::vector<int>& columns) const;
   std::string rowCondition(std::vector<Value>& params) const;
+  std::string rowIdentityCondition(std::vector<Value>& params) const;
 
   const TableDef& table_;
   void* record_;

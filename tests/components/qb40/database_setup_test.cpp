@@ -12,29 +12,14 @@
 #include "platform/core/text.h"
 #include "platform/db/ddl.h"
 #include "platform/db/record_sql.h"
-#include "support/engines.h"
+#include "support/database_test.h"
 
 namespace velt1::test {
 namespace {
 
-class DatabaseSetupTest : public EngineTest {
+class DatabaseSetupTest : public DatabaseTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
-  }
-  void TearDown() override {
-    conn_.reset();
-    EngineTest::TearDown();
-  }
 
-  void exec(const std::string& sql) {
-    const db::DbError error = conn_->execute(sql);
-    ASSERT_TRUE(error.ok()) << sql << ": " << error.fileError;
-  }
 
   qb40::InitReport init(bool demo) {
     qb40::InitReport report = qb40::initDatabase(*conn_, demo);
@@ -60,7 +45,6 @@ class DatabaseSetupTest : public EngineTest {
 
   std::int64_t logoRows() { return count("SELECT COUNT(*) FROM VSV WHERE VSV.IDVARIABLE = 'RPT:Logo'"); }
 
-  std::unique_ptr<db::Connection> conn_;
 };
 
 TEST_P(DatabaseSetupTest, SecondRunChangesNothingAndTheLogoVariableIsKept) {

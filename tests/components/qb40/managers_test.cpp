@@ -7,26 +7,17 @@
 #include "interfaces/drom.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
-#include "support/engines.h"
+#include "support/database_test.h"
 
 namespace velt1::test {
 namespace {
 
-class Managers : public EngineTest {
+class Managers : public DatabaseTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DatabaseTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db::setDatabaseUrl(url());
-    db::DbError error;
-    conn_ = db::threadConnection(error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
-    const auto report = db::upgradeSchema(*conn_, qb40::allTables());
-    ASSERT_TRUE(report.error.ok()) << report.error.fileError;
-  }
-  void TearDown() override {
-    db::closeThreadConnection();
-    EngineTest::TearDown();
+    createAllTables();
   }
 
   qb40::MVMRecord line(std::int32_t header, const std::string& item, const std::string& ano,
@@ -44,7 +35,6 @@ class Managers : public EngineTest {
     return l;
   }
 
-  db::Connection* conn_ = nullptr;
   qb40::Buffers& buf_ = qb40::buffers();
   qb40::Managers& access_ = qb40::managers();
 };

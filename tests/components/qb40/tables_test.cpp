@@ -16,7 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
 #include "platform/db/record_sql.h"
-#include "support/engines.h"
+#include "support/database_test.h"
 
 namespace velt1::test {
 namespace {
@@ -126,21 +126,8 @@ db::Value fullValue(const db::ColumnDef& column, int row) {
   return db::Null{};
 }
 
-class TablesOnEngine : public EngineTest {
+class TablesOnEngine : public DatabaseTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
-  }
-  void TearDown() override {
-    conn_.reset();
-    db::closeThreadConnection();
-    EngineTest::TearDown();
-  }
-  std::unique_ptr<db::Connection> conn_;
 };
 
 TEST_P(TablesOnEngine, EveryTableCreatesAndReturnsItsColumnsInDeclaredOrder) {

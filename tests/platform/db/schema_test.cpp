@@ -11,7 +11,7 @@
 #include "platform/db/ddl.h"
 #include "platform/db/migrate.h"
 #include "platform/db/record_sql.h"
-#include "support/engines.h"
+#include "support/database_test.h"
 
 #define VELT1_COLUMNS_UPG(X)  \
   X(Int, ID, "NUM", 0)        \
@@ -43,24 +43,9 @@ const db::TableDef& newTable() {
   return def;
 }
 
-class SchemaTest : public EngineTest {
+class SchemaTest : public DatabaseTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
-  }
-  void TearDown() override {
-    conn_.reset();
-    EngineTest::TearDown();
-  }
 
-  void exec(const std::string& sql) {
-    const db::DbError error = conn_->execute(sql);
-    ASSERT_TRUE(error.ok()) << sql << ": " << error.fileError;
-  }
 
   // UPG as an older program made it: the named SQL columns in this order,
   // each as declared unless `override` gives its DDL.
@@ -92,7 +77,6 @@ class SchemaTest : public EngineTest {
     return db::upgradeSchema(*conn_, tables);
   }
 
-  std::unique_ptr<db::Connection> conn_;
 };
 
 const std::vector<std::string> kDeclared{"NUM", "CIA", "COD", "QTY", "FECHA", "HORA"};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/db/database.h"
-#include "support/engines.h"
+#include "support/database_test.h"
 
 #define VELT1_COLUMNS_TST(X)  \
   X(Int, ID, "", 0)           \
@@ -30,15 +30,11 @@ const db::TableDef& tstTable() {
   return def;
 }
 
-class TableManagerTest : public EngineTest {
+class TableManagerTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    DatabaseTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db::setDatabaseUrl(url());
-    db::DbError error;
-    conn_ = db::threadConnection(error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
     const auto& d = conn_->dialect();
     ASSERT_TRUE(conn_->execute(fmt::format("CREATE TABLE TST ({}, CIA VARCHAR(4) NOT NULL DEFAULT '', "
                                            "COD VARCHAR(10) NOT NULL DEFAULT '', QTY {} NOT NULL DEFAULT 0, "
@@ -47,10 +43,6 @@ class TableManagerTest : public EngineTest {
                     .ok());
     ASSERT_TRUE(conn_->execute("CREATE UNIQUE INDEX TSTLLAVE ON TST (CIA, ID)").ok());
     ASSERT_TRUE(conn_->execute("CREATE INDEX TSTLLAVE1 ON TST (CIA, COD)").ok());
-  }
-  void TearDown() override {
-    db::closeThreadConnection();
-    EngineTest::TearDown();
   }
 
   // Inserts rows with the given codes in company "C1" (and one in "C2").
@@ -77,7 +69,6 @@ class TableManagerTest : public EngineTest {
     return codes;
   }
 
-  db::Connection* conn_ = nullptr;
   TSTRecord rec_;
   db::TableManager manager_{tstTable(), &rec_};
 };

@@ -1,0 +1,34 @@
+#include "support/database_test.h"
+
+#include "components/qb40/tables.h"
+#include "platform/db/database.h"
+#include "platform/db/migrate.h"
+
+namespace velt1::test {
+
+void DatabaseTest::SetUp() {
+  EngineTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  db::setDatabaseUrl(url());
+  db::DbError error;
+  conn_ = db::threadConnection(error);
+  ASSERT_NE(conn_, nullptr) << error.fileError;
+}
+
+void DatabaseTest::TearDown() {
+  conn_ = nullptr;
+  db::closeThreadConnection();
+  EngineTest::TearDown();
+}
+
+void DatabaseTest::exec(const std::string& sql) {
+  const db::DbError error = conn_->execute(sql);
+  ASSERT_TRUE(error.ok()) << sql << ": " << error.fileError;
+}
+
+void DatabaseTest::createAllTables() {
+  const auto report = db::upgradeSchema(*conn_, qb40::allTables());
+  ASSERT_TRUE(report.error.ok()) << report.error.fileError;
+}
+
+}  // namespace velt1::test

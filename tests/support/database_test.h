@@ -1,0 +1,25 @@
+// A test with this thread's connection open on a fresh database of each
+// engine (see engines.h); table managers of the test's thread use it too.
+#pragma once
+
+#include <string>
+
+#include "platform/db/connection.h"
+#include "support/engines.h"
+
+namespace velt1::test {
+
+class DatabaseTest : public EngineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs a statement that must succeed.
+  void exec(const std::string& sql);
+  // Creates every table of the library's declarations.
+  void createAllTables();
+
+  db::Connection* conn_ = nullptr;
+};
+
+}  // namespace velt1::test

@@ -1,0 +1,31 @@
+// The events a window's loop handles. Field events concern one control
+// (its number); window events concern the window, and for an alerted key
+// the control is the one that had the focus.
+#pragma once
+
+#include "platform/ui/keys.h"
+
+namespace velt1::ui {
+
+enum class EventKind {
+  Accepted,      // the person left a changed entry, pressed a button, confirmed a list row
+  Selected,      // a control got the focus
+  NewSelection,  // another row of a list, or another choice, became the selected one
+  AlertKey,      // a key the window alerted
+  Timer,         // the window's timer ran out
+  OpenWindow,
+  CloseWindow,
+};
+
+struct Event {
+  EventKind kind = EventKind::OpenWindow;
+  int control = 0;
+  KeyCode key = 0;
+};
+
+inline bool isWindowEvent(EventKind kind) {
+  return kind == EventKind::AlertKey || kind == EventKind::Timer || kind == EventKind::OpenWindow ||
+         kind == EventKind::CloseWindow;
+}
+
+}  // namespace velt1::ui

@@ -1,0 +1,311 @@
+#include "platform/ui/scripted_user.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <set>
+#include <utility>
+
+#include "platform/core/text.h"
+#include "platform/ui/procedure_thread.h"
+#include "platform/ui/scripted_display.h"
+
+namespace velt1::ui {
+namespace {
+
+std::string oneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\n') c = '|';
+  }
+  return out;
+}
+
+const ScriptMessage* unanswered(const ScriptState& s) {
+  for (const auto& [id, m] : s.messages) {
+    if (!m.answer) return &m;
+  }
+  return nullptr;
+}
+
+const ScriptMessage* unansweredOf(const ScriptState& s, std::thread::id thread) {
+  for (const auto& [id, m] : s.messages) {
+    if (!m.answer && m.thread == thread) return &m;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ScriptedUser::ScriptedUser(FailureHandler onFailure, std::chrono::milliseconds timeout)
+    : display_(std::make_shared<ScriptedDisplay>()), onFailure_(std::move(onFailure)), timeout_(timeout) {}
+
+ScriptedUser::~ScriptedUser() {
+  display_->abandon();
+  std::vector<std::thread::id> ids;
+  for (const std::thread& t : threads_) {
+    if (t.joinable()) ids.push_back(t.get_id());
+  }
+  display_->waitUntil(deadline(), [&](const ScriptState& s) {
+    for (const auto& id : ids) {
+      if (s.ended.count(id) == 0) return false;
+    }
+    return true;
+  });
+  std::set<std::thread::id> ended;
+  display_->inspect([&](const ScriptState& s) { ended = s.ended; });
+  for (std::thread& t : threads_) {
+    if (!t.joinable()) continue;
+    // A procedure that ignores Close cannot be joined; it keeps the display
+    // alive through its own reference.
+    if (ended.count(t.get_id()) != 0) t.join();
+    else t.detach();
+  }
+}
+
+Display& ScriptedUser::display() { return *display_; }
+
+std::chrono::steady_clock::time_point ScriptedUser::deadline() const {
+  return std::chrono::steady_clock::now() + timeout_;
+}
+
+bool ScriptedUser::fail(const std::string& message) {
+  if (failed_) return false;
+  failed_ = true;
+  display_->abandon();
+  if (onFailure_) onFailure_(message);
+  return false;
+}
+
+std::string ScriptedUser::scene() {
+  std::string out;
+  display_->inspect([&](const ScriptState& s) {
+    std::string windows;
+    for (const auto& [id, w] : s.windows) {
+      if (!w.open) continue;
+      windows += fmt::format("{}'{}'", windows.empty() ? "" : ", ", w.view.title);
+    }
+    out = windows.empty() ? "no window is open" : "open windows: " + windows;
+    if (const ScriptMessage* m = unanswered(s)) {
+      out += fmt::format("; a message box is showing: '{}' (caption '{}')", oneLine(m->request.text),
+                         m->request.caption);
+    }
+    if (!s.procedureFailure.empty()) out += "; a procedure failed: " + s.procedureFailure;
+  });
+  return out;
+}
+
+void ScriptedUser::start(std::function<void()> procedure) {
+  std::shared_ptr<ScriptedDisplay> display = display_;
+  threads_.push_back(startProcedure(*display, [display, procedure = std::move(procedure)] {
+    std::string failure;
+    try {
+      procedure();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    } catch (...) {
+      failure = "an exception that is not a std::exception";
+    }
+    display->procedureEnded(std::this_thread::get_id(), std::move(failure));
+  }));
+}
+
+bool ScriptedUser::finish() {
+  std::vector<std::thread::id> ids;
+  for (const std::thread& t : threads_) {
+    if (t.joinable()) ids.push_back(t.get_id());
+  }
+  const auto allEnded = [&](const ScriptState& s) {
+    for (const auto& id : ids) {
+      if (s.ended.count(id) == 0) return false;
+    }
+    return true;
+  };
+  bool ended = display_->waitUntil(deadline(), allEnded);
+  if (!ended) {
+    fail(fmt::format("the procedures had not ended after {} ms; {}", timeout_.count(), scene()));
+    ended = display_->waitUntil(deadline(), allEnded);
+  }
+  std::string failure;
+  display_->inspect([&](const ScriptState& s) { failure = s.procedureFailure; });
+  if (!failure.empty()) fail("a procedure failed: " + failure);
+  if (!ended) return false;
+  for (std::thread& t : threads_) {
+    if (t.joinable()) t.join();
+  }
+  return true;
+}
+
+bool ScriptedUser::settle(std::thread::id thread, const std::string& after) {
+  if (display_->waitUntil(deadline(), [&](const ScriptState& s) { return s.settled(thread); })) return true;
+  return fail(fmt::format("the procedure was still busy {} ms after {}; {}", timeout_.count(), after, scene()));
+}
+
+bool ScriptedUser::waitWindow(std::string_view title) {
+  if (failed_) return false;
+  const std::string wanted = clip(title);
+  WindowId found = 0;
+  const bool ok = display_->waitUntil(deadline(), [&](const ScriptState& s) {
+    for (auto w = s.windows.rbegin(); w != s.windows.rend(); ++w) {
+      if (w->second.open && clip(w->second.view.title) == wanted && s.settled(w->second.thread)) {
+        found = w->first;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (!ok) return fail(fmt::format("no window titled '{}' opened within {} ms; {}", wanted, timeout_.count(), scene()));
+  current_ = found;
+  return true;
+}
+
+bool ScriptedUser::waitClosed() {
+  if (failed_) return false;
+  const WindowId closing = current_;
+  WindowId next = 0;
+  const bool ok = display_->waitUntil(deadline(), [&](const ScriptState& s) {
+    const auto w = s.windows.find(closing);
+    if (w == s.windows.end()) return true;
+    if (w->second.open || !s.settled(w->second.thread)) return false;
+    next = 0;
+    for (const auto& [id, other] : s.windows) {
+      if (other.open) next = id;
+    }
+    return true;
+  });
+  if (!ok) return fail(fmt::format("the window had not closed {} ms later; {}", timeout_.count(), scene()));
+  current_ = next;
+  return true;
+}
+
+std::optional<ControlView> ScriptedUser::find(std::string_view control, const char* action) {
+  if (failed_) return std::nullopt;
+  std::optional<ControlView> found;
+  bool open = false;
+  std::string title;
+  display_->inspect([&](const ScriptState& s) {
+    const auto w = s.windows.find(current_);
+    if (w == s.windows.end()) return;
+    open = w->second.open;
+    title = w->second.view.title;
+    if (const ControlView* c = findControl(w->second.view, control)) found = *c;
+  });
+  if (current_ == 0) {
+    fail(fmt::format("cannot {} {}: no window was waited for; {}", action, control, scene()));
+    return std::nullopt;
+  }
+  if (!found) {
+    fail(fmt::format("cannot {} {}: window '{}' has no such control", action, control, title));
+    return std::nullopt;
+  }
+  return found;
+}
+
+bool ScriptedUser::act(std::string_view control, Input input, const char* action, bool needsWritable) {
+  if (failed_) return false;
+  std::string what = control.empty() ? std::string(action) : fmt::format("{} {}", action, control);
+  if (!control.empty()) {
+    const auto c = find(control, action);
+    if (!c) return false;
+    input.control = c->number;
+  }
+  std::string refusal;
+  std::thread::id thread;
+  display_->inspect([&](const ScriptState& s) {
+    const auto w = s.windows.find(current_);
+    if (w == s.windows.end() || !w->second.open) {
+      refusal = "its window is not open";
+      return;
+    }
+    thread = w->second.thread;
+    if (const ScriptMessage* m = unansweredOf(s, thread)) {
+      refusal = fmt::format("a message box is showing: '{}'", oneLine(m->request.text));
+      return;
+    }
+    if (input.control == 0) return;
+    const ControlView& c = w->second.view.controls[static_cast<std::size_t>(input.control - 1)];
+    if (hiddenIn(w->second.view, c.number)) refusal = "it is hidden";
+    else if (disabledIn(w->second.view, c.number)) refusal = "it is disabled";
+    else if (needsWritable && c.state.readOnly) refusal = "it is read-only";
+  });
+  if (!refusal.empty()) return fail(fmt::format("cannot {}: {}", what, refusal));
+  display_->send(current_, std::move(input));
+  return settle(thread, what);
+}
+
+bool ScriptedUser::type(std::string_view control, std::string_view text) {
+  Input input{InputKind::Type};
+  input.text = std::string(text);
+  return act(control, std::move(input), "type into", true);
+}
+
+bool ScriptedUser::press(std::string_view control) { return act(control, Input{InputKind::Press}, "press", false); }
+
+bool ScriptedUser::chooseRow(std::string_view list, int row) {
+  Input input{InputKind::Choose};
+  input.row = row;
+  return act(list, std::move(input), "choose a row of", false);
+}
+
+bool ScriptedUser::activateRow(std::string_view list, int row) {
+  Input input{InputKind::Activate};
+  input.row = row;
+  return act(list, std::move(input), "double-click a row of", false);
+}
+
+bool ScriptedUser::scroll(std::string_view list, ScrollAction action) {
+  Input input{InputKind::Scroll};
+  input.scroll = action;
+  return act(list, std::move(input), "scroll", false);
+}
+
+bool ScriptedUser::locate(std::string_view list, std::string_view text) {
+  Input input{InputKind::Locate};
+  input.text = std::string(text);
+  return act(list, std::move(input), "locate in", false);
+}
+
+bool ScriptedUser::pressKey(KeyCode key, std::string_view control) {
+  Input input{InputKind::Key};
+  input.key = key;
+  return act(control, std::move(input), "press a key in", false);
+}
+
+bool ScriptedUser::focus(std::string_view control) { return act(control, Input{InputKind::Focus}, "focus", false); }
+
+bool ScriptedUser::closeWindow() { return act({}, Input{InputKind::Close}, "close the window", false); }
+
+std::optional<SeenMessage> ScriptedUser::waitMessage() {
+  if (failed_) return std::nullopt;
+  std::optional<SeenMessage> seen;
+  const bool ok = display_->waitUntil(deadline(), [&](const ScriptState& s) {
+    const ScriptMessage* m = unanswered(s);
+    if (m == nullptr) return false;
+    message_ = m->id;
+    seen = SeenMessage{m->request.text, m->request.caption, m->request.icon, m->request.buttons,
+                       m->request.defaultButton};
+    return true;
+  });
+  if (!ok) fail(fmt::format("no message box showed within {} ms; {}", timeout_.count(), scene()));
+  return seen;
+}
+
+bool ScriptedUser::answer(unsigned button) {
+  if (failed_) return false;
+  std::string refusal;
+  std::thread::id thread;
+  display_->inspect([&](const ScriptState& s) {
+    const auto m = s.messages.find(message_);
+    if (m == s.messages.end() || m->second.answer) {
+      refusal = "no message box is waiting for an answer";
+      return;
+    }
+    thread = m->second.thread;
+    if ((m->second.request.buttons & button) == 0 || button == 0) refusal = "the message box has no such button";
+  });
+  if (!refusal.empty()) return fail(fmt::format("cannot answer {}: {}", button, refusal));
+  display_->answer(message_, button);
+  return settle(thread, "answering a message box");
+}
+
+}  // namespace velt1::ui

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "components/qb40/database_setup.h"
+#include "run_command.h"
 #include "platform/db/connection.h"
 #include "platform/core/text.h"
 #include "platform/db/engine_support.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr std::string_view kHelp =
     "Uso: velt1 [opcion]\n"
     "     velt1 init [--database URL] [--demo]\n"
+    "     velt1 run PROCEDIMIENTO --script ARCHIVO [opciones de ingreso]\n"
     "\n"
     "Control de inventarios.\n"
     "\n"
@@ -30,7 +32,10 @@ constexpr std::string_view kHelp =
     "  init        crea o actualiza las tablas de la base de datos\n"
     "              --database URL  sqlite:ARCHIVO (por omision sqlite:velt1.db)\n"
     "                              o una URL o cadena de conexion de PostgreSQL\n"
-    "              --demo          agrega los datos de demostracion\n";
+    "              --demo          agrega los datos de demostracion\n"
+    "  run         ejecuta un procedimiento guiado por un guion de lineas JSON\n"
+    "              --database URL, --user, --company, --warehouse, --year, --month\n"
+    "              --timeout SEGUNDOS (por omision 10)\n";
 
 constexpr std::string_view kDefaultDatabase = "sqlite:velt1.db";
 
@@ -159,6 +164,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (arg == "init") return initCommand(argc, argv);
+  if (arg == "run") return velt1::host::runCommand(argc, argv);
   std::fprintf(stderr, "velt1: opcion desconocida: %s\n\n", argv[1]);
   return usage(stderr, 2);
 }

@@ -6,12 +6,20 @@
 #include <string>
 
 #include "platform/core/shared_value.h"
+#include "platform/core/text.h"
 
 namespace velt1::GLO {
 
 // The server's text concatenation operator, used to join ANO and MES in
-// period comparisons. Both engines answer "||"; the database layer sets it
-// when the library's database is chosen.
+// period comparisons. Both engines answer "||".
 inline Shared<std::string> DRIVERPEGAR{"||"};
+
+// Sign-on and working period, set by the host.
+inline Shared<Text<20>> CIAUSR;   // company of the user
+inline Shared<Text<2>> BODEGA;    // current warehouse
+inline Shared<Text<4>> ANO;       // year of the working period
+inline Shared<Text<2>> MES;       // month of the working period, "01" to "12"
+inline Shared<Text<30>> USUARIO;  // user written into rows and the activity log
+inline Shared<Text<4>> GRUPO;     // that user's group
 
 }  // namespace velt1::GLO

@@ -124,6 +124,21 @@ constexpr FieldAccess fieldAccess() {
   };
 }
 
+template <class Record>
+void clearRecordOf(void* record) {
+  *static_cast<Record*>(record) = Record{};
+}
+
+// The declaration of a table whose record buffer is Record. identity: the
+// program name of the column the database numbers, empty for none.
+template <class Record>
+TableDef declareTable(std::string_view prefix, std::vector<ColumnDef> columns, std::string_view identity,
+                      std::vector<KeyDef> keys) {
+  TableDef table{prefix, prefix, std::move(columns), -1, std::move(keys), sizeof(Record), &clearRecordOf<Record>};
+  if (!identity.empty()) table.identity = table.columnIndex(identity);
+  return table;
+}
+
 }  // namespace velt1::db
 
 // Declaring a table. A table's columns are listed once, as

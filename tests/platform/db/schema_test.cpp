@@ -31,15 +31,14 @@ VELT1_RECORD(UPG)
 VELT1_RECORD(NVA)
 
 const db::TableDef& upgTable() {
-  static const db::TableDef def{"UPG", "UPG", VELT1_TABLE_COLUMNS(UPG), 0,
-                                {{"UPGLLAVE", {"CIA", "CODE"}, true}, {"UPGLLAVE1", {"CODE", "QTY"}}},
-                                sizeof(UPGRecord), [](void* r) { *static_cast<UPGRecord*>(r) = UPGRecord{}; }};
+  static const db::TableDef def = db::declareTable<UPGRecord>(
+      "UPG", VELT1_TABLE_COLUMNS(UPG), "ID", {{"UPGLLAVE", {"CIA", "CODE"}, true}, {"UPGLLAVE1", {"CODE", "QTY"}}});
   return def;
 }
 
 const db::TableDef& newTable() {
-  static const db::TableDef def{"NVA", "NVA", VELT1_TABLE_COLUMNS(NVA), -1, {{"NVALLAVE", {"CIA"}, true}},
-                                sizeof(NVARecord), [](void* r) { *static_cast<NVARecord*>(r) = NVARecord{}; }};
+  static const db::TableDef def =
+      db::declareTable<NVARecord>("NVA", VELT1_TABLE_COLUMNS(NVA), "", {{"NVALLAVE", {"CIA"}, true}});
   return def;
 }
 

@@ -23,10 +23,8 @@ namespace {
 VELT1_RECORD(TST)
 
 const db::TableDef& tstTable() {
-  static const db::TableDef def{
-      "TST", "TST", VELT1_TABLE_COLUMNS(TST), 0,
-      {{"TSTLLAVE", {"CIA", "ID"}, true}, {"TSTLLAVE1", {"CIA", "CODE"}}},
-      sizeof(TSTRecord), [](void* r) { *static_cast<TSTRecord*>(r) = TSTRecord{}; }};
+  static const db::TableDef def = db::declareTable<TSTRecord>("TST", VELT1_TABLE_COLUMNS(TST), "ID",
+                                                                {{"TSTLLAVE", {"CIA", "ID"}, true}, {"TSTLLAVE1", {"CIA", "CODE"}}});
   return def;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/report/png_page.h"
 #include "platform/report/report_engine.h"
 #include "report_fixture.h"
+#include "png_file.h"
 #include "temp_dir.h"
 
 namespace velt1::report {
@@ -16,18 +17,6 @@ namespace {
 
 using testing::SampleReport;
 using testing::TempDir;
-
-// Width and height from the PNG header.
-PixelSize pngHeaderSize(const std::string& path) {
-  const std::string bytes = testing::readAll(path);
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {};
-  auto be32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return static_cast<int>(v);
-  };
-  return {be32(16), be32(20)};
-}
 
 TEST(Png, PageSizeFollowsTheZoom) {
   struct Case {
@@ -48,7 +37,7 @@ TEST(Png, PageSizeFollowsTheZoom) {
     EXPECT_EQ(pngSize(page, c.zoom), c.expected) << c.zoom;
     const std::string path = dir.file("page.png");
     ASSERT_TRUE(writePng(page, c.zoom, path)) << c.zoom;
-    EXPECT_EQ(pngHeaderSize(path), c.expected) << c.zoom;
+    EXPECT_EQ(testing::pngFileSize(path), c.expected) << c.zoom;
   }
   const Page page{1, 8500, 11000, {}};
   EXPECT_FALSE(writePng(page, 0, dir.file("zero.png")));
@@ -90,7 +79,7 @@ TEST(Png, EveryPageOfAReportAsItComes) {
   ASSERT_EQ(files.files().size(), 3u);
   EXPECT_EQ(files.files()[2], dir.file("preview0003.png"));
   for (const std::string& f : files.files())
-    EXPECT_EQ(pngHeaderSize(f), (PixelSize{408, 528})) << f;
+    EXPECT_EQ(testing::pngFileSize(f), (PixelSize{408, 528})) << f;
 }
 
 }  // namespace

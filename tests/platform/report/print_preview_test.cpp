@@ -15,24 +15,13 @@
 #include "platform/ui/message.h"
 #include "platform/ui/scripted_user.h"
 #include "support/scripted_user.h"
+#include "png_file.h"
 #include "temp_dir.h"
 
 namespace velt1::report {
 namespace {
 
 using testing::TempDir;
-
-// Width and height from the PNG header.
-PixelSize pngFileSize(const std::string& path) {
-  const std::string bytes = testing::readAll(path);
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {};
-  auto be32 = [&](std::size_t at) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return static_cast<int>(v);
-  };
-  return {be32(16), be32(20)};
-}
 
 // Letter pages, each with its number written on it.
 std::vector<Page> letterPages(int count) {
@@ -110,7 +99,7 @@ TEST_F(PrintPreviewTest, TheImageIsRenderedAtTheChosenZoom) {
   open();
   const Page& page = preview_.Pages()[0];
   EXPECT_EQ(user_.text("?Zoom"), "Pagina completa");
-  EXPECT_EQ(pngFileSize(image()), pngSize(page, 0.5));
+  EXPECT_EQ(testing::pngFileSize(image()), pngSize(page, 0.5));
 
   struct Case {
     std::string choice;
@@ -119,12 +108,12 @@ TEST_F(PrintPreviewTest, TheImageIsRenderedAtTheChosenZoom) {
   for (const Case& c : std::vector<Case>{{"100%", 1.0}, {"50%", 0.5}, {"200%", 2.0}, {"75%", 0.75}}) {
     ASSERT_TRUE(user_.type("?Zoom", c.choice));
     EXPECT_EQ(user_.text("?Zoom"), c.choice);
-    EXPECT_EQ(pngFileSize(image()), pngSize(page, c.zoom)) << c.choice;
+    EXPECT_EQ(testing::pngFileSize(image()), pngSize(page, c.zoom)) << c.choice;
   }
   EXPECT_EQ(pngSize(page, 1.0), (PixelSize{816, 1056}));
 
   ASSERT_TRUE(user_.press("?Siguiente"));
-  EXPECT_EQ(pngFileSize(image()), pngSize(page, 0.75)) << "the zoom holds for the next page";
+  EXPECT_EQ(testing::pngFileSize(image()), pngSize(page, 0.75)) << "the zoom holds for the next page";
   leave();
   EXPECT_EQ(preview_.Zoom(), 75);
 }
@@ -207,7 +196,7 @@ TEST_F(PrintPreviewTest, TheZoomAndPageAreKeptInTheSettings) {
   ASSERT_TRUE(user_.waitWindow("Vista Previa"));
   EXPECT_EQ(user_.text("?Zoom"), "150%");
   EXPECT_EQ(user_.text("?Pagina"), "Pagina 3 de 3");
-  EXPECT_EQ(pngFileSize(image()), pngSize(again.Pages()[2], 1.5));
+  EXPECT_EQ(testing::pngFileSize(image()), pngSize(again.Pages()[2], 1.5));
   ASSERT_TRUE(user_.press("?Cancelar"));
   ASSERT_TRUE(user_.finish());
   EXPECT_FALSE(answer);
@@ -248,7 +237,7 @@ TEST_F(PrintPreviewTest, WithoutUserZoomTheListIsHiddenAndTheStoredZoomIgnored) 
   ASSERT_TRUE(preview_.SetZoom(50));
   open();
   EXPECT_TRUE(user_.hidden("?Zoom"));
-  EXPECT_EQ(pngFileSize(image()), pngSize(preview_.Pages()[0], 0.5));
+  EXPECT_EQ(testing::pngFileSize(image()), pngSize(preview_.Pages()[0], 0.5));
   leave();
   EXPECT_EQ(ini.Fetch("Vista", kPreviewZoomKey), "200");
   EXPECT_FALSE(preview_.SetZoom(60));

@@ -252,13 +252,8 @@ TEST(ErrorClassTest, SilentManagerRecordsAndCarriesOn) {
 VELT1_RECORD(ERT)
 
 const db::TableDef& ertTable() {
-  static const db::TableDef def{"ERT",
-                                "ERT",
-                                VELT1_TABLE_COLUMNS(ERT),
-                                0,
-                                {{"ERTLLAVE", {"ID"}, true}, {"ERTLLAVE1", {"CODE"}, true}},
-                                sizeof(ERTRecord),
-                                [](void* r) { *static_cast<ERTRecord*>(r) = ERTRecord{}; }};
+  static const db::TableDef def = db::declareTable<ERTRecord>(
+      "ERT", VELT1_TABLE_COLUMNS(ERT), "ID", {{"ERTLLAVE", {"ID"}, true}, {"ERTLLAVE1", {"CODE"}, true}});
   return def;
 }
 

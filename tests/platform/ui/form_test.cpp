@@ -31,8 +31,8 @@ namespace {
 VELT1_RECORD(TST)
 
 const db::TableDef& tstTable() {
-  static const db::TableDef def{"TST", "TST", VELT1_TABLE_COLUMNS(TST), 0, {{"TSTLLAVE", {"CODE"}, true}},
-                                sizeof(TSTRecord), [](void* r) { *static_cast<TSTRecord*>(r) = TSTRecord{}; }};
+  static const db::TableDef def =
+      db::declareTable<TSTRecord>("TST", VELT1_TABLE_COLUMNS(TST), "ID", {{"TSTLLAVE", {"CODE"}, true}});
   return def;
 }
 

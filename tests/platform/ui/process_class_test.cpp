@@ -37,8 +37,8 @@ namespace {
 VELT1_RECORD(PRC)
 
 const db::TableDef& prcTable() {
-  static const db::TableDef def{"PRC", "PRC", VELT1_TABLE_COLUMNS(PRC), 0, {{"PRCLLAVE", {"CIA", "CODE"}, true}},
-                                sizeof(PRCRecord), [](void* r) { *static_cast<PRCRecord*>(r) = PRCRecord{}; }};
+  static const db::TableDef def =
+      db::declareTable<PRCRecord>("PRC", VELT1_TABLE_COLUMNS(PRC), "ID", {{"PRCLLAVE", {"CIA", "CODE"}, true}});
   return def;
 }
 

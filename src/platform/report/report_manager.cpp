@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/db/literal.h"
+#include "platform/ui/message.h"
 #include "platform/ui/thread_state.h"
 
 namespace velt1::report {
@@ -82,7 +83,10 @@ void ReportManager::AskPreview() {
     // The progress window has done its work; the preview stands alone.
     window().close();
     preview_.SetPages(pages_.pages());
-    if (preview_.Display()) Print();
+    // The person asked to print: a failure is told, never passed over.
+    if (preview_.Display() && !Print()) {
+      ui::message("No se pudo imprimir el reporte|" + printed_.message, "Imprimir", ui::Icon::Stop);
+    }
     preview_.ClearPages();
   } else if (printWithoutPreview) {
     Print();

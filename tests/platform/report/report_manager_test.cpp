@@ -460,6 +460,32 @@ TEST_P(ReportManagerTest, ThePreviewShowsThePagesAndOnlyImprimirPrintsThem) {
   }
 }
 
+TEST_P(ReportManagerTest, APrintThatFailsAfterImprimirIsTold) {
+  PrintToFile printer("/proc/velt1-no-such-folder/salida.pdf");
+  ui::ScriptedUser user(failTest());
+  bool printed = true;
+  user.start([&] {
+    RPLRecord row;
+    db::TableManager view(rplTable(), &row);
+    ui::Window progress(ui::kProgressWindow);
+    progress.setTitle(kProgressTitle);
+    LineReport report(progress, view, row);
+    companyRange(report, row, "C1");
+    report.Run();
+    printed = report.printed();
+  });
+  ASSERT_TRUE(user.waitWindow("Vista Previa"));
+  ASSERT_TRUE(user.press("?Imprimir"));
+  const auto seen = user.waitMessage();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->text.substr(0, seen->text.find('\n')), "No se pudo imprimir el reporte");
+  EXPECT_EQ(seen->caption, "Imprimir");
+  EXPECT_EQ(seen->icon, ui::Icon::Stop);
+  ASSERT_TRUE(user.answer(ui::kButtonOk));
+  ASSERT_TRUE(user.finish());
+  EXPECT_FALSE(printed);
+}
+
 VELT1_ON_BOTH_ENGINES(ReportManagerTest);
 
 }  // namespace

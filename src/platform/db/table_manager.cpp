@@ -20,16 +20,6 @@ std::string placeholder(std::vector<Value>& params, Value value) {
   return fmt::format("${}", params.size());
 }
 
-std::string columnList(const TableDef& table, const std::vector<int>& columns, std::string_view suffix = "") {
-  std::string out;
-  for (int c : columns) {
-    if (!out.empty()) out += ", ";
-    out += table.columns[static_cast<std::size_t>(c)].sqlName;
-    out += suffix;
-  }
-  return out;
-}
-
 // Column positions of a key, by program name.
 std::vector<int> keyColumns(const TableDef& table, const KeyDef& key) {
   std::vector<int> columns;
@@ -52,19 +42,14 @@ DbError noRowRead() { return {Status::Error, "No hay registro leido", "", ""}; }
 
 }  // namespace
 
-// An ordered read in progress: the key's columns followed by the columns that
-// make the order total, the range, and the position after the last row read.
+// An ordered read in progress: what it reads (its plan, with the total
+// order) and where it stands: the page being read and the position after
+// the last row read.
 struct TableManager::Walk {
-  std::vector<int> order;
-  int fixed = 0;
-  std::vector<Value> fixedValues;
-  Direction direction = Direction::Forward;
-  std::vector<Value> position;  // empty: from the start of the range
-  bool inclusive = true;        // the first page includes the position itself
+  WalkPlan plan;
   std::unique_ptr<Rows> page;
   int pageSize = kFirstPage;
   int rowsInPage = 0;
-  bool lastPage = false;
 };
 
 TableManager::TableManager(const TableDef& table, void* record) : table_(table), record_(record) {}
@@ -165,58 +150,141 @@ Level TableManager::readKeyed(const KeyDef& key, bool report) {
 }
 
 void TableManager::set(const KeyDef& key, Direction direction, int fixedColumns, bool fromStart) {
-  sqlRows_.reset();
-  walk_ = std::make_unique<Walk>();
-  Walk& walk = *walk_;
-  walk.order = keyColumns(table_, key);
-  for (int c : identifyingColumns(table_)) {
-    if (std::find(walk.order.begin(), walk.order.end(), c) == walk.order.end()) walk.order.push_back(c);
+  const std::vector<int> columns = keyColumns(table_, key);
+  const int fixed = std::clamp(fixedColumns, 0, static_cast<int>(columns.size()));
+  WalkPlan plan;
+  for (int i = 0; i < fixed; ++i) {
+    const ColumnDef& column = table_.columns[static_cast<std::size_t>(columns[i])];
+    plan.equal.emplace_back(columns[i], column.access.get(record_, column.type));
   }
-  walk.fixed = std::clamp(fixedColumns, 0, static_cast<int>(key.columns.size()));
-  const std::vector<int> fixedCols(walk.order.begin(), walk.order.begin() + walk.fixed);
-  walk.fixedValues = keyValues(fixedCols);
-  walk.direction = direction;
+  for (std::size_t i = static_cast<std::size_t>(fixed); i < columns.size(); ++i) plan.order.push_back({columns[i]});
   if (!fromStart) {
     // The position covers the key's own columns; the tie-breaking columns
     // start from their lowest (or highest) value, so every row of an equal
     // key is read.
-    const std::vector<int> rest(walk.order.begin() + walk.fixed,
-                                walk.order.begin() + static_cast<long>(key.columns.size()));
-    walk.position = keyValues(rest);
+    plan.position = keyValues({columns.begin() + fixed, columns.end()});
   }
-  walk.inclusive = true;
+  plan.direction = direction;
+  walk(std::move(plan));
 }
 
-// The condition that places the walk after its position: a row-value
-// comparison over the key's free columns, which both engines answer from the
-// key's index.
-std::string TableManager::rowCondition(std::vector<Value>& params) const {
-  const Walk& walk = *walk_;
-  std::string where;
-  for (int i = 0; i < walk.fixed; ++i) {
-    if (!where.empty()) where += " AND ";
-    where += fmt::format("{} = {}", table_.columns[static_cast<std::size_t>(walk.order[i])].sqlName,
-                         placeholder(params, walk.fixedValues[static_cast<std::size_t>(i)]));
+std::vector<OrderColumn> TableManager::totalOrder(std::vector<OrderColumn> order) const {
+  for (int c : identifyingColumns(table_)) {
+    const bool present =
+        std::any_of(order.begin(), order.end(), [c](const OrderColumn& o) { return o.column == c; });
+    if (!present) order.push_back({c});
   }
-  if (!walk.position.empty()) {
-    const std::vector<int> cols(walk.order.begin() + walk.fixed,
-                                walk.order.begin() + walk.fixed + static_cast<long>(walk.position.size()));
+  return order;
+}
+
+void TableManager::walk(WalkPlan plan) {
+  sqlRows_.reset();
+  walk_ = std::make_unique<Walk>();
+  // A column held to one value orders nothing.
+  std::erase_if(plan.order, [&](const OrderColumn& o) {
+    return std::any_of(plan.equal.begin(), plan.equal.end(), [&](const auto& e) { return e.first == o.column; });
+  });
+  plan.order = totalOrder(std::move(plan.order));
+  if (plan.position.size() > plan.order.size()) plan.position.resize(plan.order.size());
+  walk_->pageSize = plan.pageRows > 0 ? plan.pageRows : kFirstPage;
+  walk_->plan = std::move(plan);
+}
+
+namespace {
+
+// A value bound as NULL: no value, or no date.
+bool isNull(const Value& value) {
+  if (std::holds_alternative<Null>(value)) return true;
+  const auto* date = std::get_if<DateValue>(&value);
+  return date != nullptr && date->day == 0;
+}
+
+// "column op value" (op one of > >= < <= =). A date column may hold NULL
+// (no date), which the engine sorts below every value (SQLite) or above
+// them (PostgreSQL); the comparison places it there too.
+std::string comparison(const ColumnDef& def, std::string_view op, const Value& value, bool nullsLow,
+                       std::vector<Value>& params) {
+  const std::string_view column = def.sqlName;
+  if (def.type != ColumnType::Date) return fmt::format("{} {} {}", column, op, placeholder(params, value));
+  const bool greater = op[0] == '>';
+  const bool orEqual = op == "=" || op.size() == 2;
+  if (isNull(value)) {
+    if (op == "=") return fmt::format("{} IS NULL", column);
+    // Above NULL lie the values when NULL is low; nothing when it is high.
+    if (greater == nullsLow) return orEqual ? "1 = 1" : fmt::format("{} IS NOT NULL", column);
+    return orEqual ? fmt::format("{} IS NULL", column) : "1 = 0";
+  }
+  const std::string plain = fmt::format("{} {} {}", column, op, placeholder(params, value));
+  if (op == "=" || greater == nullsLow) return plain;
+  return fmt::format("({} OR {} IS NULL)", plain, column);
+}
+
+}  // namespace
+
+// The rows after the walk's position. Where every column runs the same way
+// and holds a value in every row this is one row-value comparison, which
+// both engines answer from an index on the order. Otherwise (a sort by
+// headers, a date column) it is spelt out column by column, behind a
+// row-value bound over the leading columns that keeps the index in use.
+std::string TableManager::positionCondition(std::vector<Value>& params, const Dialect& dialect) const {
+  const WalkPlan& plan = walk_->plan;
+  const std::size_t n = plan.position.size();
+  const bool backward = plan.direction == Direction::Backward;
+  const bool nullsLow = dialect.kind() == EngineKind::Sqlite;
+  const auto descending = [&](std::size_t i) { return plan.order[i].descending != backward; };
+  const auto column = [&](std::size_t i) -> const ColumnDef& {
+    return table_.columns[static_cast<std::size_t>(plan.order[i].column)];
+  };
+  const auto nullable = [&](std::size_t i) { return column(i).type == ColumnType::Date; };
+  const auto after = [&](std::size_t i, bool orEqual) {
+    return descending(i) ? (orEqual ? "<=" : "<") : (orEqual ? ">=" : ">");
+  };
+  // The leading run of columns that can serve as one row-value comparison.
+  std::size_t lead = 0;
+  while (lead < n && !nullable(lead) && descending(lead) == descending(0)) ++lead;
+  std::string bound;
+  if (lead > 0) {
+    std::string cols;
     std::string values;
-    for (const Value& v : walk.position) {
-      if (!values.empty()) values += ", ";
-      values += placeholder(params, v);
+    for (std::size_t i = 0; i < lead; ++i) {
+      cols += fmt::format("{}{}", i == 0 ? "" : ", ", column(i).sqlName);
+      values += fmt::format("{}{}", i == 0 ? "" : ", ", placeholder(params, plan.position[i]));
     }
-    const bool forward = walk.direction == Direction::Forward;
-    const char* op = forward ? (walk.inclusive ? ">=" : ">") : (walk.inclusive ? "<=" : "<");
-    if (!where.empty()) where += " AND ";
-    where += cols.size() == 1 ? fmt::format("{} {} {}", columnList(table_, cols), op, values)
-                              : fmt::format("({}) {} ({})", columnList(table_, cols), op, values);
+    const bool exact = lead == n;
+    const char* op = after(0, exact ? plan.inclusive : true);
+    bound = lead == 1 ? fmt::format("{} {} {}", cols, op, values) : fmt::format("({}) {} ({})", cols, op, values);
+    if (exact) return bound;
   }
+  std::string any;
+  for (std::size_t j = 0; j < n; ++j) {
+    std::string term;
+    for (std::size_t i = 0; i < j; ++i) {
+      term += comparison(column(i), "=", plan.position[i], nullsLow, params) + " AND ";
+    }
+    term += comparison(column(j), after(j, j + 1 == n && plan.inclusive), plan.position[j], nullsLow, params);
+    any += fmt::format("{}({})", any.empty() ? "" : " OR ", term);
+  }
+  return bound.empty() ? "(" + any + ")" : bound + " AND (" + any + ")";
+}
+
+// The condition of the walk's next statement: the range, the filter and the
+// position.
+std::string TableManager::walkCondition(std::vector<Value>& params, const Dialect& dialect) const {
+  const WalkPlan& plan = walk_->plan;
+  std::string where;
+  const auto add = [&where](const std::string& term) { where += (where.empty() ? "" : " AND ") + term; };
+  for (const auto& [c, value] : plan.equal) {
+    const std::string_view name = table_.columns[static_cast<std::size_t>(c)].sqlName;
+    add(isNull(value) ? fmt::format("{} IS NULL", name) : fmt::format("{} = {}", name, placeholder(params, value)));
+  }
+  if (!plan.filter.empty()) add("(" + plan.filter + ")");
+  if (!plan.position.empty()) add(positionCondition(params, dialect));
   return where;
 }
 
 Level TableManager::nextKeyed() {
   Walk& walk = *walk_;
+  WalkPlan& plan = walk.plan;
   for (;;) {
     if (walk.page && walk.page->next()) {
       ++walk.rowsInPage;
@@ -238,18 +306,24 @@ Level TableManager::nextKeyed() {
         return Level::Notify;
       }
       // Continue after the last row read, over every column of the order.
-      const std::vector<int> rest(walk.order.begin() + walk.fixed, walk.order.end());
-      walk.position = keyValues(rest);
-      walk.inclusive = false;
-      walk.pageSize = std::min(walk.pageSize * 4, kLargestPage);
+      plan.position.clear();
+      for (const OrderColumn& o : plan.order) {
+        const ColumnDef& column = table_.columns[static_cast<std::size_t>(o.column)];
+        plan.position.push_back(column.access.get(record_, column.type));
+      }
+      plan.inclusive = false;
+      if (plan.pageRows <= 0) walk.pageSize = std::min(walk.pageSize * 4, kLargestPage);
     }
     Connection* conn = connection();
     if (conn == nullptr) return fail(error_, true, "next");
     std::vector<Value> params;
-    const std::string where = rowCondition(params);
-    const std::vector<int> sortCols(walk.order.begin() + walk.fixed, walk.order.end());
-    const bool forward = walk.direction == Direction::Forward;
-    const std::string order = columnList(table_, sortCols, forward ? "" : " DESC");
+    const std::string where = walkCondition(params, conn->dialect());
+    const bool backward = plan.direction == Direction::Backward;
+    std::string order;
+    for (const OrderColumn& o : plan.order) {
+      const std::string_view name = table_.columns[static_cast<std::size_t>(o.column)].sqlName;
+      order += fmt::format("{}{}{}", order.empty() ? "" : ", ", name, o.descending != backward ? " DESC" : "");
+    }
     const std::string sql = fmt::format("SELECT * FROM {}{}{} ORDER BY {} {}", table_.sqlName,
                                         where.empty() ? "" : " WHERE ", where, order,
                                         conn->dialect().limit(walk.pageSize));

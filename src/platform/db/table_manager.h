@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/level.h"
@@ -22,6 +23,34 @@ namespace velt1::db {
 
 enum class Direction { Forward, Backward };
 
+// One column of an ordered read: its place in the table's declaration.
+struct OrderColumn {
+  int column = 0;
+  bool descending = false;
+  friend bool operator==(const OrderColumn&, const OrderColumn&) = default;
+};
+
+// An ordered read over chosen columns, as a list pages through its view: the
+// rows whose `equal` columns hold their values and that pass `filter`, from
+// `position` on, in `order` (read forwards) or its reverse (backwards).
+struct WalkPlan {
+  // The identifying columns are appended when missing, so no two rows tie
+  // and a walk can go on after any row it read.
+  std::vector<OrderColumn> order;
+  std::vector<std::pair<int, Value>> equal;
+  // An SQL condition ANDed to the range, in SQL notation; values in it are
+  // literals (see sqlLiteral).
+  std::string filter;
+  // Values of the first order columns. Forward, the walk begins at the
+  // first row at (inclusive) or after them; backward, at the last row at or
+  // before them. Empty: the first (last) row of the range.
+  std::vector<Value> position;
+  bool inclusive = true;
+  Direction direction = Direction::Forward;
+  // Rows per statement; 0 lets pages grow as set() does.
+  int pageRows = 0;
+};
+
 class TableManager {
  public:
   TableManager(const TableDef& table, void* record);
@@ -31,6 +60,7 @@ class TableManager {
 
   const TableDef& table() const { return table_; }
   void* record() { return record_; }
+  const void* record() const { return record_; }
 
   // Open and close are counted: the table is open while any user holds it.
   Level open();
@@ -54,9 +84,18 @@ class TableManager {
   // first row of the range instead of the buffer's position.
   void set(const KeyDef& key, Direction direction = Direction::Forward, int fixedColumns = 0,
            bool fromStart = false);
+  // Positions an ordered read over chosen columns (see WalkPlan); next()
+  // then reads its rows.
+  void walk(WalkPlan plan);
+  // `order` with the identifying columns appended where missing: the order
+  // walk() follows, whose values in a row are a position to go on from.
+  std::vector<OrderColumn> totalOrder(std::vector<OrderColumn> order) const;
   // The next row of the ordered read or of the SQL property's result into the
   // buffer; Notify at the end.
   Level next();
+  // The row in the buffer becomes the one update and remove act on, as if
+  // just read: for a row image put back into the buffer (a list's choice).
+  void rememberRecord() { rememberRow(); }
   // The SQL property: sends a composed statement. A statement that returns
   // rows is then read with next(). Answers Fatal when it failed or was refused.
   Level sql(std::string_view statement);
@@ -93,7 +132,8 @@ class TableManager {
   Level nextSql();
   void rememberRow();
   std::vector<Value> keyValues(const std::vector<int>& columns) const;
-  std::string rowCondition(std::vector<Value>& params) const;
+  std::string walkCondition(std::vector<Value>& params, const Dialect& dialect) const;
+  std::string positionCondition(std::vector<Value>& params, const Dialect& dialect) const;
   std::string rowIdentityCondition(std::vector<Value>& params) const;
 
   const TableDef& table_;

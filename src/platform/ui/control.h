@@ -27,7 +27,10 @@ struct ControlState {
   bool readOnly = false;
   bool required = false;
   bool checked = false;  // check boxes
-  int choice = 0;        // drop lists, combos and option groups: 1-based, 0 for none
+  int choice = 0;        // drop lists, combos and option groups: 1-based, 0 for none; sheets: the tab in front
+  // Lists: the column headers as shown now; empty while they are the
+  // definition's.
+  std::vector<std::string> headers;
   Colour colour = kNoColour;
   Colour background = kNoColour;
   friend bool operator==(const ControlState&, const ControlState&) = default;

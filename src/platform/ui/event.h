@@ -15,12 +15,14 @@ enum class EventKind {
   Timer,         // the window's timer ran out
   OpenWindow,
   CloseWindow,
+  HeaderPressed,  // a list's column header was clicked (column), or its sort cleared (column 0)
 };
 
 struct Event {
   EventKind kind = EventKind::OpenWindow;
   int control = 0;
   KeyCode key = 0;
+  int column = 0;  // HeaderPressed: the 1-based column
 };
 
 inline bool isWindowEvent(EventKind kind) {

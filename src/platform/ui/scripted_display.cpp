@@ -207,6 +207,13 @@ void ScriptedDisplay::answer(int message, unsigned button) {
   });
 }
 
+void ScriptedDisplay::procedureStarted(std::thread::id thread) {
+  change([&](ScriptState& s) {
+    s.ended.erase(thread);
+    s.idle.erase(thread);
+  });
+}
+
 void ScriptedDisplay::procedureEnded(std::thread::id thread, std::string failure) {
   change([&](ScriptState& s) {
     s.ended.insert(thread);

@@ -83,6 +83,9 @@ class ScriptedDisplay final : public Display {
   void change(const std::function<void(ScriptState&)>& write);
   void send(WindowId window, Input input);
   void answer(int message, unsigned button);
+  // A thread id may be reused once its thread ended: a procedure starting
+  // on it is not the one that ended.
+  void procedureStarted(std::thread::id thread);
   void procedureEnded(std::thread::id thread, std::string failure);
   void abandon();
 

@@ -98,6 +98,7 @@ std::string ScriptedUser::scene() {
 void ScriptedUser::start(std::function<void()> procedure) {
   std::shared_ptr<ScriptedDisplay> display = display_;
   threads_.push_back(startProcedure(*display, [display, procedure = std::move(procedure)] {
+    display->procedureStarted(std::this_thread::get_id());
     std::string failure;
     try {
       procedure();
@@ -263,6 +264,16 @@ bool ScriptedUser::locate(std::string_view list, std::string_view text) {
   Input input{InputKind::Locate};
   input.text = std::string(text);
   return act(list, std::move(input), "locate in", false);
+}
+
+bool ScriptedUser::clickHeader(std::string_view list, int column) {
+  Input input{InputKind::HeaderClick};
+  input.column = column;
+  return act(list, std::move(input), "click a column header of", false);
+}
+
+bool ScriptedUser::clearHeaderSort(std::string_view list) {
+  return act(list, Input{InputKind::HeaderClear}, "clear the header sort of", false);
 }
 
 bool ScriptedUser::pressKey(KeyCode key, std::string_view control) {

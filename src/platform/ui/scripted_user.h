@@ -82,6 +82,8 @@ class ScriptedUser {
   bool activateRow(std::string_view list, int row);            // double-click
   bool scroll(std::string_view list, ScrollAction action);
   bool locate(std::string_view list, std::string_view text);
+  bool clickHeader(std::string_view list, int column);         // 1-based column
+  bool clearHeaderSort(std::string_view list);                 // the header's clear-sort command
   bool pressKey(KeyCode key, std::string_view control = {});   // empty: the focused control
   bool focus(std::string_view control);
   bool closeWindow();

@@ -98,6 +98,7 @@ std::string ScriptedUser::focused() {
 std::vector<std::string> ScriptedUser::headers(std::string_view list) {
   std::vector<std::string> out;
   if (const auto c = find(list, "read")) {
+    if (!c->state.headers.empty()) return c->state.headers;
     for (const ListColumnView& column : c->columns) out.push_back(column.header);
   }
   return out;

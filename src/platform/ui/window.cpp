@@ -116,6 +116,31 @@ void Window::setColours(std::string_view name, Colour text, Colour background) {
   }
 }
 
+void Window::setColumnHeader(std::string_view list, int column, std::string_view text) {
+  Control* c = control(list);
+  if (c == nullptr || c->kind() != ControlKind::List) return;
+  const auto& columns = c->def->columns;
+  if (column < 1 || column > static_cast<int>(columns.size())) return;
+  std::vector<std::string>& headers = c->state.headers;
+  if (headers.empty()) {
+    for (const ListColumnDef& def : columns) headers.emplace_back(def.header);
+  }
+  headers[static_cast<std::size_t>(column - 1)] = text;
+}
+
+int Window::currentTab(int sheet) const {
+  const Control* s = control(sheet);
+  if (s == nullptr || s->kind() != ControlKind::Sheet) return 0;
+  int first = 0;
+  int place = 0;
+  for (const Control& c : controls_) {
+    if (c.kind() != ControlKind::Tab || c.parent != sheet) continue;
+    if (first == 0) first = c.number;
+    if (++place == s->state.choice) return c.number;
+  }
+  return first;
+}
+
 void Window::select(std::string_view name) { select(number(name)); }
 
 void Window::select(int n) {

@@ -55,6 +55,11 @@ class Window {
   void setText(std::string_view name, std::string_view text);
   void setTip(std::string_view name, std::string_view tip);
   void setColours(std::string_view name, Colour text, Colour background);
+  // A list's column header (1-based column) as shown from now on.
+  void setColumnHeader(std::string_view list, int column, std::string_view text);
+  // The tab in front of a sheet (the first until one is pressed); 0 when the
+  // sheet holds no tab.
+  int currentTab(int sheet) const;
   // The control's variable (or, unbound, what it shows) becomes `value`.
   void setValue(std::string_view name, const db::Value& value);
   void setTitle(std::string_view title) { title_ = title; }

@@ -169,6 +169,14 @@ void Window::apply(const Input& input) {
       break;
     case InputKind::Key: applyKey(n, input.key); break;
     case InputKind::Focus: moveFocus(n); break;
+    case InputKind::HeaderClick:
+      if (list && input.column >= 1 && input.column <= static_cast<int>(c->def->columns.size())) {
+        post({EventKind::HeaderPressed, n, 0, input.column});
+      }
+      break;
+    case InputKind::HeaderClear:
+      if (list) post({EventKind::HeaderPressed, n, 0, 0});
+      break;
     case InputKind::Close: break;
   }
 }
@@ -180,7 +188,19 @@ void Window::applyType(Control& c, const std::string& text) {
 }
 
 void Window::applyPress(Control& c) {
-  if (c.kind() == ControlKind::Button) {
+  if (c.kind() == ControlKind::Tab) {
+    // The tab comes to the front of its sheet.
+    Control* sheet = control(c.parent);
+    if (sheet == nullptr || sheet->kind() != ControlKind::Sheet) return;
+    int place = 0;
+    for (const Control& other : controls_) {
+      if (other.kind() == ControlKind::Tab && other.parent == c.parent) ++place;
+      if (other.number == c.number) break;
+    }
+    if (sheet->state.choice == place || (sheet->state.choice == 0 && place == 1)) return;
+    sheet->state.choice = place;
+    post({EventKind::NewSelection, sheet->number, 0});
+  } else if (c.kind() == ControlKind::Button) {
     moveFocus(c.number);
     post({EventKind::Accepted, c.number, 0});
   } else if (c.kind() == ControlKind::Check && !c.state.readOnly) {

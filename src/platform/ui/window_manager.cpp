@@ -1,5 +1,7 @@
 #include "platform/ui/window_manager.h"
 
+#include <algorithm>
+
 #include "platform/ui/thread_state.h"
 
 namespace velt1::ui {
@@ -24,7 +26,16 @@ void WindowManager::Open() { window_.open(); }
 
 void WindowManager::PrimeFields() {}
 
-void WindowManager::SetAlerts() { alertsSet_ = true; }
+void WindowManager::SetAlerts() {
+  alertsSet_ = true;
+  for (WindowComponent* item : items_) item->SetAlerts();
+}
+
+void WindowManager::AddItem(WindowComponent& item) {
+  if (std::find(items_.begin(), items_.end(), &item) == items_.end()) items_.push_back(&item);
+}
+
+void WindowManager::RemoveItem(WindowComponent& item) { std::erase(items_, &item); }
 
 Level WindowManager::Ask() {
   if (killed_) return Level::Notify;
@@ -56,6 +67,7 @@ Level WindowManager::Kill() {
   if (killed_) return Level::Notify;
   killed_ = true;
   window_.close();
+  for (WindowComponent* item : items_) item->Kill();
   return Level::Benign;
 }
 
@@ -76,6 +88,12 @@ Response WindowManager::Run(unsigned short number, Request asked) {
 }
 
 Level WindowManager::TakeEvent() {
+  // An item may remove itself (or another) while it handles the event.
+  const std::vector<WindowComponent*> items = items_;
+  for (WindowComponent* item : items) {
+    if (std::find(items_.begin(), items_.end(), item) == items_.end()) continue;
+    if (const Level level = item->TakeEvent(event_); level != Level::Benign) return level;
+  }
   if (isWindowEvent(event_.kind)) return TakeWindowEvent();
   if (const Level level = TakeFieldEvent(); level != Level::Benign) return level;
   switch (event_.kind) {
@@ -108,6 +126,7 @@ Level WindowManager::TakeSelected() { return Level::Benign; }
 Level WindowManager::TakeNewSelection() { return Level::Benign; }
 
 void WindowManager::Reset(bool force) {
+  for (WindowComponent* item : items_) item->Reset(force);
   if (force) {
     for (Control& c : window_.controls()) {
       if (c.source != nullptr) c.source->refresh();

@@ -2,7 +2,8 @@
 // its closing, as operations a procedure overrides to add its own steps
 // (each override calls the inherited one where its procedure says).
 //
-// The loop hands each event to TakeEvent, which passes window events to
+// The loop hands each event to TakeEvent, which offers it first to the
+// window's items (browses, sort headers: see AddItem), then passes window events to
 // TakeWindowEvent and field events to TakeFieldEvent and then, by kind, to
 // TakeAccepted, TakeSelected or TakeNewSelection. Each answers a level:
 // Benign goes on with the event, Notify means the event was handled (no
@@ -17,6 +18,7 @@
 #include "platform/ui/event.h"
 #include "platform/ui/request.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_component.h"
 
 namespace velt1::ui {
 
@@ -59,6 +61,12 @@ class WindowManager {
   // Shows every variable again; with `force` the lists read their rows again.
   virtual void Reset(bool force = false);
 
+  // The objects that take part in the window's work (browses, sort headers),
+  // in the order they were added; each must outlive the loop or remove
+  // itself.
+  void AddItem(WindowComponent& item);
+  void RemoveItem(WindowComponent& item);
+
   // Lets the events pending now through, for a long pass that calls it every
   // so many rows; answers at once when none is pending. Fatal when one of
   // them ended the loop (the window is closing): the pass should stop.
@@ -92,6 +100,7 @@ class WindowManager {
 
  private:
   Window& window_;
+  std::vector<WindowComponent*> items_;
   Event event_;
   bool alertsSet_ = false;
   bool ended_ = false;

@@ -58,6 +58,8 @@ enum class InputKind {
   Key,       // a key pressed in a control, 0 for the focused one (control, key)
   Focus,     // the focus moved to a control (control)
   Close,     // the window's close button
+  HeaderClick,  // a list's column header clicked (control, column)
+  HeaderClear,  // the clear-sort command of a list's header (control)
 };
 
 enum class ScrollAction { RowUp, RowDown, PageUp, PageDown, First, Last };
@@ -69,6 +71,7 @@ struct Input {
   int row = 0;  // 1-based row of the visible page
   ScrollAction scroll = ScrollAction::RowDown;
   KeyCode key = 0;
+  int column = 0;  // 1-based column of a list
 };
 
 }  // namespace velt1::ui

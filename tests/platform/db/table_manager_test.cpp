@@ -171,6 +171,83 @@ TEST_P(TableManagerTest, SqlPropertyReadsRowsByPosition) {
   EXPECT_EQ(manager_.next(), Level::Notify);  // no row is read from a failed statement
 }
 
+// walk() over chosen columns, against the engine's own ORDER BY: a date
+// column where some rows have no date, a column read in reverse, a filter,
+// and pages of two rows, so every walk goes on after the last row it read.
+// From every row as a position the rows after it and before it are the
+// query's neighbours of that row.
+TEST_P(TableManagerTest, WalksFollowTheOrderGivenFromAnyRow) {
+  const int kFecha = tstTable().columnIndex("FECHA");
+  const int kCode = tstTable().columnIndex("CODE");
+  for (int i = 0; i < 18; ++i) {
+    rec_ = TSTRecord{};
+    rec_.CIA = "C1";
+    rec_.CODE = fmt::format("K{}", i % 4);
+    rec_.QTY = i % 5;
+    rec_.FECHA = i % 3 == 0 ? 0 : makeDate(2024, 3, 1 + i % 2);  // 0: no date (NULL)
+    ASSERT_EQ(manager_.insert(), Level::Benign) << manager_.fileError();
+  }
+  struct Case {
+    const char* name;
+    std::vector<db::OrderColumn> order;
+    const char* orderBy;  // the same order in SQL
+    const char* reversed;
+    std::string filter;
+  };
+  const Case cases[] = {
+      {"date then code", {{kFecha}, {kCode}}, "FECHA, COD, ID", "FECHA DESC, COD DESC, ID DESC", ""},
+      {"code reversed then date", {{kCode, true}, {kFecha}}, "COD DESC, FECHA, ID", "COD, FECHA DESC, ID DESC", ""},
+      {"filtered", {{kCode}}, "COD, ID", "COD DESC, ID DESC", "QTY > 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ids = [&](const char* order) {
+      std::vector<std::int32_t> out;
+      auto rows = conn_->query(fmt::format("SELECT ID FROM TST WHERE CIA = 'C1'{}{} ORDER BY {}",
+                                           c.filter.empty() ? "" : " AND ", c.filter, order));
+      while (rows->next()) out.push_back(static_cast<std::int32_t>(rows->integer(0)));
+      return out;
+    };
+    const std::vector<std::int32_t> forward = ids(c.orderBy);
+    const std::vector<std::int32_t> backward = ids(c.reversed);
+    const auto walkIds = [&](db::Direction direction, std::vector<db::Value> position, bool inclusive) {
+      db::WalkPlan plan;
+      plan.order = c.order;
+      plan.equal = {{tstTable().columnIndex("CIA"), db::Value{std::string("C1")}}};
+      plan.filter = c.filter;
+      plan.position = std::move(position);
+      plan.inclusive = inclusive;
+      plan.direction = direction;
+      plan.pageRows = 2;
+      manager_.walk(std::move(plan));
+      std::vector<std::int32_t> out;
+      while (manager_.next() == Level::Benign) out.push_back(rec_.ID);
+      return out;
+    };
+    EXPECT_EQ(walkIds(db::Direction::Forward, {}, true), forward);
+    EXPECT_EQ(walkIds(db::Direction::Backward, {}, true), backward);
+    // Each row's position, as a browse takes it from the row: the order's
+    // columns and the identity.
+    const std::vector<db::OrderColumn> total = manager_.totalOrder(c.order);
+    for (std::size_t k = 0; k < forward.size(); ++k) {
+      SCOPED_TRACE(k);
+      rec_ = TSTRecord{};
+      rec_.CIA = "C1";
+      rec_.ID = forward[k];
+      ASSERT_EQ(manager_.fetch("TSTLLAVE"), Level::Benign);
+      std::vector<db::Value> position;
+      for (const db::OrderColumn& o : total) {
+        const db::ColumnDef& column = tstTable().columns[static_cast<std::size_t>(o.column)];
+        position.push_back(column.access.get(&rec_, column.type));
+      }
+      EXPECT_EQ(walkIds(db::Direction::Forward, position, false),
+                std::vector<std::int32_t>(forward.begin() + static_cast<long>(k) + 1, forward.end()));
+      EXPECT_EQ(walkIds(db::Direction::Backward, position, true),
+                std::vector<std::int32_t>(backward.end() - static_cast<long>(k) - 1, backward.end()));
+    }
+  }
+}
+
 VELT1_ON_BOTH_ENGINES(TableManagerTest);
 
 }  // namespace

@@ -29,11 +29,12 @@ class RunCommand : public EngineTest {
     EngineTest::TearDown();
   }
 
-  HostRun run(const std::vector<std::string>& lines, const std::string& timeout = "5") {
+  HostRun run(const std::vector<std::string>& lines, const std::string& timeout = "5",
+              const std::string& procedure = "VELT1:DEMOMVI") {
     std::ofstream out(script_);
     for (const std::string& line : lines) out << line << "\n";
     out.close();
-    return runHost({"run", "VELT1:DEMOMVI", "--script", script_.string(), "--database", url(), "--company",
+    return runHost({"run", procedure, "--script", script_.string(), "--database", url(), "--company",
                     "EMP01", "--warehouse", "01", "--year", "2024", "--month", "03", "--user", "ana",
                     "--timeout", timeout});
   }
@@ -82,6 +83,17 @@ TEST_P(RunCommand, AWindowThatNeverOpensEndsThreeByTimeOut) {
   const HostRun r = run({R"({"window":"Ventana Que No Existe"})"}, "1");
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_NE(r.out.find(R"("error")"), std::string::npos) << r.out;
+}
+
+TEST_P(RunCommand, TheDemonstrationListOpensItsFormAndShowsTheNewRow) {
+  const std::string list = R"({"window":"Demostracion Lista de Movimientos"})";
+  const HostRun r = run({list, R"({"rows":"?Browse:1","count":0})", R"({"press":"?Insert:2"})", kWindow,
+                         R"({"set":"?MVI:TRANS","value":"02"})", R"({"press":"?OK"})", list,
+                         R"({"rows":"?Browse:1","count":1})", R"({"close":true})"},
+                        "5", "VELT1:DEMOBRWMVI");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(R"("closed":"Demostracion Lista de Movimientos")"), std::string::npos) << r.out;
+  EXPECT_EQ(count("MVI.TRANS = '02' AND MVI.ANO = '2024'"), "1");
 }
 
 VELT1_ON_BOTH_ENGINES(RunCommand);

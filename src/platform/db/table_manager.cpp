@@ -102,6 +102,20 @@ std::string TableManager::rowIdentityCondition(std::vector<Value>& params) const
   return where;
 }
 
+// The current row of `rows` into the buffer, column by column in declared
+// order (a statement may return fewer columns, or more, as a join does).
+Level TableManager::takeRow(const Rows& rows) {
+  ++rowsRead_;
+  const int n = std::min<int>(rows.columnCount(), static_cast<int>(table_.columns.size()));
+  for (int i = 0; i < n; ++i) {
+    const ColumnDef& column = table_.columns[static_cast<std::size_t>(i)];
+    column.access.read(record_, rows, i, column.type);
+  }
+  rememberRow();
+  error_ = {};
+  return Level::Benign;
+}
+
 void TableManager::rememberRow() { rowIdentity_ = keyValues(identifyingColumns(table_)); }
 
 Level TableManager::fetch(const KeyDef& key) { return readKeyed(key, true); }
@@ -138,15 +152,7 @@ Level TableManager::readKeyed(const KeyDef& key, bool report) {
     error_ = {Status::Ok, "Registro no encontrado", "35", ""};
     return Level::Notify;
   }
-  ++rowsRead_;
-  const int n = std::min<int>(rows->columnCount(), static_cast<int>(table_.columns.size()));
-  for (int i = 0; i < n; ++i) {
-    const ColumnDef& column = table_.columns[static_cast<std::size_t>(i)];
-    column.access.read(record_, *rows, i, column.type);
-  }
-  rememberRow();
-  error_ = {};
-  return Level::Benign;
+  return takeRow(*rows);
 }
 
 void TableManager::set(const KeyDef& key, Direction direction, int fixedColumns, bool fromStart) {
@@ -288,15 +294,7 @@ Level TableManager::nextKeyed() {
   for (;;) {
     if (walk.page && walk.page->next()) {
       ++walk.rowsInPage;
-      ++rowsRead_;
-      const int n = std::min<int>(walk.page->columnCount(), static_cast<int>(table_.columns.size()));
-      for (int i = 0; i < n; ++i) {
-        const ColumnDef& column = table_.columns[static_cast<std::size_t>(i)];
-        column.access.read(record_, *walk.page, i, column.type);
-      }
-      rememberRow();
-      error_ = {};
-      return Level::Benign;
+      return takeRow(*walk.page);
     }
     if (walk.page) {
       if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");
@@ -356,15 +354,7 @@ Level TableManager::nextSql() {
     error_ = {Status::Ok, "Fin de archivo", "33", ""};
     return Level::Notify;
   }
-  ++rowsRead_;
-  const int n = std::min<int>(sqlRows_->columnCount(), static_cast<int>(table_.columns.size()));
-  for (int i = 0; i < n; ++i) {
-    const ColumnDef& column = table_.columns[static_cast<std::size_t>(i)];
-    column.access.read(record_, *sqlRows_, i, column.type);
-  }
-  rememberRow();
-  error_ = {};
-  return Level::Benign;
+  return takeRow(*sqlRows_);
 }
 
 Level TableManager::next() {

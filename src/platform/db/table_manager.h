@@ -130,6 +130,7 @@ class TableManager {
   Level readKeyed(const KeyDef& key, bool report);
   Level nextKeyed();
   Level nextSql();
+  Level takeRow(const Rows& rows);
   void rememberRow();
   std::vector<Value> keyValues(const std::vector<int>& columns) const;
   std::string walkCondition(std::vector<Value>& params, const Dialect& dialect) const;

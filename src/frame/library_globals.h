@@ -1,0 +1,24 @@
+// The library's own globals, named as the procedures name them: GLO:MENSAJE
+// is GLO::MENSAJE.get() and .set(…). They are shared by every thread, except
+// GLO:ARCHIVOTXT, which carries a report's text-file name from the report to
+// the routines it calls and so is one instance per thread.
+//
+// Fixed-width texts hold blanks when empty; the others start empty.
+#pragma once
+
+#include <string>
+
+#include "platform/core/shared_value.h"
+#include "platform/core/text.h"
+
+namespace velt1::GLO {
+
+inline thread_local PaddedText<80> ARCHIVOTXT;  // report text file
+inline Shared<std::string> ARCHIVOLOG;          // activity log file
+inline Shared<PaddedText<60>> MENSAJE;
+inline Shared<PaddedText<50>> TERCERO;
+inline Shared<PaddedText<20>> TPTRAS;
+inline Shared<PaddedText<20>> TPSLCPAF;
+inline Shared<PaddedText<1>> SALTO;
+
+}  // namespace velt1::GLO

@@ -25,6 +25,7 @@
 #include "platform/ui/scripted_display.h"
 #include "platform/ui/scripted_user.h"
 #include "platform/ui/thread_state.h"
+#include "support/gate.h"
 #include "support/database_test.h"
 #include "support/scripted_user.h"
 #include "temp_dir.h"
@@ -132,24 +133,6 @@ void companyRange(LineReport& report, RPLRecord& row, const char* company) {
   report.process().setKey(*rplTable().key("RPLLLAVE"), db::Direction::Forward, 1);
 }
 
-// A pause in the procedure's thread that the test ends.
-class Gate {
- public:
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-};
 
 // Prints to a file of the test's own while alive, then puts the process's
 // printer setting back.

@@ -22,6 +22,7 @@
 #include "platform/ui/progress_window.h"
 #include "platform/ui/scripted_display.h"
 #include "platform/ui/scripted_user.h"
+#include "support/gate.h"
 #include "support/database_test.h"
 #include "support/scripted_user.h"
 
@@ -49,24 +50,6 @@ constexpr int kOtherRows = 5;  // company C2: B0001 … B0005
 
 std::string code(char letter, int n) { return fmt::format("{}{:04}", letter, n); }
 
-// A pause in the procedure's thread that the test ends.
-class Gate {
- public:
-  void open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-};
 
 // A walk that keeps the codes it was handed and shows the current one as
 // the user text; `hook` answers each row's level (Benign when empty).

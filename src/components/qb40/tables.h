@@ -28,6 +28,10 @@
 #include "components/qb40/columns/MVFP.h"
 #include "components/qb40/columns/MVI.h"
 #include "components/qb40/columns/MVM.h"
+#include "components/qb40/columns/NSC.h"
+#include "components/qb40/columns/NSP.h"
+#include "components/qb40/columns/NUD.h"
+#include "components/qb40/columns/NUS.h"
 #include "components/qb40/columns/PRO.h"
 #include "components/qb40/columns/RLP.h"
 #include "components/qb40/columns/SAI.h"
@@ -47,12 +51,13 @@
 namespace velt1::qb40 {
 
 // Every table, in declaration order: transactions and balances, their
-// reference tables, masters, price lists, physical counts, and WDUM.
+// reference tables, masters, price lists, physical counts, users, rights
+// and control-level security, and WDUM.
 #define VELT1_ALL_TABLES(X)                                                           \
   X(MVI) X(MVM) X(SAI) X(SAIL) X(TRA) X(TRC) X(TRR) X(TRCP) X(CAI) X(BDG) X(EPR)     \
   X(ART) X(ARTL) X(LIV) X(UNI) X(UNC) X(PRO) X(CNV) X(CPTV) X(MCP) X(AAT) X(AAI)     \
   X(VSV) X(VGS) X(VGSD) X(DTR) X(DTS) X(DTX) X(DTUP) X(GCSP) X(GCSS) X(MTRA) X(RLP)  \
-  X(LIP) X(MVF) X(MVFP) X(WDUM)
+  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(WDUM)
 
 VELT1_ALL_TABLES(VELT1_RECORD)
 

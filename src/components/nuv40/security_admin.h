@@ -1,0 +1,41 @@
+// Keeping users, rights and control-level security: what the administration
+// commands and the security editor change. Every value goes as a bound
+// parameter; every call answers the outcome of its statement.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "components/nuv40/passwords.h"
+#include "interfaces/nuv40.h"
+#include "platform/db/result.h"
+
+namespace velt1::nuv40 {
+
+// Whose rights a rights row holds.
+enum class Holder { User, Group };
+
+// A new active user of the group, without a password (no password matches
+// until one is set). An existing user is an error.
+db::DbError addUser(std::string_view user, std::string_view group);
+// Stores the hash of the password, made with the limits given.
+db::DbError setPassword(std::string_view user, std::string_view password, PasswordLimits limits);
+db::DbError setUserActive(std::string_view user, bool active);
+
+// The group of an active user whose password matches; nullopt otherwise
+// (unknown, inactive, no password, wrong password, failed read).
+std::optional<std::string> authenticate(std::string_view user, std::string_view password);
+
+// Sets (replacing) or removes the rights of a user or group for a procedure
+// or "*". Removing rights that are not there is no error.
+db::DbError grantRights(Holder holder, std::string_view name, std::string_view procedure, const Rights& rights);
+db::DbError revokeRights(Holder holder, std::string_view name, std::string_view procedure);
+
+db::DbError setSecuritySwitch(std::string_view application, std::string_view procedure, bool on);
+// Stores the control's code for the group (blank: every group); a blank code
+// removes it.
+db::DbError setSecurityCode(std::string_view application, std::string_view procedure, std::string_view control,
+                            std::string_view group, std::string_view code);
+
+}  // namespace velt1::nuv40

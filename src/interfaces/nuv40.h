@@ -1,0 +1,46 @@
+// What the procedures use of the utility library: the rights check and
+// control-level security.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velt1::nuv40 {
+
+// The four rights bytes of a user for a procedure.
+struct Rights {
+  std::uint8_t A_ADI = 0;      // insert
+  std::uint8_t A_MOD = 0;      // change
+  std::uint8_t A_BOR = 0;      // delete
+  std::uint8_t A_VERONLY = 0;  // view only
+  int sum() const { return A_ADI + A_MOD + A_BOR + A_VERONLY; }
+  friend bool operator==(const Rights&, const Rights&) = default;
+};
+
+// The answer of the rights check: the byte (0 refused) and the rights it set.
+struct Verification {
+  std::uint8_t allowed = 0;
+  Rights rights;
+};
+
+// The rights check. Takes the first rights row of the user for the
+// procedure, of the user for "*", of the user's group for the procedure, of
+// the group for "*"; none, an unknown or inactive user, or any failed read
+// refuses (rights all 0). Sets NUV:A_ADI, A_MOD, A_BOR and A_VERONLY to the
+// answer's rights; callers take the rights sum from the answer, which no other
+// thread can change. Rights hold for every application.
+Verification O_VERIFI(std::string_view user, std::string_view application, std::string_view procedure);
+
+// The control-level security switch of the procedure: "1" on, "0" off, ""
+// when none is stored or it cannot be read. Security only takes away, so a
+// failed read leaves the controls as the window defines them; the rights
+// check before it fails closed on the same database.
+std::string LEERSPR(std::string_view application, std::string_view procedure);
+
+// The two-character security code of a control for a group, else the code
+// stored for every group (blank group); "  " when none or on a failed read.
+std::string LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
+                    std::string_view group, std::uint8_t unused = 0);
+
+}  // namespace velt1::nuv40

@@ -1,0 +1,75 @@
+// Users and their passwords: only argon2id hashes are stored, and sign-on
+// checks them; on both engines.
+#include <string>
+
+#include "components/nuv40/passwords.h"
+#include "components/nuv40/security_admin.h"
+#include "support/database_test.h"
+
+namespace velt1::test {
+namespace {
+
+constexpr const char* kPassword = "Clave-de-prueba ñ 1";
+
+class Users : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    createAllTables();
+    ASSERT_TRUE(nuv40::addUser("ana", "VEN").ok());
+  }
+
+  std::string storedHash(const std::string& user) {
+    auto rows = conn_->query("SELECT CLAVE FROM NUS WHERE USUARIO = '" + user + "'");
+    return rows->next() ? rows->text(0) : "<none>";
+  }
+};
+
+TEST_P(Users, DatabaseHoldsOnlyAnArgon2idHash) {
+  ASSERT_TRUE(nuv40::setPassword("ana", kPassword, nuv40::minimumLimits()).ok());
+  const std::string hash = storedHash("ana");
+  EXPECT_TRUE(hash.starts_with("$argon2id$")) << "stored text is not an argon2id hash";
+  EXPECT_EQ(hash.find(kPassword), std::string::npos);
+  // The cost given is the one stored (8 KiB, one pass), so verification reads it.
+  EXPECT_NE(hash.find("$m=8,t=1,"), std::string::npos) << hash;
+  EXPECT_TRUE(nuv40::verifyPassword(hash, kPassword));
+  EXPECT_FALSE(nuv40::verifyPassword(hash, "Clave-de-prueba ñ 2"));
+  EXPECT_FALSE(nuv40::verifyPassword(hash, ""));
+
+  // The same password hashed again gets a fresh salt.
+  ASSERT_TRUE(nuv40::setPassword("ana", kPassword, nuv40::minimumLimits()).ok());
+  EXPECT_NE(storedHash("ana"), hash);
+}
+
+TEST_P(Users, AuthenticateAnswersTheGroupOnlyForTheRightPassword) {
+  EXPECT_FALSE(nuv40::authenticate("ana", "").has_value()) << "a user without a password signed on";
+  ASSERT_TRUE(nuv40::setPassword("ana", kPassword, nuv40::minimumLimits()).ok());
+
+  EXPECT_EQ(nuv40::authenticate("ana", kPassword), std::optional<std::string>("VEN"));
+  EXPECT_FALSE(nuv40::authenticate("ana", "clave-de-prueba ñ 1").has_value());
+  EXPECT_FALSE(nuv40::authenticate("nadie", kPassword).has_value());
+
+  ASSERT_TRUE(nuv40::setUserActive("ana", false).ok());
+  EXPECT_FALSE(nuv40::authenticate("ana", kPassword).has_value());
+  ASSERT_TRUE(nuv40::setUserActive("ana", true).ok());
+  EXPECT_TRUE(nuv40::authenticate("ana", kPassword).has_value());
+}
+
+TEST_P(Users, ChangesToUnknownOrDuplicateUsersFail) {
+  EXPECT_FALSE(nuv40::addUser("ana", "ADM").ok());
+  EXPECT_FALSE(nuv40::setPassword("nadie", kPassword, nuv40::minimumLimits()).ok());
+  EXPECT_FALSE(nuv40::setUserActive("nadie", false).ok());
+  EXPECT_FALSE(nuv40::addUser("  ", "ADM").ok());
+}
+
+TEST_P(Users, TextThatIsNotAHashMatchesNothing) {
+  EXPECT_FALSE(nuv40::verifyPassword(kPassword, kPassword)) << "a password stored in the clear was accepted";
+  EXPECT_FALSE(nuv40::verifyPassword("", ""));
+  EXPECT_FALSE(nuv40::verifyPassword("$argon2id$v=19$m=8,t=1,p=1$", ""));
+}
+
+VELT1_ON_BOTH_ENGINES(Users);
+
+}  // namespace
+}  // namespace velt1::test

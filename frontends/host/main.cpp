@@ -10,8 +10,10 @@
 #include <fmt/format.h>
 
 #include "components/qb40/database_setup.h"
+#include "admin_command.h"
 #include "run_command.h"
 #include "platform/db/connection.h"
+#include "platform/db/database.h"
 #include "platform/core/text.h"
 #include "platform/db/engine_support.h"
 
@@ -21,6 +23,7 @@ constexpr std::string_view kHelp =
     "Uso: velt1 [opcion]\n"
     "     velt1 init [--database URL] [--demo]\n"
     "     velt1 run PROCEDIMIENTO --script ARCHIVO [opciones de ingreso]\n"
+    "     velt1 admin add-user|set-password|grant|revoke ...\n"
     "\n"
     "Control de inventarios.\n"
     "\n"
@@ -32,10 +35,16 @@ constexpr std::string_view kHelp =
     "  init        crea o actualiza las tablas de la base de datos\n"
     "              --database URL  sqlite:ARCHIVO (por omision sqlite:velt1.db)\n"
     "                              o una URL o cadena de conexion de PostgreSQL\n"
-    "              --demo          agrega los datos de demostracion\n"
+    "              --demo          agrega los datos de demostracion y el usuario demo\n"
+    "                              (clave de VELT1_PASSWORD, o generada y mostrada)\n"
     "  run         ejecuta un procedimiento guiado por un guion de lineas JSON\n"
-    "              --database URL, --user, --company, --warehouse, --year, --month\n"
-    "              --timeout SEGUNDOS (por omision 10)\n";
+    "              --database URL, --user, --company, --warehouse, --site, --year, --month\n"
+    "              --timeout SEGUNDOS (por omision 10); la clave en VELT1_PASSWORD\n"
+    "  admin       usuarios y derechos (velt1 admin sin argumentos muestra su uso)\n"
+    "\n"
+    "Variables de entorno:\n"
+    "  VELT1_PASSWORD  clave para run y para el usuario demo\n"
+    "  VELT1_PWHASH    \"min\" usa el costo minimo de las claves nuevas (pruebas)\n";
 
 constexpr std::string_view kDefaultDatabase = "sqlite:velt1.db";
 
@@ -128,6 +137,13 @@ int runInit(const InitOptions& options) {
     return 1;
   }
   printSummary(options, report);
+  if (options.demo) {
+    velt1::host::applyPasswordHashSetting();
+    velt1::db::setDatabaseUrl(options.url);
+    const bool added = velt1::host::addDemoUser();
+    velt1::db::closeThreadConnection();
+    if (!added) return 1;
+  }
   return 0;
 }
 
@@ -165,6 +181,7 @@ int main(int argc, char** argv) {
   }
   if (arg == "init") return initCommand(argc, argv);
   if (arg == "run") return velt1::host::runCommand(argc, argv);
+  if (arg == "admin") return velt1::host::adminCommand(argc, argv);
   std::fprintf(stderr, "velt1: opcion desconocida: %s\n\n", argv[1]);
   return usage(stderr, 2);
 }

@@ -1,6 +1,7 @@
 #include "run_command.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -9,12 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "components/qb40/globals.h"
 #include "frame/exports.h"
 #include "platform/core/text.h"
-#include "platform/db/database.h"
 #include "platform/ui/scripted_user.h"
 #include "script.h"
+#include "sign_on.h"
 
 namespace velt1::host {
 namespace {
@@ -25,14 +25,15 @@ struct RunOptions {
   std::string procedure;
   std::string script;
   std::string database = "sqlite:velt1.db";
-  std::string user, company, warehouse, year, month;
+  std::string user, company, warehouse, site, year, month;
   int timeoutSeconds = 10;
 };
 
 constexpr std::string_view kUsage =
     "Uso: velt1 run PROCEDIMIENTO --script ARCHIVO [--database URL] [--user USUARIO]\n"
-    "                [--company EMPRESA] [--warehouse BODEGA] [--year ANO] [--month MES]\n"
-    "                [--timeout SEGUNDOS]\n";
+    "                [--company EMPRESA] [--warehouse BODEGA] [--site SEDE] [--year ANO]\n"
+    "                [--month MES] [--timeout SEGUNDOS]\n"
+    "La clave del usuario se toma de la variable de entorno VELT1_PASSWORD.\n";
 
 int badArguments(const std::string& message) {
   std::fprintf(stderr, "velt1 run: %s\n%.*s", message.c_str(), static_cast<int>(kUsage.size()), kUsage.data());
@@ -56,6 +57,7 @@ bool readOptions(int argc, char** argv, RunOptions& options, std::string& error)
     else if (arg == "--user") ok = value(options.user);
     else if (arg == "--company") ok = value(options.company);
     else if (arg == "--warehouse") ok = value(options.warehouse);
+    else if (arg == "--site") ok = value(options.site);
     else if (arg == "--year") ok = value(options.year);
     else if (arg == "--month") ok = value(options.month);
     else if (arg == "--timeout") {
@@ -81,13 +83,12 @@ bool readOptions(int argc, char** argv, RunOptions& options, std::string& error)
   return error.empty();
 }
 
-void signOn(const RunOptions& options) {
-  db::setDatabaseUrl(options.database);
-  GLO::USUARIO.set(options.user);
-  GLO::CIAUSR.set(options.company);
-  GLO::BODEGA.set(options.warehouse);
-  GLO::ANO.set(options.year);
-  GLO::MES.set(options.month);
+SignOnOutcome signOnAs(const RunOptions& options) {
+  const char* password = std::getenv("VELT1_PASSWORD");
+  SignOnRequest request{options.database, options.user,   password == nullptr ? "" : password,
+                        options.company,  options.warehouse, options.site,
+                        options.year,     options.month};
+  return signOn(request);
 }
 
 void print(const Json& line) {
@@ -235,7 +236,11 @@ int runCommand(int argc, char** argv) {
     return 2;
   }
 
-  signOn(options);
+  const SignOnOutcome signedOn = signOnAs(options);
+  if (signedOn.status != SignOnStatus::Ok) {
+    std::fprintf(stderr, "velt1 run: %s\n", signedOn.message.c_str());
+    return 4;
+  }
   std::string failure;
   ui::ScriptedUser user([&failure](const std::string& message) { failure = message; },
                         std::chrono::seconds(options.timeoutSeconds));

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -27,11 +28,30 @@ std::string slurp(const fs::path& path) {
 
 fs::path hostProgram() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "velt1"; }
 
-HostRun runHost(const std::vector<std::string>& args, const fs::path& cwd) {
+HostRun runHost(const std::vector<std::string>& args, const fs::path& cwd) { return runHost(args, HostOptions{cwd, {}, {}}); }
+
+HostRun runHost(const std::vector<std::string>& args, const HostOptions& options) {
+  const fs::path& cwd = options.cwd;
   const fs::path dir = fs::temp_directory_path() / ("velt1-run-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string out = (dir / "out").string();
   const std::string err = (dir / "err").string();
+  const std::string in = options.input.empty() ? std::string("/dev/null") : (dir / "in").string();
+  if (!options.input.empty()) std::ofstream(in) << options.input;
+
+  // This process's environment with the given variables put over it.
+  std::vector<std::string> variables;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& given : options.env) replaced = replaced || given.starts_with(name);
+    if (!replaced) variables.emplace_back(entry);
+  }
+  variables.insert(variables.end(), options.env.begin(), options.env.end());
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   const std::string program = hostProgram().string();
 
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -40,13 +60,13 @@ HostRun runHost(const std::vector<std::string>& args, const fs::path& cwd) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   HostRun run;
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     run.err = "cannot start " + program;

@@ -15,8 +15,15 @@ struct HostRun {
   std::string out, err;
 };
 
-// Runs the host with `args`, in `cwd` when given; standard input is
-// /dev/null, the outputs are captured.
+struct HostOptions {
+  std::filesystem::path cwd;      // the current folder when not empty
+  std::vector<std::string> env;   // "NAME=VALUE" added to (or replacing) this process's environment
+  std::string input;              // standard input (a file, never a terminal)
+};
+
+// Runs the host with `args`; standard input is /dev/null unless input is
+// given, the outputs are captured.
+HostRun runHost(const std::vector<std::string>& args, const HostOptions& options);
 HostRun runHost(const std::vector<std::string>& args, const std::filesystem::path& cwd = {});
 
 }  // namespace velt1::test

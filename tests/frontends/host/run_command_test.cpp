@@ -1,8 +1,10 @@
 // `velt1 run` as a process, on both engines: a script that passes, one that
 // fails an expectation, one with a malformed line and one that waits for a
-// window that never opens.
+// window that never opens; signing on through `velt1 admin` users, refused
+// sign-ons, and password hashes in place of passwords.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ class RunCommand : public EngineTest {
     if (IsSkipped() || HasFatalFailure()) return;
     const HostRun init = runHost({"init", "--database", url()});
     ASSERT_EQ(init.status, 0) << init.err;
+    admin({"add-user", "ana", "--group", "VEN"});
+    admin({"set-password", "ana"}, kPassword + "\n");
+    admin({"grant", "ana", "*", "--insert", "--change", "--delete", "--view"});
     script_ = fs::temp_directory_path() / ("velt1-script-" + std::to_string(getpid()) + ".jsonl");
   }
   void TearDown() override {
@@ -29,14 +34,24 @@ class RunCommand : public EngineTest {
     EngineTest::TearDown();
   }
 
+  static inline const std::string kPassword = "Clave-de-ana-7";
+
+  void admin(std::vector<std::string> args, const std::string& input = {}) {
+    args.insert(args.begin(), "admin");
+    args.insert(args.end(), {"--database", url()});
+    const HostRun r = runHost(args, HostOptions{{}, {"VELT1_PWHASH=min"}, input});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
   HostRun run(const std::vector<std::string>& lines, const std::string& timeout = "5",
-              const std::string& procedure = "VELT1:DEMOMVI") {
+              const std::string& procedure = "VELT1:DEMOMVI", const std::string& user = "ana",
+              const std::string& password = kPassword) {
     std::ofstream out(script_);
     for (const std::string& line : lines) out << line << "\n";
     out.close();
-    return runHost({"run", procedure, "--script", script_.string(), "--database", url(), "--company",
-                    "EMP01", "--warehouse", "01", "--year", "2024", "--month", "03", "--user", "ana",
-                    "--timeout", timeout});
+    return runHost({"run", procedure, "--script", script_.string(), "--database", url(), "--company", "EMP01",
+                    "--warehouse", "01", "--year", "2024", "--month", "03", "--user", user, "--timeout", timeout},
+                   HostOptions{{}, {"VELT1_PASSWORD=" + password}, {}});
   }
 
   std::string count(const std::string& where) {
@@ -94,6 +109,89 @@ TEST_P(RunCommand, TheDemonstrationListOpensItsFormAndShowsTheNewRow) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find(R"("closed":"Demostracion Lista de Movimientos")"), std::string::npos) << r.out;
   EXPECT_EQ(count("MVI.TRANS = '02' AND MVI.ANO = '2024'"), "1");
+}
+
+TEST_P(RunCommand, ARefusedSignOnEndsFourWithoutAWindow) {
+  struct Case {
+    const char* what;
+    std::string user, password;
+  };
+  const std::vector<Case> cases{{"wrong password", "ana", "otra-clave"},
+                                {"password of another case", "ana", "clave-de-ana-7"},
+                                {"unknown user", "pedro", kPassword},
+                                {"no password", "ana", ""}};
+  for (const Case& c : cases) {
+    const HostRun r = run({kWindow, R"({"close":true})"}, "2", "VELT1:DEMOMVI", c.user, c.password);
+    EXPECT_EQ(r.status, 4) << c.what << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out.find("opened"), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_NE(r.err.find("usuario o clave no validos"), std::string::npos) << c.what << "\n" << r.err;
+    if (!c.password.empty()) {
+      EXPECT_EQ(r.err.find(c.password), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST_P(RunCommand, ANewPasswordReplacesTheOldOne) {
+  admin({"set-password", "ana"}, "Nueva-clave\n");
+  EXPECT_EQ(run({kWindow, R"({"close":true})"}, "2").status, 4);
+  const HostRun r = run({kWindow, R"({"close":true})"}, "5", "VELT1:DEMOMVI", "ana", "Nueva-clave");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST_P(RunCommand, TheDatabaseHoldsOnlyAHashOfThePassword) {
+  db::DbError error;
+  auto conn = db::Connection::open(url(), error);
+  ASSERT_NE(conn, nullptr) << error.text;
+  auto rows = conn->query("SELECT CLAVE FROM NUS WHERE USUARIO = 'ana'");
+  ASSERT_TRUE(rows->next());
+  const std::string stored = rows->text(0);
+  EXPECT_TRUE(stored.starts_with("$argon2id$")) << stored;
+  EXPECT_EQ(stored.find(kPassword), std::string::npos);
+  conn.reset();
+  if (engine() == Engine::Sqlite) {
+    std::ifstream file(location(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find(kPassword), std::string::npos);
+  }
+}
+
+TEST_P(RunCommand, AdminRefusesAPasswordOnTheCommandLineAndUnknownUsers) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases{{{"set-password", "ana", kPassword}, 2},
+                                {{"add-user", "ana"}, 1},
+                                {{"set-password", "nadie"}, 1},
+                                {{"grant", "ana"}, 2},
+                                {{"revoke", "ana", "*", "--view"}, 2}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"admin"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--database", url()});
+    const HostRun r = runHost(args, HostOptions{{}, {"VELT1_PWHASH=min"}, "x\n"});
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
+  }
+  EXPECT_EQ(run({kWindow, R"({"close":true})"}, "5").status, 0);
+}
+
+TEST_P(RunCommand, TheDemonstrationUserSignsOnWithEveryRight) {
+  // Without VELT1_PASSWORD the password is generated and printed once.
+  const HostRun first = runHost({"init", "--database", url(), "--demo"}, HostOptions{{}, {"VELT1_PWHASH=min"}, {}});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string marker = "su clave es: ";
+  const auto at = first.out.find(marker);
+  ASSERT_NE(at, std::string::npos) << first.out;
+  const std::string password = first.out.substr(at + marker.size(), 16);
+  EXPECT_EQ(first.out.find('\n', at), at + marker.size() + 16);
+
+  const HostRun again = runHost({"init", "--database", url(), "--demo"}, HostOptions{{}, {"VELT1_PWHASH=min"}, {}});
+  EXPECT_EQ(again.out.find(marker), std::string::npos) << again.out;
+
+  const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"press":"?OK"})"}, "5",
+                        "VELT1:DEMOMVI", "demo", password);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 VELT1_ON_BOTH_ENGINES(RunCommand);

@@ -202,17 +202,7 @@ class ReportManagerTest : public DatabaseTest {
     }
   }
 
-  // Makes the procedure wait until the person's next action has reached its
-  // window, so that action lands between two known rows.
-  void waitForThePerson() {
-    auto& scripted = static_cast<ui::ScriptedDisplay&>(user_.display());
-    scripted.waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10), [](const ui::ScriptState& s) {
-      for (const auto& [id, window] : s.windows) {
-        if (!window.inputs.empty()) return true;
-      }
-      return false;
-    });
-  }
+  void waitForThePerson() { test::waitForThePerson(user_); }
 
   TempDir dir_;
   Gate pause_;

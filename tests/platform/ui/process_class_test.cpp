@@ -160,17 +160,7 @@ class ProcessClassTest : public DatabaseTest {
     });
   }
 
-  // Makes a row step wait until the person's next action has reached the
-  // window, so that action lands between two known rows.
-  void waitForThePerson() {
-    auto& scripted = static_cast<ui::ScriptedDisplay&>(user_.display());
-    scripted.waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10), [](const ui::ScriptState& s) {
-      for (const auto& [id, window] : s.windows) {
-        if (!window.inputs.empty()) return true;
-      }
-      return false;
-    });
-  }
+  void waitForThePerson() { test::waitForThePerson(user_); }
 
   // Declared before the person, who waits for the procedures to end.
   Gate pause_;

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/queue.h"
+#include "platform/core/text.h"
+
 namespace velt1::nuv40 {
 
 // The four rights bytes of a user for a procedure.
@@ -42,5 +45,27 @@ std::string LEERSPR(std::string_view application, std::string_view procedure);
 // stored for every group (blank group); "  " when none or on a failed read.
 std::string LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
                     std::string_view group, std::uint8_t unused = 0);
+
+// The securable controls and fields of a procedure, in the procedure's order,
+// as its frame gathers them for the security editor.
+struct NUVQUEUECTL {
+  PaddedText<41> NOMBRECONTROL;
+};
+struct NUVQUEUECMP {
+  PaddedText<41> NOMBRECAMPO;
+  PaddedText<41> ARCHIVO;
+};
+using ControlQueue = Queue<NUVQUEUECTL>;
+using FieldQueue = Queue<NUVQUEUECMP>;
+
+// The security editor of the procedure named in NUV:PROCESO over its
+// securable controls and fields; nothing is read back.
+void NUV045(ControlQueue& controls, FieldQueue& fields);
+
+// Shows the documentation of a procedure: `file` is its display name with
+// every ":" turned into "_" ("Velt1_BrwMVI"). Nothing is read back; a
+// procedure without documentation gets a message saying so.
+void O_TRAERTF(std::string_view file, std::string_view application, std::string_view library,
+               std::string_view procedure);
 
 }  // namespace velt1::nuv40

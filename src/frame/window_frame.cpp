@@ -29,6 +29,11 @@ void FrameCore::secure(std::initializer_list<std::string_view> controls) {
   for (std::string_view control : controls) secured_.emplace_back(control);
 }
 
+void FrameCore::secureFields(std::string_view table, std::initializer_list<SecuredField> fields) {
+  fieldTable_ = table;
+  securedFields_.assign(fields.begin(), fields.end());
+}
+
 void FrameCore::addBrowse(ui::BrowseClass& browse, const BrowseButtons& buttons) {
   lists_.push_back({&browse, buttons, std::make_unique<ui::SortHeaderClass>(manager_, browse)});
 }
@@ -120,6 +125,49 @@ void FrameCore::secureControls() {
   }
 }
 
+namespace {
+
+// A switch is on when its character is "1".
+bool on(const std::string& text, std::size_t at) { return at < text.size() && text[at] == '1'; }
+
+// A group switch reads as the number 0 unless it is a digit 1 to 9.
+bool readsAsZero(const std::string& text, std::size_t at) {
+  return at >= text.size() || text[at] < '1' || text[at] > '9';
+}
+
+}  // namespace
+
+bool FrameCore::secureFields() {
+  fields_.free();
+  if (securedFields_.empty()) return true;
+  const std::string table = clip(fieldTable_);
+  for (const SecuredField& field : securedFields_) {
+    fields_.buffer().NOMBRECAMPO = clip(field.field);
+    fields_.buffer().ARCHIVO = table;
+    fields_.add();
+  }
+  // Characters 19 to 21: fields on, by group, forms closed.
+  const std::string switches = nuv40::LEERSFL(table, 0);
+  if (on(switches, 20)) return false;
+  if (!on(switches, 18)) return true;
+  const std::string group = readsAsZero(switches, 19) ? std::string() : NUV::GRUPO.get().str();
+  ui::Window& window = manager_.window();
+  for (const SecuredField& field : securedFields_) {
+    // A prompt of 20, then disabled, not required, required, hidden,
+    // disabled on change.
+    const std::string rule = nuv40::LEERSFC(table, clip(field.field), group);
+    const std::string prompt = cutCodePoints(rule, 20);
+    const std::string flags = rule.substr(prompt.size());
+    if (!clip(prompt).empty()) window.setText(field.prompt, clip(prompt));
+    if (manager_.request == ui::Request::Change && on(flags, 4)) window.disable(field.entry);
+    if (on(flags, 3)) window.hide(field.entry);
+    else if (on(flags, 0)) window.disable(field.entry);
+    else if (on(flags, 1)) window.setRequired(field.entry, false);
+    else if (on(flags, 2)) window.setRequired(field.entry, true);
+  }
+  return true;
+}
+
 bool FrameCore::isHidden(std::string_view control) const {
   const int number = manager_.window().number(control);
   return number != 0 && manager_.window().isHidden(number);
@@ -165,10 +213,9 @@ void FrameCore::clearProcedureName() {
   if (ui::ErrorClass* errors = GlobalErrors()) errors->ClearProcedureName();
 }
 
-void FrameCore::alertKeys() {
-  manager_.window().alert(ui::kAltF12);
-  manager_.window().alert(ui::kAltF11);
-}
+void FrameCore::alertSecurityKey() { manager_.window().alert(ui::kAltF12); }
+
+void FrameCore::alertDocumentationKey() { manager_.window().alert(ui::kAltF11); }
 
 Level FrameCore::takeAlertKey(ui::KeyCode key) {
   if (key == ui::kAltF11) showDocumentation();

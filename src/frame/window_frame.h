@@ -26,7 +26,9 @@
 // translator; the rights check (refused: Fatal, nothing opened, nothing
 // shown, the answer Cancelled); the rights sum; OpenTables; BeforeOpen; the
 // browses' select and update buttons; the window opens; AfterOpen; Alt+F12;
-// update buttons hidden by rights; control-level security; Alt+F11;
+// field-level security (a form whose table is closed to the user ends
+// there, silently, cancelled); update buttons hidden by rights;
+// control-level security; Alt+F11;
 // SetupBrowses and the window's alerts; update links and popup menus by
 // rights and hidden buttons; the sort headers.
 #pragma once
@@ -63,6 +65,14 @@ struct BrowseButtons {
   bool updates() const { return !insert.empty() || !change.empty() || !remove.empty(); }
 };
 
+// A field of an update form under field-level security: its name in the
+// security settings ("?RLP:PRECIO"), its entry and the prompt that labels it.
+struct SecuredField {
+  std::string_view field{};
+  std::string_view entry{};
+  std::string_view prompt{};
+};
+
 // The frame's state and its shared steps, for the manager it serves.
 class FrameCore {
  public:
@@ -82,6 +92,7 @@ class FrameCore {
   bool tablesOpened() const { return tablesOpened_; }
 
   void secure(std::initializer_list<std::string_view> controls);
+  void secureFields(std::string_view table, std::initializer_list<SecuredField> fields);
   void addBrowse(ui::BrowseClass& browse, const BrowseButtons& buttons);
   void openTable(db::TableManager& table);
   void openRelated(std::string_view prefix);
@@ -94,6 +105,9 @@ class FrameCore {
   void markTablesOpened() { tablesOpened_ = true; }
   void linkBrowseButtons();
   void hideButtonsByRights();
+  // Field-level security; false when the table's forms are closed to the
+  // user.
+  bool secureFields();
   void secureControls();
   void linkByRights();
   void startSortHeaders();
@@ -102,7 +116,8 @@ class FrameCore {
 
   // Alt+F11 and Alt+F12; Notify when the key was consumed.
   Level takeAlertKey(ui::KeyCode key);
-  void alertKeys();
+  void alertSecurityKey();
+  void alertDocumentationKey();
 
  private:
   struct ListEntry {
@@ -118,6 +133,8 @@ class FrameCore {
   ProcedureName name_;
   nuv40::Rights rights_;
   std::vector<std::string> secured_;
+  std::string fieldTable_;
+  std::vector<SecuredField> securedFields_;
   nuv40::ControlQueue controls_;
   nuv40::FieldQueue fields_;
   std::vector<ListEntry> lists_;
@@ -149,9 +166,11 @@ class ProcedureWindow : public Base {
     frame_.linkBrowseButtons();
     this->Open();
     if (const Level level = AfterOpen(); level != Level::Benign) return level;
-    frame_.alertKeys();
+    frame_.alertSecurityKey();
+    if (!frame_.secureFields()) return Level::Fatal;
     frame_.hideButtonsByRights();
     frame_.secureControls();
+    frame_.alertDocumentationKey();
     SetupBrowses();
     this->SetAlerts();
     frame_.linkByRights();
@@ -202,6 +221,11 @@ class ProcedureWindow : public Base {
 
   // Set-up, called from the procedure's constructor or its OpenTables.
   void SecureControls(std::initializer_list<std::string_view> controls) { frame_.secure(controls); }
+  // Update forms with field-level security: the table's code and its
+  // fields in window order.
+  void SecureFields(std::string_view table, std::initializer_list<SecuredField> fields) {
+    frame_.secureFields(table, fields);
+  }
   void AddBrowse(ui::BrowseClass& browse, const BrowseButtons& buttons = {}) { frame_.addBrowse(browse, buttons); }
   void OpenTable(db::TableManager& table) { frame_.openTable(table); }
   void OpenRelated(std::string_view prefix) { frame_.openRelated(prefix); }

@@ -1,6 +1,7 @@
-// The data library's process-wide globals, named as the procedures name them:
+// The data library's globals, named as the procedures name them:
 // GLO:DRIVERPEGAR is GLO::DRIVERPEGAR.get() and .set(…). They are shared by
-// every thread (see platform/core/shared_value.h).
+// every thread (see platform/core/shared_value.h), except the two that carry
+// one call's data from a form to the list it opens, one instance per thread.
 #pragma once
 
 #include <string>
@@ -24,5 +25,9 @@ inline Shared<Text<4>> GRUPO;     // that user's group
 inline Shared<Text<10>> IDSEDE;   // the site this installation works for (a setting)
 inline Shared<Text<60>> EMPRESA;  // the company's name, from its EPR row
 inline Shared<Text<12>> NIT;      // the company's tax identification number
+
+// Handed to the classifier value lists and the commercial-unit list.
+inline thread_local Text<20> INDICE;  // the classifier being worked on
+inline thread_local Text<4> UND;      // the warehouse unit of the line being edited
 
 }  // namespace velt1::GLO

@@ -1,5 +1,6 @@
 #include "components/tova/selection_list.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -61,7 +62,9 @@ class ListManager : public ui::WindowManager {
     }
     browse->AddLocator(ui::LocatorKind::Entry, "?LOC:Buscar", list_.locator);
     for (const Column& c : list_.columns) browse->AddField(c.column);
+    if (list_.descending && key != nullptr) browse->SetHeaderSort(descendingOrder(*key));
     browse->SetSelectButton("?Select");
+    if (list_.opensAtPrepared) openAtPrepared();
     return Level::Benign;
   }
 
@@ -71,6 +74,25 @@ class ListManager : public ui::WindowManager {
   }
 
  private:
+  // The key's columns after the ranged ones, each from its highest value.
+  std::vector<db::OrderColumn> descendingOrder(const db::KeyDef& key) const {
+    const db::TableDef& def = browse->primary().table();
+    std::vector<db::OrderColumn> order;
+    for (std::size_t i = static_cast<std::size_t>(std::max(list_.ranged, 0)); i < key.columns.size(); ++i) {
+      if (const int c = def.columnIndex(key.columns[i]); c >= 0) order.push_back({.column = c, .descending = true});
+    }
+    return order;
+  }
+
+  void openAtPrepared() {
+    db::TableManager& table = browse->primary();
+    const int c = table.table().columnIndex(list_.locator);
+    if (c < 0) return;
+    const db::ColumnDef& column = table.table().columns[static_cast<std::size_t>(c)];
+    const std::string prepared = clip(ui::plainText(column.access.get(table.record(), column.type)));
+    if (!prepared.empty()) browse->locate(prepared);
+  }
+
   const ListDef& list_;
 };
 
@@ -88,6 +110,7 @@ void runList(const ListDef& list) {
   const db::TableDef& def = table->table();
   std::vector<db::Value> prepared;
   for (const db::ColumnDef& c : def.columns) prepared.push_back(c.access.get(table->record(), c.type));
+  if (list.prepare != nullptr) list.prepare();
   std::string search;
   ui::Window window(windowOf(list), ui::Bindings().record(*table).local("LOC:Buscar", search));
   ListManager manager(window, list);

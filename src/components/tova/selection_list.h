@@ -27,6 +27,14 @@ struct ListDef {
   int ranged = 0;            // leading key columns held to the buffer's values
   std::string_view locator{};  // the column the search entry moves to
   std::span<const Column> columns{};
+  // The key columns after the ranged ones run from the highest value down.
+  bool descending = false;
+  // The list opens on the row at or after the locator column's prepared
+  // value (at its first row when that value is blank).
+  bool opensAtPrepared = false;
+  // Puts into the buffer's key columns what the callers hand over in
+  // globals; the buffer as the caller left it is kept for a cancel.
+  void (*prepare)() = nullptr;
 };
 
 // Runs the list on this thread's request and buffers; the definition must

@@ -52,6 +52,13 @@ constexpr ListDef kSlcCptvCnv{.title = "Conceptos de Convenio",
                               .opensAtPrepared = true};
 
 // Periods: the company and warehouse the caller prepared, searched by year.
+// A caller that prepares only the month gets the sign-on company and the
+// current warehouse rather than an empty list.
+void prepareCai() {
+  qb40::CAIRecord& cai = qb40::buffers().CAI;
+  if (clip(cai.COMPANIA.str()).empty()) cai.COMPANIA = clip(GLO::CIAUSR.get().str());
+  if (clip(cai.BODEGA.str()).empty()) cai.BODEGA = clip(GLO::BODEGA.get().str());
+}
 constexpr Column kCaiColumns[] = {{"ANO", "Año", "@s4"},
                                   {"MES", "Mes", "@s2"},
                                   {"DESCRIPCION", "Descripcion", "@s40"},
@@ -64,7 +71,8 @@ constexpr ListDef kSlcCaiA{.title = "Periodos de Inventario",
                            .ranged = 2,
                            .locator = "ANO",
                            .columns = kCaiColumns,
-                           .opensAtPrepared = true};
+                           .opensAtPrepared = true,
+                           .prepare = prepareCai};
 constexpr ListDef kSlcCaiG{.title = "Periodos de Inventario",
                            .table = "CAI",
                            .key = "CAILLAVE",
@@ -72,7 +80,8 @@ constexpr ListDef kSlcCaiG{.title = "Periodos de Inventario",
                            .locator = "ANO",
                            .columns = kCaiColumns,
                            .descending = true,
-                           .opensAtPrepared = true};
+                           .opensAtPrepared = true,
+                           .prepare = prepareCai};
 
 constexpr Column kArtColumns[] = {{"ARTICULO", "Articulo", "@s16"},
                                   {"DESCRIPCION", "Descripcion", "@s60"},

@@ -59,6 +59,16 @@ const std::vector<ListCase>& cases() {
        {"2025 11", "2025 12", "2026 01", "2026 02"}, 3, "2025", 1, "MES", "11"},
       {"periods newest first", tova1::SLCCAIG, "Periodos de Inventario", "CAI", preparePeriod,
        {"2026 02", "2026 01", "2025 12", "2025 11"}, 1, "2025", 3, "MES", "12"},
+      // Only the month prepared, as the balance rebuild does: the sign-on
+      // company and the current warehouse.
+      {"periods of the sign-on warehouse", tova1::SLCCAIA, "Periodos de Inventario", "CAI",
+       [] {
+         GLO::CIAUSR.set("EMP1");
+         GLO::BODEGA.set("01");
+         buf().CAI = qb40::CAIRecord{};
+         buf().CAI.MES = "12";
+       },
+       {"2025 11", "2025 12", "2026 01", "2026 02"}, 1, "2026", 3, "MES", "01"},
       {"items by code", tova1::BRWART, "Articulos", "ART", prepareItem,
        {"A01 Tornillo", "A02 Arandela", "B01 Clavo"}, 2, "B", 3, "ARTICULO", "B01"},
       {"items by description", tova1::SLCART, "Articulos por Descripcion", "ART", prepareItem,

@@ -14,7 +14,9 @@
 namespace velt1::GLO {
 
 inline thread_local PaddedText<80> ARCHIVOTXT;  // report text file
-inline Shared<std::string> ARCHIVOLOG;          // activity log file
+// The clipped name of the activity log as it is shown; kept whole, since a
+// name cut short would open another file.
+inline Shared<std::string> ARCHIVOLOG;
 inline Shared<PaddedText<60>> MENSAJE;
 inline Shared<PaddedText<50>> TERCERO;
 inline Shared<PaddedText<20>> TPTRAS;

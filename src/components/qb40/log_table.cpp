@@ -31,6 +31,12 @@ report::TextFile& RRU() {
   return table;
 }
 
-bool openRRU() { return RRU().open(report::FileAccess::ReadWrite, report::FileShare::DenyNone); }
+bool openRRU() {
+  report::TextFile& table = RRU();
+  if (table.open(report::FileAccess::ReadWrite, report::FileShare::DenyNone)) return true;
+  if (table.error().code != report::FileErrorCode::NotFound) return false;
+  // A new installation has no log yet.
+  return table.create() && table.open(report::FileAccess::ReadWrite, report::FileShare::DenyNone);
+}
 
 }  // namespace velt1::qb40

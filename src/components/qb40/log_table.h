@@ -24,8 +24,8 @@ void setRRUFileName(std::string_view name);
 // This thread's instance of RRU, named after RRUFileName() whenever it is
 // not open.
 report::TextFile& RRU();
-// Opens this thread's RRU to add and read lines; other openings may do the
-// same at the same time.
+// Opens this thread's RRU to add and read lines, creating the file when
+// there is none yet; other openings may do the same at the same time.
 bool openRRU();
 
 }  // namespace velt1::qb40

@@ -62,7 +62,8 @@ void O_TRAERTF(std::string_view file, std::string_view /*application*/, std::str
     tell(heading + "El nombre de documento \"" + name + "\" no es valido.");
     return;
   }
-  const std::string folder = trim(components::settings().Fetch(kDocumentationSection, kDocumentationFolderKey));
+  const std::string folder =
+      trim(components::settings().Fetch(kDocumentationSection, kDocumentationFolderKey));
   if (folder.empty()) {
     tell(heading + "No hay carpeta de documentacion definida para buscar el documento " + name + ".");
     return;

@@ -23,7 +23,9 @@ Shared<std::string>& fileName() {
 
 std::string RRUFileName() { return fileName().get(); }
 
-void setRRUFileName(std::string_view name) { fileName().set(name.empty() ? std::string() : absoluteName(name)); }
+void setRRUFileName(std::string_view name) {
+  fileName().set(name.empty() ? std::string() : absoluteName(name));
+}
 
 report::TextFile& RRU() {
   thread_local report::TextFile table(kRRULineWidth);

@@ -46,6 +46,16 @@ std::string LEERSPR(std::string_view application, std::string_view procedure);
 std::string LEERSCC(std::string_view application, std::string_view procedure, std::string_view control,
                     std::string_view group, std::uint8_t unused = 0);
 
+// Field-level security. LEERSFL answers a text whose characters 19, 20 and
+// 21 are the table's switches (fields on, by group, forms closed); empty
+// when the table has none or they cannot be read, which leaves every switch
+// off. LEERSFC answers the field's 25-character rule for the group (blank:
+// the rule for no group): a prompt of 20, then the switches disabled, not
+// required, required, hidden and disabled on change; blanks when none.
+std::string LEERSFL(std::string_view table, std::uint8_t unused = 0);
+std::string LEERSFC(std::string_view table, std::string_view control, std::string_view group,
+                    std::uint8_t unused = 0);
+
 // The securable controls and fields of a procedure, in the procedure's order,
 // as its frame gathers them for the security editor.
 struct NUVQUEUECTL {

@@ -38,4 +38,16 @@ db::DbError setSecuritySwitch(std::string_view application, std::string_view pro
 db::DbError setSecurityCode(std::string_view application, std::string_view procedure, std::string_view control,
                             std::string_view group, std::string_view code);
 
+// The field-level security switches of a table, each "1" or not ("0", a
+// digit for the group switch); and the 25-character rule of a field for a
+// group (a blank rule removes it).
+struct FieldSwitches {
+  char fields = '0';  // SFLSEGC
+  char byGroup = '0';  // SFLSEGU
+  char closed = '0';  // SFLSEGT
+};
+db::DbError setFieldSwitches(std::string_view table, const FieldSwitches& switches);
+db::DbError setFieldRule(std::string_view table, std::string_view control, std::string_view group,
+                         std::string_view rule);
+
 }  // namespace velt1::nuv40

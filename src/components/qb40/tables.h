@@ -29,6 +29,8 @@
 #include "components/qb40/columns/MVI.h"
 #include "components/qb40/columns/MVM.h"
 #include "components/qb40/columns/NSC.h"
+#include "components/qb40/columns/NSF.h"
+#include "components/qb40/columns/NSL.h"
 #include "components/qb40/columns/NSP.h"
 #include "components/qb40/columns/NUD.h"
 #include "components/qb40/columns/NUS.h"
@@ -57,7 +59,7 @@ namespace velt1::qb40 {
   X(MVI) X(MVM) X(SAI) X(SAIL) X(TRA) X(TRC) X(TRR) X(TRCP) X(CAI) X(BDG) X(EPR)     \
   X(ART) X(ARTL) X(LIV) X(UNI) X(UNC) X(PRO) X(CNV) X(CPTV) X(MCP) X(AAT) X(AAI)     \
   X(VSV) X(VGS) X(VGSD) X(DTR) X(DTS) X(DTX) X(DTUP) X(GCSP) X(GCSS) X(MTRA) X(RLP)  \
-  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(WDUM)
+  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(NSL) X(NSF) X(WDUM)
 
 VELT1_ALL_TABLES(VELT1_RECORD)
 

@@ -1,4 +1,5 @@
-// Declarations of the tables of users, rights and control-level security.
+// Declarations of the tables of users, rights, and control- and field-level
+// security.
 #include "components/qb40/table_declare.h"
 
 namespace velt1::qb40 {
@@ -17,6 +18,14 @@ VELT1_DECLARE_TABLE(NSP, "", {
 
 VELT1_DECLARE_TABLE(NSC, "", {
     {"NSCLLAVE", {"APLICACION", "PROCESO", "CONTROL", "GRUPO"}, true},
+})
+
+VELT1_DECLARE_TABLE(NSL, "", {
+    {"NSLLLAVE", {"ARCHIVO"}, true},
+})
+
+VELT1_DECLARE_TABLE(NSF, "", {
+    {"NSFLLAVE", {"ARCHIVO", "CONTROL", "GRUPO"}, true},
 })
 
 }  // namespace velt1::qb40

@@ -318,6 +318,10 @@ Level BrowseClass::TakeEvent(const Event& event) {
       }
       break;
     }
+    case EventKind::MenuChosen:
+      if (event.control != list_) break;
+      Popup.Ask(event.column);
+      return Level::Notify;
     case EventKind::NewSelection:
       if (const Control* c = window_.control(event.control); c != nullptr && c->kind() == ControlKind::Sheet) {
         chooseOrderByTab(c->number);

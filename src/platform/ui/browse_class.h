@@ -173,6 +173,7 @@ class BrowseClass : public ListSource, public WindowComponent {
   void choose(int row) override;
   int currentRow() const override;
   void refresh() override;
+  std::vector<std::string> menuItems() const override { return Popup.items(); }
 
   // WindowComponent.
   Level TakeEvent(const Event& event) override;

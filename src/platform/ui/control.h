@@ -31,6 +31,9 @@ struct ControlState {
   // Lists: the column headers as shown now; empty while they are the
   // definition's.
   std::vector<std::string> headers;
+  // Lists: the items of the list's context menu, in order; none when the
+  // list offers no menu.
+  std::vector<std::string> menu;
   Colour colour = kNoColour;
   Colour background = kNoColour;
   friend bool operator==(const ControlState&, const ControlState&) = default;

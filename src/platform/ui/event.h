@@ -16,6 +16,7 @@ enum class EventKind {
   OpenWindow,
   CloseWindow,
   HeaderPressed,  // a list's column header was clicked (column), or its sort cleared (column 0)
+  MenuChosen,     // an item of a list's context menu was chosen (column: the 1-based item)
 };
 
 struct Event {

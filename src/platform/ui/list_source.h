@@ -7,7 +7,9 @@
 // are where a source reads.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/list_page.h"
 
@@ -40,6 +42,8 @@ class ListSource {
   // The rows changed under the source (a filter, an insert, a delete): read
   // them again around the selection.
   virtual void refresh() {}
+  // The items of the list's context menu as offered now.
+  virtual std::vector<std::string> menuItems() const { return {}; }
 };
 
 }  // namespace velt1::ui

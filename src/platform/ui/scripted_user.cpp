@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <set>
 #include <utility>
@@ -274,6 +275,18 @@ bool ScriptedUser::clickHeader(std::string_view list, int column) {
 
 bool ScriptedUser::clearHeaderSort(std::string_view list) {
   return act(list, Input{InputKind::HeaderClear}, "clear the header sort of", false);
+}
+
+bool ScriptedUser::chooseMenu(std::string_view list, std::string_view item) {
+  const auto c = find(list, "choose a menu item of");
+  if (!c) return false;
+  const auto found = std::find(c->state.menu.begin(), c->state.menu.end(), item);
+  if (found == c->state.menu.end()) {
+    return fail("the menu of " + std::string(list) + " has no item \"" + std::string(item) + "\"");
+  }
+  Input input{InputKind::MenuChoose};
+  input.row = static_cast<int>(found - c->state.menu.begin()) + 1;
+  return act(list, std::move(input), "choose a menu item of", false);
 }
 
 bool ScriptedUser::pressKey(KeyCode key, std::string_view control) {

@@ -84,6 +84,7 @@ class ScriptedUser {
   bool locate(std::string_view list, std::string_view text);
   bool clickHeader(std::string_view list, int column);         // 1-based column
   bool clearHeaderSort(std::string_view list);                 // the header's clear-sort command
+  bool chooseMenu(std::string_view list, std::string_view item);  // an item of the list's context menu
   bool pressKey(KeyCode key, std::string_view control = {});   // empty: the focused control
   bool focus(std::string_view control);
   bool closeWindow();
@@ -107,6 +108,7 @@ class ScriptedUser {
   bool checked(std::string_view control);
   std::string focused();                        // the name of the control with the focus
   std::vector<std::string> headers(std::string_view list);
+  std::vector<std::string> menu(std::string_view list);    // the context menu's items; none when removed
   std::vector<std::string> groups(std::string_view list);  // each column's group header
   std::vector<std::vector<std::string>> rows(std::string_view list);
   CellColours colours(std::string_view list, int row, int column);  // 1-based

@@ -104,6 +104,11 @@ std::vector<std::string> ScriptedUser::headers(std::string_view list) {
   return out;
 }
 
+std::vector<std::string> ScriptedUser::menu(std::string_view list) {
+  if (const auto c = find(list, "read")) return c->state.menu;
+  return {};
+}
+
 std::vector<std::string> ScriptedUser::groups(std::string_view list) {
   std::vector<std::string> out;
   if (const auto c = find(list, "read")) {

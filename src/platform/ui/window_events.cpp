@@ -73,6 +73,9 @@ void Window::close() {
 void Window::flush() {
   if (!open_ || display_ == nullptr) return;
   WindowUpdate update{title_, status_, focus_, {}};
+  for (Control& c : controls_) {
+    if (c.kind() == ControlKind::List && c.source != nullptr) c.state.menu = c.source->menuItems();
+  }
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     if (controls_[i].state == published_[i]) continue;
     published_[i] = controls_[i].state;
@@ -176,6 +179,12 @@ void Window::apply(const Input& input) {
       break;
     case InputKind::HeaderClear:
       if (list) post({EventKind::HeaderPressed, n, 0, 0});
+      break;
+    case InputKind::MenuChoose:
+      if (list && input.row >= 1 && input.row <= static_cast<int>(c->state.menu.size())) {
+        moveFocus(n);
+        post({EventKind::MenuChosen, n, 0, input.row});
+      }
       break;
     case InputKind::Close: break;
   }

@@ -60,6 +60,7 @@ enum class InputKind {
   Close,     // the window's close button
   HeaderClick,  // a list's column header clicked (control, column)
   HeaderClear,  // the clear-sort command of a list's header (control)
+  MenuChoose,   // an item of a list's context menu chosen (control, row = 1-based item)
 };
 
 enum class ScrollAction { RowUp, RowDown, PageUp, PageDown, First, Last };

@@ -34,6 +34,7 @@ class OpenerScript {
           "printf '%s\\n' \"$1\" >> '" + file("opened") + "'\n"
           "printf '%s\\n' \"$#\" > '" + file("argc") + "'\n"
           "readlink /proc/self/fd/0 > '" + file("stdin") + "'\n"
+          "ls /proc/$$/fd > '" + file("descriptors") + "'\n"
           "exit $(cat '" + file("code") + "' 2>/dev/null || echo 0)\n");
     ::chmod(script_.c_str(), 0755);
     settings_ = std::make_unique<ui::INIClass>(file("settings.ini"));

@@ -37,8 +37,10 @@ int resultOfExit(int status) {
   }
 }
 
-// posix_spawnp with standard input and output on /dev/null and the signal
-// state of a fresh program (the host's threads may block signals).
+// posix_spawnp with standard input and output on /dev/null, no other
+// descriptor of the library (a viewer left running must not hold the log's
+// locks or a database socket), and the signal state of a fresh program (the
+// host's threads may block signals).
 bool spawn(const std::string& opener, const std::string& path, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -57,6 +59,7 @@ bool spawn(const std::string& opener, const std::string& path, pid_t& pid) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
   std::string program = opener;
   std::string argument = path;

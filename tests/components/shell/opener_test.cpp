@@ -1,7 +1,9 @@
 // The shell's open through the opener command: what the command receives and
 // how its exit becomes the shell's result.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -36,6 +38,11 @@ TEST(OpenerTest, TheOpenersExitBecomesTheShellsResult) {
 
 TEST(OpenerTest, TheFileReachesTheOpenerAsOneAbsoluteArgumentWithNothingOnItsInput) {
   OpenerScript opener;
+  // A descriptor the process left inheritable stays out of the opener.
+  const int original = ::open("/dev/null", O_RDONLY);
+  const int leaked = ::dup2(original, 200);
+  ::close(original);
+  ASSERT_EQ(leaked, 200);
   const std::string current = std::filesystem::current_path().string();
   const struct {
     std::string file;
@@ -56,7 +63,9 @@ TEST(OpenerTest, TheFileReachesTheOpenerAsOneAbsoluteArgumentWithNothingOnItsInp
     EXPECT_EQ(opener.opened(), std::vector<std::string>{c.received});
     EXPECT_EQ(OpenerScript::read(opener.file("argc")), "1\n");
     EXPECT_EQ(OpenerScript::read(opener.file("stdin")), "/dev/null\n");
+    EXPECT_EQ(OpenerScript::read(opener.file("descriptors")).find("200"), std::string::npos);
   }
+  ::close(leaked);
   EXPECT_FALSE(std::filesystem::exists(opener.file("x")));
   EXPECT_FALSE(std::filesystem::exists(current + "/x"));
 }

@@ -10,6 +10,7 @@
 #include "platform/core/date_time.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
+#include "platform/report/share_modes.h"
 
 namespace velt1::frame {
 namespace {
@@ -32,9 +33,19 @@ bool ReiniciarLogProceso() {
   report::TextFile& log = qb40::RRU();
   if (log.isOpen()) log.close();
   log.setName(qb40::RRUFileName());
+  const std::string name = clip(log.name());
   // A file that is not there yet is not an error here: it is created next.
-  if (report::fileExists(log.name())) log.remove();
-  const bool emptied = log.create();
+  if (report::fileExists(name)) log.remove();
+  bool emptied = log.create();
+  // Another window holding the log open (they all share it, allowing writes)
+  // keeps it from being made again; it is emptied in place instead, so it
+  // still holds only the process that started last.
+  if (!emptied && report::fileExists(name) &&
+      !report::wouldBeDenied(name, {report::FileAccess::WriteOnly, report::FileShare::DenyNone})) {
+    std::error_code error;
+    std::filesystem::resize_file(name, 0, error);
+    emptied = !error;
+  }
   return qb40::openRRU() && emptied;
 }
 
@@ -44,7 +55,8 @@ bool addLogLine(std::string_view text) {
   return log.add();
 }
 
-void ActivityLog::IniciarLogProceso(std::string_view heading) {
+void ActivityLog::IniciarLogProceso(std::string_view heading, int logSwitch) {
+  logSwitch_ = logSwitch;
   if (logSwitch_ == 0) return;
   ReiniciarLogProceso();
   addLogLine(std::string(heading) + format(static_cast<double>(today()), "@d6."));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "frame/library_globals.h"
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"
+#include "platform/report/text_file.h"
 #include "platform/ui/scripted_user.h"
 #include "support/opener_script.h"
 #include "support/scripted_user.h"
@@ -53,8 +55,8 @@ TEST_F(ActivityLogTest, TheHeaderNamesTheProcessTheDateTheUserAndTheCompany) {
   EXPECT_EQ(heading_, "Para el Proceso Velt1:BrwMVI - Registro de Transacciones de Inventarios ");
   EXPECT_EQ(heading_.size(), 72u);
   writeLog("linea de un proceso anterior\n");
-  ActivityLog activity(1);
-  activity.IniciarLogProceso(heading_);
+  ActivityLog activity;
+  activity.IniciarLogProceso(heading_, 1);
   EXPECT_TRUE(activity.started());
   EXPECT_EQ(log(),
             "Para el Proceso Velt1:BrwMVI - Registro de Transacciones de Inventarios 05.03.2026\n"
@@ -64,8 +66,8 @@ TEST_F(ActivityLogTest, TheHeaderNamesTheProcessTheDateTheUserAndTheCompany) {
 
 TEST_F(ActivityLogTest, SwitchZeroLeavesTheLogUntouched) {
   writeLog("linea de un proceso anterior\n");
-  ActivityLog activity(0);
-  activity.IniciarLogProceso(heading_);
+  ActivityLog activity;
+  activity.IniciarLogProceso(heading_, 0);
   addLogLine("Articulo TORNILLO sin saldo");  // written by something else
   activity.MostrarLogProceso(0);
   EXPECT_FALSE(activity.started());
@@ -75,8 +77,8 @@ TEST_F(ActivityLogTest, SwitchZeroLeavesTheLogUntouched) {
 }
 
 TEST_F(ActivityLogTest, ALogWithNothingAddedIsEmptiedAgainAndNotShown) {
-  ActivityLog activity(2);
-  activity.IniciarLogProceso(heading_);
+  ActivityLog activity;
+  activity.IniciarLogProceso(heading_, 2);
   activity.MostrarLogProceso(0);
   EXPECT_EQ(log(), "");
   EXPECT_TRUE(std::filesystem::exists(logName_));
@@ -85,8 +87,8 @@ TEST_F(ActivityLogTest, ALogWithNothingAddedIsEmptiedAgainAndNotShown) {
 }
 
 TEST_F(ActivityLogTest, ALogThatGrewIsOpenedWithItsProgram) {
-  ActivityLog activity(1);
-  activity.IniciarLogProceso(heading_);
+  ActivityLog activity;
+  activity.IniciarLogProceso(heading_, 1);
   ASSERT_TRUE(addLogLine("Articulo TORNILLO sin saldo"));
   activity.MostrarLogProceso(0);
   EXPECT_EQ(opener_.opened(), std::vector<std::string>{logName_});
@@ -99,9 +101,49 @@ TEST_F(ActivityLogTest, ALogThatGrewIsOpenedWithItsProgram) {
   EXPECT_EQ(opener_.opened().size(), 1u);
 }
 
+TEST_F(ActivityLogTest, ALogThatOtherWindowsHoldOpenIsStillEmptied) {
+  writeLog("linea de un proceso anterior\n");
+  report::TextFile other(qb40::kRRULineWidth);  // the log as another window holds it
+  other.setName(logName_);
+  ASSERT_TRUE(other.open(report::FileAccess::ReadWrite, report::FileShare::DenyNone));
+  ActivityLog activity;
+  activity.IniciarLogProceso(heading_, 1);
+  EXPECT_EQ(log().find("linea de un proceso anterior"), std::string::npos);
+  EXPECT_EQ(log().rfind("Para el Proceso Velt1:BrwMVI", 0), 0u);
+  activity.MostrarLogProceso(0);
+  EXPECT_EQ(log(), "");
+  // Its lines, and ours, still go to the one file.
+  other.record() = "linea de la otra ventana";
+  ASSERT_TRUE(other.add());
+  ASSERT_TRUE(addLogLine("linea de esta ventana"));
+  EXPECT_EQ(log(), "linea de la otra ventana\nlinea de esta ventana\n");
+  EXPECT_TRUE(opener_.opened().empty());
+}
+
+TEST_F(ActivityLogTest, ALogThatCannotBeShownTellsWhyWithItsName) {
+  opener_.exitWith(4);  // no program for the file
+  qb40::RRU().close();  // the window opens it on its own thread
+  ui::ScriptedUser user(test::failTest());
+  user.start([this] {
+    qb40::openRRU();
+    ActivityLog activity;
+    activity.IniciarLogProceso(heading_, 1);
+    addLogLine("Articulo TORNILLO sin saldo");
+    activity.MostrarLogProceso(0);
+    qb40::RRU().close();
+  });
+  const std::optional<ui::SeenMessage> seen = user.waitMessage();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->text, "No program associated with this file\n" + logName_);
+  ASSERT_TRUE(user.answer(ui::kButtonOk));
+  ASSERT_TRUE(user.finish());
+  EXPECT_EQ(opener_.opened(), std::vector<std::string>{logName_});
+  EXPECT_NE(log().find("Articulo TORNILLO sin saldo"), std::string::npos);
+}
+
 TEST_F(ActivityLogTest, ALogMissingWhenItIsToBeShownIsNeitherShownNorMadeAgain) {
-  ActivityLog activity(1);
-  activity.IniciarLogProceso(heading_);
+  ActivityLog activity;
+  activity.IniciarLogProceso(heading_, 1);
   qb40::RRU().close();
   std::filesystem::remove(logName_);
   activity.MostrarLogProceso(0);
@@ -110,8 +152,8 @@ TEST_F(ActivityLogTest, ALogMissingWhenItIsToBeShownIsNeitherShownNorMadeAgain) 
 }
 
 TEST_F(ActivityLogTest, ALineLongerThanTheRecordIsCut) {
-  ActivityLog activity(1);
-  activity.IniciarLogProceso(heading_);
+  ActivityLog activity;
+  activity.IniciarLogProceso(heading_, 1);
   ASSERT_TRUE(addLogLine(std::string(1499, 'x') + "ñz"));
   const std::string text = log();
   EXPECT_NE(text.find("\n" + std::string(1499, 'x') + "ñ\n"), std::string::npos);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "components/qb40/globals.h"
 #include "frame/document_launcher.h"
 #include "frame/library_globals.h"
 #include "interfaces/qb40.h"

@@ -22,6 +22,7 @@ inline Shared<Text<2>> MES;       // month of the working period, "01" to "12"
 inline Shared<Text<30>> USUARIO;  // user written into rows and the activity log
 inline Shared<Text<4>> GRUPO;     // that user's group
 inline Shared<Text<10>> IDSEDE;   // the site this installation works for (a setting)
+inline Shared<Text<10>> PREFIJOCNS;  // the consecutive series a procedure is about to draw from
 inline Shared<Text<60>> EMPRESA;  // the company's name, from its EPR row
 inline Shared<Text<12>> NIT;      // the company's tax identification number
 

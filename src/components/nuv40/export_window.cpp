@@ -121,8 +121,11 @@ class ExportWindow : public ui::WindowManager {
 
   void browse() {
     ui::FileRequest question{.title = "Exportar a", .filter = "Todos|*.*", .initial = trim(file_), .save = true};
-    if (std::optional<std::string> chosen = ui::chooseFile(question))
-      window().setValue("?LOC:ARCHIVO", db::Value{withExtension(*chosen, format())});
+    // A name the person gave an extension keeps it.
+    if (std::optional<std::string> chosen = ui::chooseFile(question)) {
+      const bool named = fs::path(*chosen).has_extension();
+      window().setValue("?LOC:ARCHIVO", db::Value{named ? *chosen : withExtension(*chosen, format())});
+    }
   }
 
   bool refuse(std::string_view text, ui::Icon icon = ui::Icon::Exclamation) {

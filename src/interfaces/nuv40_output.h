@@ -30,7 +30,8 @@ namespace velt1::nuv40 {
 //    GlobalResponse are left as the caller had them.
 //  - "Cancelar": this thread's GlobalRequest holds the change request (2).
 //  - The window closed otherwise (its close button): NUV:PROCESO is
-//    blanked.
+//    blanked, unless another thread's report has stored its own name there
+//    meanwhile.
 // Either way the caller ends the report. A thread without a front end gets
 // no window: the settings stay as they are and the choice counts as
 // accepted.

@@ -235,6 +235,7 @@ void O_GETDEV() {
   if (thread.display == nullptr) return;
   const ui::Request callerRequest = thread.GlobalRequest;
   const ui::Response callerResponse = thread.GlobalResponse;
+  const Text<25> running = NUV::PROCESO.get();
 
   const std::vector<std::string> printers = [] {
     std::vector<std::string> fromSettings;
@@ -266,7 +267,11 @@ void O_GETDEV() {
   } else if (manager.cancelPressed) {
     thread.GlobalRequest = ui::Request::Change;
   } else {
-    NUV::PROCESO.set({});
+    // NUV:PROCESO is shared by every thread: a name another report stored
+    // meanwhile is left alone.
+    NUV::PROCESO.update([&running](Text<25>& name) {
+      if (name == running) name.clear();
+    });
   }
 }
 

@@ -202,6 +202,14 @@ TEST_P(DeviceChoice, CancelAndCloseEachEndTheReport) {
   EXPECT_EQ(after_, ui::Request::None);
   EXPECT_EQ(NUV::PROCESO.get(), "");
   EXPECT_EQ(NUV::DESTINO.get(), "Archivo");
+
+  // A report of another thread that stored its name meanwhile keeps it.
+  NUV::PROCESO.set("Velt1:RptMVI");
+  open();
+  NUV::PROCESO.set("Velt1:RptBalance");
+  ASSERT_TRUE(user_.closeWindow());
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(NUV::PROCESO.get(), "Velt1:RptBalance");
 }
 
 TEST_P(DeviceChoice, FileNamesThatCannotServeAreRefused) {

@@ -1,5 +1,7 @@
 // The device window of a report: where its output goes and how it prints.
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "interfaces/nuv40_output.h"
 #include "platform/core/text.h"
 #include "platform/report/printer.h"
+#include "platform/ui/choices.h"
 #include "platform/ui/control_def.h"
 #include "platform/ui/file_choice.h"
 #include "platform/ui/ini_class.h"

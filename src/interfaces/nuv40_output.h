@@ -97,8 +97,8 @@ void WINEXPEXCEL(QHLQueue& QHL, QDATQueue& QDAT, OptionQueue& Q, std::int16_t un
                  std::uint8_t unused2, std::uint8_t unused3, std::string_view fileName);
 
 // The settings manager the device window and the mail read: the one given
-// here; else the one the data library QB40 received at its start; else one
-// of NUV40's own on "VELT1.INI". Sections: "Impresoras" (each value a
+// here; else, while the data library QB40 is started, the one it received
+// at its start (the host's); else one of NUV40's own on "VELT1.INI". Sections: "Impresoras" (each value a
 // printer device offered besides those of the print system) and "Correo":
 // Servidor (host), Puerto (25 unless given), Seguridad ("SSL", "STARTTLS",
 // "NINGUNA"), Remitente, Usuario, ArchivoClave (a file that holds the

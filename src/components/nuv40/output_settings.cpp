@@ -41,7 +41,11 @@ void setSettingsManager(ui::INIClass* settings) { givenSettings = settings; }
 
 ui::INIClass& settingsManager() {
   if (ui::INIClass* given = givenSettings.load()) return *given;
-  if (ui::INIClass* dataLibrary = components::siblingState("QB40").settings) return *dataLibrary;
+  // The host's manager is alive only while the library runs: from its start
+  // to its stop.
+  if (const components::SiblingState dataLibrary = components::siblingState("QB40");
+      dataLibrary.started && dataLibrary.settings != nullptr)
+    return *dataLibrary.settings;
   return ownSettings();
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/core/date_time.h"
 #include "platform/core/shared_value.h"
 #include "platform/core/text.h"
 
@@ -25,5 +26,9 @@ inline Shared<Text<10>> IDSEDE;   // the site this installation works for (a set
 inline Shared<Text<10>> PREFIJOCNS;  // the consecutive series a procedure is about to draw from
 inline Shared<Text<60>> EMPRESA;  // the company's name, from its EPR row
 inline Shared<Text<12>> NIT;      // the company's tax identification number
+
+// Date and time of the report being run, printed in its page headers.
+inline Shared<Date> FECHA;
+inline Shared<ClockTime> HORA;
 
 }  // namespace velt1::GLO

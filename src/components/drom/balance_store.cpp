@@ -17,22 +17,6 @@ constexpr std::string_view kBalanceColumns[] = {"SUC_CIA", "AREA", "SECCION", "U
 constexpr std::string_view kLineColumns[] = {"SUCURSAL", "AREA", "SECCION", "UBICACION",
                                              "DPTO",     "CCOSTO", "GRUPO",  "SUBGRUPO"};
 
-// A statement being composed with its bound values.
-struct Statement {
-  std::string text;
-  std::vector<db::Value> params;
-
-  // Typed overloads: g++ 12 warns falsely on a variant moved in whole.
-  std::string bind(const std::string& value) {
-    params.emplace_back(std::in_place_type<std::string>, value);
-    return fmt::format("${}", params.size());
-  }
-  std::string bind(double value) {
-    params.emplace_back(std::in_place_type<double>, value);
-    return fmt::format("${}", params.size());
-  }
-};
-
 bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
@@ -75,6 +59,69 @@ StoreFailure failure(std::string_view table, std::string_view operation, const d
 
 }  // namespace
 
+std::string Statement::bind(const std::string& value) {
+  params.emplace_back(std::in_place_type<std::string>, value);
+  return fmt::format("${}", params.size());
+}
+
+std::string Statement::bind(double value) {
+  params.emplace_back(std::in_place_type<double>, value);
+  return fmt::format("${}", params.size());
+}
+
+Statement previousStatement(const Combination& comb, const Period& before) {
+  Statement st{"SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI", {}};
+  whereCombination(st, comb, false);
+  andPeriod(st, before, "<");
+  st.text += " ORDER BY ANO DESC, MES DESC LIMIT 1";
+  return st;
+}
+
+Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom) {
+  Statement st{"SELECT ANO, MES,"
+               " SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
+               " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
+               " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM",
+               {}};
+  whereCombination(st, comb, true);
+  andPeriod(st, from, onlyFrom ? "=" : ">=");
+  st.text += " GROUP BY ANO, MES ORDER BY ANO, MES";
+  return st;
+}
+
+Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom) {
+  Statement st{"SELECT ANO, MES FROM SAI", {}};
+  whereCombination(st, comb, false);
+  andPeriod(st, from, onlyFrom ? "=" : ">=");
+  st.text += " ORDER BY ANO, MES";
+  return st;
+}
+
+Statement rowStatement(const Combination& comb, const Period& period) {
+  const db::TableDef& table = qb40::tableOf<qb40::SAIRecord>();
+  Statement st{"SELECT ", {}};
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    if (i > 0) st.text += ", ";
+    st.text += table.columns[i].sqlName;
+  }
+  st.text += " FROM SAI";
+  whereCombination(st, comb, false);
+  andPeriod(st, period, "=");
+  return st;
+}
+
+Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
+                               const Period& first, const Period& last, bool value) {
+  Statement st{fmt::format("SELECT SUM({}) FROM MVM", value ? "COSTO_TOTAL" : "Q_MVMES"), {}};
+  st.text += " WHERE COMPANIA = " + st.bind(company);
+  st.text += " AND BODEGA = " + st.bind(warehouse);
+  st.text += " AND ARTICULO = " + st.bind(item);
+  andPeriod(st, first, ">=");
+  andPeriod(st, last, "<=");
+  st.text += " AND DB_CR = 'CR'";
+  return st;
+}
+
 Period periodOf(std::string_view year, std::string_view month) {
   return Period{leftZeros(trim(year), 4), leftZeros(trim(month), 2)};
 }
@@ -82,10 +129,7 @@ Period periodOf(std::string_view year, std::string_view month) {
 StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
                             std::optional<Balance>& found) {
   found.reset();
-  Statement st{"SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI", {}};
-  whereCombination(st, comb, false);
-  andPeriod(st, before, "<");
-  st.text += " ORDER BY ANO DESC, MES DESC LIMIT 1";
+  const Statement st = previousStatement(comb, before);
   auto rows = conn.query(st.text, st.params);
   if (rows->next()) {
     found = Balance{{rows->text(0), rows->text(1)}, rows->real(2), rows->real(3), rows->real(4), rows->real(5)};
@@ -97,14 +141,7 @@ StoreResult previousBalance(db::Connection& conn, const Combination& comb, const
 StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                         std::vector<PeriodMoves>& moves) {
   moves.clear();
-  Statement st{"SELECT ANO, MES,"
-               " SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
-               " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
-               " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM",
-               {}};
-  whereCombination(st, comb, true);
-  andPeriod(st, from, onlyFrom ? "=" : ">=");
-  st.text += " GROUP BY ANO, MES ORDER BY ANO, MES";
+  const Statement st = movesStatement(comb, from, onlyFrom);
   auto rows = conn.query(st.text, st.params);
   while (rows->next()) {
     moves.push_back({{rows->text(0), rows->text(1)}, rows->real(2), rows->real(3), rows->real(4)});
@@ -116,10 +153,7 @@ StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Per
 StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                           std::vector<Period>& periods) {
   periods.clear();
-  Statement st{"SELECT ANO, MES FROM SAI", {}};
-  whereCombination(st, comb, false);
-  andPeriod(st, from, onlyFrom ? "=" : ">=");
-  st.text += " ORDER BY ANO, MES";
+  const Statement st = storedStatement(comb, from, onlyFrom);
   auto rows = conn.query(st.text, st.params);
   while (rows->next()) periods.push_back({rows->text(0), rows->text(1)});
   if (!rows->error().ok()) return failure("SAI", "next", rows->error());
@@ -129,14 +163,7 @@ StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const P
 StoreResult readBalanceRow(db::Connection& conn, const Combination& comb, const Period& period,
                            qb40::SAIRecord& row, bool& found) {
   const db::TableDef& table = qb40::tableOf<qb40::SAIRecord>();
-  Statement st{"SELECT ", {}};
-  for (std::size_t i = 0; i < table.columns.size(); ++i) {
-    if (i > 0) st.text += ", ";
-    st.text += table.columns[i].sqlName;
-  }
-  st.text += " FROM SAI";
-  whereCombination(st, comb, false);
-  andPeriod(st, period, "=");
+  const Statement st = rowStatement(comb, period);
   auto rows = conn.query(st.text, st.params);
   found = rows->next();
   if (found) {
@@ -190,13 +217,7 @@ StoreResult consumption(db::Connection& conn, const std::string& company, const 
                         const std::string& item, const Period& first, const Period& last, bool value,
                         double& sum) {
   sum = 0;
-  Statement st{fmt::format("SELECT SUM({}) FROM MVM", value ? "COSTO_TOTAL" : "Q_MVMES"), {}};
-  st.text += " WHERE COMPANIA = " + st.bind(company);
-  st.text += " AND BODEGA = " + st.bind(warehouse);
-  st.text += " AND ARTICULO = " + st.bind(item);
-  andPeriod(st, first, ">=");
-  andPeriod(st, last, "<=");
-  st.text += " AND DB_CR = 'CR'";
+  const Statement st = consumptionStatement(company, warehouse, item, first, last, value);
   auto rows = conn.query(st.text, st.params);
   if (rows->next()) sum = rows->real(0);
   if (!rows->error().ok()) {

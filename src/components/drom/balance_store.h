@@ -61,6 +61,24 @@ struct RowExtras {
   std::string grupoArt, subgrupoArt, proyecto;
 };
 
+// A statement with its bound values ($1, $2, … in the text).
+struct Statement {
+  std::string text;
+  std::vector<db::Value> params;
+  // Binds a value and answers its placeholder.
+  std::string bind(const std::string& value);
+  std::string bind(double value);
+};
+
+// The reads of one recomputation, as sent (for checking their plans and
+// timing them beside the engine).
+Statement previousStatement(const Combination& comb, const Period& before);
+Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom);
+Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom);
+Statement rowStatement(const Combination& comb, const Period& period);
+Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
+                               const Period& first, const Period& last, bool value);
+
 // A failed statement and the table it was about.
 struct StoreFailure {
   std::string_view table;      // "MVM" or "SAI"

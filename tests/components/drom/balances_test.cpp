@@ -4,11 +4,13 @@
 // VEREXIST, the one-period mode, failures and the caller's transaction.
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
+#include "platform/db/database.h"
 #include "platform/ui/error_class.h"
 #include "support/database_test.h"
 
@@ -52,16 +54,18 @@ class Balances : public DatabaseTest {
     DatabaseTest::TearDown();
   }
 
+  // These two serve any thread: they take the calling thread's buffers.
   Level recompute(std::uint8_t kind) {
-    const std::string bodega = buf_.MVM.BODEGA, ano = buf_.MVM.ANO, mes = buf_.MVM.MES;
+    const qb40::MVMRecord& line = qb40::buffers().MVM;
+    const std::string bodega = line.BODEGA, ano = line.ANO, mes = line.MES;
     return drom::SALDOARTAB(kind, drom::stockQueryGroup(), tra_, trc_, sai_, mvm_, 0, bodega, ano, mes);
   }
 
   // Inserts a line as the transaction browse does, and has its balances
   // recomputed; answers its number.
   std::int32_t addLine(const LineSpec& spec) {
-    buf_.MVM = qb40::MVMRecord{};
-    qb40::MVMRecord& line = buf_.MVM;
+    qb40::MVMRecord& line = qb40::buffers().MVM;
+    line = qb40::MVMRecord{};
     line.COMPANIA = "EMP1";
     line.BODEGA = "01";
     line.ANO = spec.ano;
@@ -74,10 +78,11 @@ class Balances : public DatabaseTest {
     line.COSTO = spec.cost;
     line.COSTO_TOTAL = spec.quantity * spec.cost;
     line.UBICACION = spec.ubicacion;
-    EXPECT_EQ(managers_.MVM.insert(), Level::Benign) << managers_.MVM.fileError();
+    db::TableManager& manager = qb40::managers().MVM;
+    EXPECT_EQ(manager.insert(), Level::Benign) << manager.fileError();
     drom::stockQueryGroup().clear();
     EXPECT_EQ(recompute(1), Level::Benign);
-    return buf_.MVM.CNSMVM;
+    return line.CNSMVM;
   }
 
   void readLine(std::int32_t number) {
@@ -369,6 +374,43 @@ TEST_P(Balances, RecomputationRunsInsideTheCallersTransaction) {
   ASSERT_TRUE(conn_->rollback().ok());
   EXPECT_DOUBLE_EQ(balance("2024", "01")->stock(), 10);
   EXPECT_EQ(balanceRows(), 1);
+}
+
+TEST_P(Balances, AFailedReadAnswersNothingAndIsReported) {
+  addLine({"2024", "01", "DB", 10, 2.00});
+  exec("DROP TABLE SAI");
+  ui::ErrorClass errors;
+  errors.SetSilent(true);
+  ui::bindThreadErrors(errors);
+  buf_.SAI.ARTICULO = "stale";
+  drom::stockQueryGroup().clear();
+  EXPECT_DOUBLE_EQ(drom::VEREXIST("01", "A1", "2024", "01", drom::stockQueryGroup()), 0);
+  EXPECT_EQ(buf_.SAI.ARTICULO, "") << "no stale row is left for the caller's cost";
+  EXPECT_EQ(recompute(1), Level::Fatal);
+  ui::unbindThreadErrors();
+  const auto history = errors.History();
+  ASSERT_EQ(history.size(), 2U);
+  EXPECT_EQ(history[0].id, ui::ErrorId::NextFailed) << history[0].text;
+  for (const auto& message : history) EXPECT_NE(message.text.find("SAI"), std::string::npos) << message.text;
+  EXPECT_EQ(conn_->transactionDepth(), 0);
+}
+
+TEST_P(Balances, UsersPostingTheSameCombinationAtOnceLeaveItEqualToItsLines) {
+  constexpr int kUsers = 4;
+  constexpr int kLinesPerUser = 25;
+  auto user = [&](int number) {
+    db::DbError error;
+    ASSERT_NE(db::threadConnection(error), nullptr) << error.fileError;
+    for (int i = 0; i < kLinesPerUser; ++i) {
+      addLine({"2024", number % 2 == 0 ? "01" : "02", i % 3 == 2 ? "CR" : "DB", 1.0 + i, 2.0});
+    }
+    db::closeThreadConnection();
+  };
+  std::vector<std::thread> users;
+  for (int number = 0; number < kUsers; ++number) users.emplace_back(user, number);
+  for (std::thread& t : users) t.join();
+  EXPECT_EQ(balanceRows(), 2);
+  expectBalancesEqualTheirLines();
 }
 
 VELT1_ON_BOTH_ENGINES(Balances);

@@ -118,19 +118,32 @@ Balance nextBalance(const std::optional<Balance>& previous, const Period& period
   return b;
 }
 
+// s without trailing blanks, as a view: the preload scan allocates nothing
+// for the rows it passes over.
+std::string_view clipped(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool rowIsOf(const qb40::SAIRecord& r, const Combination& comb) {
+  return clipped(r.ARTICULO) == comb.item && clipped(r.COMPANIA) == comb.company &&
+         clipped(r.BODEGA) == comb.warehouse && clipped(r.SUC_CIA) == comb.sucursal &&
+         clipped(r.AREA) == comb.area && clipped(r.SECCION) == comb.seccion &&
+         clipped(r.UBICACION) == comb.ubicacion && clipped(r.DPTO) == comb.dpto &&
+         clipped(r.CCOSTO) == comb.ccosto && clipped(r.GRUPO) == comb.grupo &&
+         clipped(r.SUBGRUPO) == comb.subgrupo && clipped(r.LOTENROINTERNO) == comb.batch;
+}
+
 // The latest row of the combination before the period among the preloaded
 // rows; nullopt when the queue holds none.
 std::optional<Balance> preloadedPrevious(const SaiQueue& rows, const Combination& comb, const Period& before) {
   std::optional<Balance> found;
   for (std::size_t i = 0; i < rows.records(); ++i) {
     const qb40::SAIRecord& r = rows[i];
-    if (clip(r.ARTICULO) != comb.item) continue;
+    if (!rowIsOf(r, comb)) continue;
     const Period period = detail::periodOf(r.ANO.str(), r.MES.str());
     if (!(period < before) || (found && !(found->period < period))) continue;
-    const Combination rowComb{clip(r.COMPANIA), clip(r.BODEGA),   clip(r.ARTICULO),       clip(r.SUC_CIA),
-                              clip(r.AREA),     clip(r.SECCION),  clip(r.UBICACION),      clip(r.DPTO),
-                              clip(r.CCOSTO),   clip(r.GRUPO),    clip(r.SUBGRUPO),       clip(r.LOTENROINTERNO)};
-    if (rowComb == comb) found = Balance{period, r.Q_INICIAL, r.EXIST, r.COSTO_I, r.COSTO};
+    found = Balance{period, r.Q_INICIAL, r.EXIST, r.COSTO_I, r.COSTO};
   }
   return found;
 }

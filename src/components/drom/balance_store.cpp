@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "platform/core/text.h"
+#include "platform/db/database.h"
+#include "platform/ui/error_class.h"
 
 namespace velt1::drom::detail {
 namespace {
@@ -58,6 +60,19 @@ StoreFailure failure(std::string_view table, std::string_view operation, const d
 }
 
 }  // namespace
+
+void report(const StoreFailure& failure) {
+  if (ui::ErrorClass* errors = ui::threadErrors()) {
+    errors->TakeDatabaseError(*qb40::findTable(failure.table), failure.operation, failure.error);
+  }
+}
+
+db::Connection* connectionOrReport() {
+  db::DbError error;
+  db::Connection* conn = db::threadConnection(error);
+  if (conn == nullptr) report({"SAI", "fetch", error});
+  return conn;
+}
 
 std::string Statement::bind(const std::string& value) {
   params.emplace_back(std::in_place_type<std::string>, value);

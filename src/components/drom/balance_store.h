@@ -87,6 +87,13 @@ struct StoreFailure {
 };
 using StoreResult = std::optional<StoreFailure>;  // empty when all went well
 
+// Reports a failure through the calling thread's error manager, when one is
+// bound (it may end the procedure: roll back first).
+void report(const StoreFailure& failure);
+
+// This thread's connection; null, reported, when it cannot be opened.
+db::Connection* connectionOrReport();
+
 // The latest row of the combination before the period; nullopt when none.
 StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
                             std::optional<Balance>& found);

@@ -26,6 +26,8 @@
 //   is written; the earlier row comes from LQSAI when it holds one of the
 //   combination, else from the table. LQTRA, LQTRC and LQMVM are accepted
 //   and not read: the lines carry their own DB_CR.
+// - OCONSUMO (consumption.cpp) sums the exit lines of an item in a period
+//   range.
 // - Each recomputation is three statements over the indexed rows of one
 //   combination (its earlier row, its lines summed per period, its stored
 //   periods) and one upsert of the rows it computed, in the caller's
@@ -43,8 +45,6 @@
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
 #include "platform/core/text.h"
-#include "platform/db/database.h"
-#include "platform/ui/error_class.h"
 
 namespace velt1::drom {
 namespace {
@@ -56,21 +56,10 @@ using detail::PeriodMoves;
 using detail::RowExtras;
 using detail::StoreFailure;
 using detail::StoreResult;
+using detail::connectionOrReport;
+using detail::report;
 
 constexpr std::chrono::milliseconds kLockTimeout{5000};
-
-void report(const StoreFailure& failure) {
-  if (ui::ErrorClass* errors = ui::threadErrors()) {
-    errors->TakeDatabaseError(*qb40::findTable(failure.table), failure.operation, failure.error);
-  }
-}
-
-db::Connection* connectionOrReport() {
-  db::DbError error;
-  db::Connection* conn = db::threadConnection(error);
-  if (conn == nullptr) report({"SAI", "fetch", error});
-  return conn;
-}
 
 std::string company() { return clip(GLO::CIAUSR.get().str()); }
 
@@ -300,23 +289,6 @@ Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, Trc
     }
     return recompute(*conn, after, from, nullptr, extras);
   });
-}
-
-double OCONSUMO(std::string_view warehouse, std::string_view item, std::string_view, std::string_view startYear,
-                std::string_view startMonth, std::string_view endYear, std::string_view endMonth, std::string_view,
-                std::string_view measure) {
-  const std::string kindOf = upper(trim(measure));
-  if (kindOf != "C" && kindOf != "V") return 0;
-  db::Connection* conn = connectionOrReport();
-  if (conn == nullptr) return 0;
-  double sum = 0;
-  if (auto failed = detail::consumption(*conn, company(), firstOf(warehouse, GLO::BODEGA.get().str()), clip(item),
-                                        detail::periodOf(startYear, startMonth), detail::periodOf(endYear, endMonth),
-                                        kindOf == "V", sum)) {
-    report(*failed);
-    return 0;
-  }
-  return sum;
 }
 
 }  // namespace velt1::drom

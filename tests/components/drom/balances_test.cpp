@@ -22,7 +22,7 @@ struct Figures {
   double stock() const { return qInicial + exist; }
 };
 
-struct LineSpec {
+struct NewLine {
   const char* ano;
   const char* mes;
   const char* dbcr;
@@ -63,21 +63,21 @@ class Balances : public DatabaseTest {
 
   // Inserts a line as the transaction browse does, and has its balances
   // recomputed; answers its number.
-  std::int32_t addLine(const LineSpec& spec) {
+  std::int32_t addLine(const NewLine& wanted) {
     qb40::MVMRecord& line = qb40::buffers().MVM;
     line = qb40::MVMRecord{};
     line.COMPANIA = "EMP1";
     line.BODEGA = "01";
-    line.ANO = spec.ano;
-    line.MES = spec.mes;
+    line.ANO = wanted.ano;
+    line.MES = wanted.mes;
     line.CNSMVI = 1;
-    line.TRANS = std::string_view(spec.dbcr) == "DB" ? "01" : "02";
-    line.ARTICULO = spec.item;
-    line.DB_CR = spec.dbcr;
-    line.Q_MVMES = spec.quantity;
-    line.COSTO = spec.cost;
-    line.COSTO_TOTAL = spec.quantity * spec.cost;
-    line.UBICACION = spec.ubicacion;
+    line.TRANS = std::string_view(wanted.dbcr) == "DB" ? "01" : "02";
+    line.ARTICULO = wanted.item;
+    line.DB_CR = wanted.dbcr;
+    line.Q_MVMES = wanted.quantity;
+    line.COSTO = wanted.cost;
+    line.COSTO_TOTAL = wanted.quantity * wanted.cost;
+    line.UBICACION = wanted.ubicacion;
     db::TableManager& manager = qb40::managers().MVM;
     EXPECT_EQ(manager.insert(), Level::Benign) << manager.fileError();
     drom::stockQueryGroup().clear();

@@ -14,9 +14,15 @@
 namespace velt1::GLO {
 
 inline thread_local PaddedText<80> ARCHIVOTXT;  // report text file
-inline Shared<std::string> ARCHIVOLOG;          // activity log file
+// The clipped name of the activity log as it is shown; kept whole, since a
+// name cut short would open another file.
+inline Shared<std::string> ARCHIVOLOG;
 inline Shared<PaddedText<60>> MENSAJE;
 inline Shared<PaddedText<50>> TERCERO;
+// What the transaction browse hands its report: the header's number and
+// its transaction type with the type's description.
+inline Shared<Text<40>> CNSMVI;
+inline Shared<Text<40>> DESTRA;
 inline Shared<PaddedText<20>> TPTRAS;
 inline Shared<PaddedText<20>> TPSLCPAF;
 inline Shared<PaddedText<1>> SALTO;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/core/date_time.h"
 #include "platform/core/shared_value.h"
 #include "platform/core/text.h"
 
@@ -23,8 +24,13 @@ inline Shared<Text<2>> MES;       // month of the working period, "01" to "12"
 inline Shared<Text<30>> USUARIO;  // user written into rows and the activity log
 inline Shared<Text<4>> GRUPO;     // that user's group
 inline Shared<Text<10>> IDSEDE;   // the site this installation works for (a setting)
+inline Shared<Text<10>> PREFIJOCNS;  // the consecutive series a procedure is about to draw from
 inline Shared<Text<60>> EMPRESA;  // the company's name, from its EPR row
 inline Shared<Text<12>> NIT;      // the company's tax identification number
+
+// Date and time of the report being run, printed in its page headers.
+inline Shared<Date> FECHA;
+inline Shared<ClockTime> HORA;
 
 // Handed to the classifier value lists and the commercial-unit list.
 inline thread_local Text<20> INDICE;  // the classifier being worked on

@@ -28,6 +28,7 @@
 #include "components/qb40/columns/MVFP.h"
 #include "components/qb40/columns/MVI.h"
 #include "components/qb40/columns/MVM.h"
+#include "components/qb40/columns/NCP.h"
 #include "components/qb40/columns/NSC.h"
 #include "components/qb40/columns/NSF.h"
 #include "components/qb40/columns/NSL.h"
@@ -54,12 +55,12 @@ namespace velt1::qb40 {
 
 // Every table, in declaration order: transactions and balances, their
 // reference tables, masters, price lists, physical counts, users, rights
-// and control-level security, and WDUM.
+// and control-level security, page counts, and WDUM.
 #define VELT1_ALL_TABLES(X)                                                           \
   X(MVI) X(MVM) X(SAI) X(SAIL) X(TRA) X(TRC) X(TRR) X(TRCP) X(CAI) X(BDG) X(EPR)     \
   X(ART) X(ARTL) X(LIV) X(UNI) X(UNC) X(PRO) X(CNV) X(CPTV) X(MCP) X(AAT) X(AAI)     \
   X(VSV) X(VGS) X(VGSD) X(DTR) X(DTS) X(DTX) X(DTUP) X(GCSP) X(GCSS) X(MTRA) X(RLP)  \
-  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(NSL) X(NSF) X(WDUM)
+  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(NSL) X(NSF) X(NCP) X(WDUM)
 
 VELT1_ALL_TABLES(VELT1_RECORD)
 

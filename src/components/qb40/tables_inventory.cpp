@@ -14,8 +14,9 @@ VELT1_DECLARE_TABLE(MVI, "CNSMVI", {
 
 // MVMLLAVE6 ranges the lines of one header (the MVI relation) by item;
 // MVMLLAVE5 and MVMLLAVEART end in the time order of an item's lines (date,
-// clock, transaction, number); MVMLLAVEART serves the balance recomputation
-// of one item across periods.
+// clock, transaction, number); MVMLLAVEART ranges one item across periods
+// (the consumption sums). MVMLLAVECMB holds the lines of one balance
+// combination in period order: every balance recomputation walks it.
 VELT1_DECLARE_TABLE(MVM, "CNSMVM", {
     {"MVMLLAVE", {"COMPANIA", "BODEGA", "CNSMVI", "CNSMVM"}, true},
     {"MVMLLAVE6", {"COMPANIA", "BODEGA", "CNSMVI", "ARTICULO"}},
@@ -23,11 +24,16 @@ VELT1_DECLARE_TABLE(MVM, "CNSMVM", {
     {"MVMLLAVE1", {"COMPANIA", "TRANS", "BODEGA", "ANO", "MES"}},
     {"MVMLLAVE0", {"COMPANIA", "BODEGA", "ANO", "MES", "CNSMVI"}},
     {"MVMLLAVEART", {"COMPANIA", "BODEGA", "ARTICULO", "ANO", "MES", "F_TRANS", "CRONOLOGIA", "TRANS"}},
+    {"MVMLLAVECMB",
+     {"COMPANIA", "BODEGA", "ARTICULO", "SUCURSAL", "AREA", "SECCION", "UBICACION", "DPTO", "CCOSTO", "GRUPO",
+      "SUBGRUPO", "LOTENROINTERNO", "ANO", "MES"}},
 })
 
 // SAILLAVE is the balance combination (one row per company, warehouse,
 // period, item, the eight classifiers and the batch). SAILLAVE2 leads with the
 // item so that a list ranged on the item alone orders by warehouse.
+// SAILLAVECMB is SAILLAVE with the period last: the rows of one combination
+// in period order, for the earlier balance and the recomputation.
 VELT1_DECLARE_TABLE(SAI, "CNSSAI", {
     {"SAILLAVE",
      {"COMPANIA", "BODEGA", "ANO", "MES", "ARTICULO", "SUC_CIA", "AREA", "SECCION", "UBICACION", "DPTO",
@@ -36,6 +42,9 @@ VELT1_DECLARE_TABLE(SAI, "CNSSAI", {
     {"SAILLAVE1", {"COMPANIA", "BODEGA", "ARTICULO", "ANO", "MES"}},
     {"SAILLAVE2", {"ARTICULO", "BODEGA", "COMPANIA", "ANO", "MES"}},
     {"SAILLAVE0", {"COMPANIA", "BODEGA", "ANO", "MES", "ARTICULO"}},
+    {"SAILLAVECMB",
+     {"COMPANIA", "BODEGA", "ARTICULO", "SUC_CIA", "AREA", "SECCION", "UBICACION", "DPTO", "CCOSTO", "GRUPO",
+      "SUBGRUPO", "LOTENROINTERNO", "ANO", "MES"}},
 })
 
 // One batch balance per company, warehouse, item, batch and period.

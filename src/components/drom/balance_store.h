@@ -1,0 +1,126 @@
+// What the stock functions read and write in MVM and SAI: a balance
+// combination, its periods, and the set-based statements over its indexed
+// lines (MVMLLAVECMB) and balances (SAILLAVECMB). Values are bound.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/qb40/tables.h"
+#include "platform/db/connection.h"
+
+namespace velt1::drom::detail {
+
+// A period as the six-character text of year and month, which orders
+// periods: "202312" < "202401".
+struct Period {
+  std::string ano;
+  std::string mes;
+  std::string key() const { return ano + mes; }
+  bool blank() const { return ano.empty() && mes.empty(); }
+  friend bool operator==(const Period& a, const Period& b) { return a.key() == b.key(); }
+  friend bool operator<(const Period& a, const Period& b) { return a.key() < b.key(); }
+};
+
+// The period of a year and month as callers pass them: clipped, a year of
+// fewer digits filled with leading zeros, a month of one digit given its
+// leading zero ("3" is "03").
+Period periodOf(std::string_view year, std::string_view month);
+
+// One balance combination: company, warehouse, item, the eight balance
+// classifiers and the batch, each clipped as stored.
+struct Combination {
+  std::string company, warehouse, item;
+  std::string sucursal, area, seccion, ubicacion, dpto, ccosto, grupo, subgrupo;
+  std::string batch;
+  friend bool operator==(const Combination&, const Combination&) = default;
+};
+
+// The figures of one balance row.
+struct Balance {
+  Period period;
+  double qInicial = 0;
+  double exist = 0;
+  double costoI = 0;
+  double costo = 0;
+  double end() const { return qInicial + exist; }
+};
+
+// The lines of one combination in one period, summed.
+struct PeriodMoves {
+  Period period;
+  double entries = 0;    // Q_MVMES of the "DB" lines
+  double exits = 0;      // Q_MVMES of the "CR" lines
+  double entryCost = 0;  // COSTO_TOTAL of the "DB" lines
+};
+
+// Columns a new balance row takes from the line that caused it.
+struct RowExtras {
+  std::string grupoArt, subgrupoArt, proyecto;
+};
+
+// A statement with its bound values ($1, $2, … in the text).
+struct Statement {
+  std::string text;
+  std::vector<db::Value> params;
+  // Binds a value and answers its placeholder.
+  std::string bind(const std::string& value);
+  std::string bind(double value);
+};
+
+// The reads of one recomputation, as sent (for checking their plans and
+// timing them beside the engine).
+Statement previousStatement(const Combination& comb, const Period& before);
+Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom);
+Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom);
+Statement rowStatement(const Combination& comb, const Period& period);
+Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
+                               const Period& first, const Period& last, bool value);
+
+// A failed statement and the table it was about.
+struct StoreFailure {
+  std::string_view table;      // "MVM" or "SAI"
+  std::string_view operation;  // "next" for a read, "update" for a write
+  db::DbError error;
+};
+using StoreResult = std::optional<StoreFailure>;  // empty when all went well
+
+// Reports a failure through the calling thread's error manager, when one is
+// bound (it may end the procedure: roll back first).
+void report(const StoreFailure& failure);
+
+// This thread's connection; null, reported, when it cannot be opened.
+db::Connection* connectionOrReport();
+
+// The latest row of the combination before the period; nullopt when none.
+StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
+                            std::optional<Balance>& found);
+
+// The combination's lines summed per period, from `from` on (or in `from`
+// alone), in period order.
+StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
+                        std::vector<PeriodMoves>& moves);
+
+// The periods holding a balance row of the combination, from `from` on (or
+// `from` alone), in order.
+StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
+                          std::vector<Period>& periods);
+
+// The combination's balance row of the period, whole, into `row`.
+StoreResult readBalanceRow(db::Connection& conn, const Combination& comb, const Period& period,
+                           qb40::SAIRecord& row, bool& found);
+
+// Writes the balances: a row that exists is updated in its four figures, a
+// missing one is inserted with the extras.
+StoreResult writeBalances(db::Connection& conn, const Combination& comb, const RowExtras& extras,
+                          const std::vector<Balance>& balances);
+
+// The sum of Q_MVMES (or of COSTO_TOTAL) of the exit lines of an item in a
+// period range, both ends included.
+StoreResult consumption(db::Connection& conn, const std::string& company, const std::string& warehouse,
+                        const std::string& item, const Period& first, const Period& last, bool value,
+                        double& sum);
+
+}  // namespace velt1::drom::detail

@@ -1,0 +1,138 @@
+#include "transactions/RptMVI.h"
+
+#include <string>
+
+#include "frame/exports.h"
+#include "frame/library_globals.h"
+#include "frame/procedure_name.h"
+#include "frame/report_frame.h"
+#include "frame/window_frame.h"
+#include "interfaces/drom.h"
+#include "interfaces/qb40.h"
+#include "platform/core/picture.h"
+#include "platform/core/text.h"
+#include "platform/report/report_definition.h"
+#include "platform/ui/progress_window.h"
+#include "platform/ui/window.h"
+
+namespace velt1::transactions {
+namespace {
+
+using report::Align;
+using report::bound;
+using report::field;
+using report::fixedText;
+
+constexpr std::string_view kGeometry =
+    "#REPORT,AT(344,1667,7875,8542),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,208)";
+constexpr std::string_view kTextNumber = "@n015.2";
+
+struct Locals {
+  Text<60> NOMBRE;
+  Text<255> EMPRESA;
+};
+
+report::ReportDefinition layout(const Locals& loc) {
+  const qb40::MVMRecord& line = qb40::buffers().MVM;
+  report::ReportDefinition def = report::reportDefinition("RptMVI", report::kLetter, {344, 1667, 7875, 8542},
+                                                          report::Font{"Tahoma", 8, report::kBlack, report::kWeightNormal});
+  def.bands = {
+      report::pageHeader(
+          {344, 200, 7875, 1460},
+          {report::image({0, 0, 1400, 600}, "?Logo", ""),
+           fixedText({1500, 0, 2500, 167}, "Sistema - Tervalon"),
+           field({1500, 180, 4500, 167}, "@s100", bound(loc.EMPRESA)),
+           fixedText({6200, 0, 700, 167}, "Pagina", Align::Right),
+           report::pageNumber({6950, 0, 900, 167}, "@n5"),
+           fixedText({1500, 360, 4500, 200}, "Control Movimiento de Articulos", Align::Centre),
+           fixedText({6200, 180, 700, 167}, "Fecha :", Align::Right),
+           field({6950, 180, 900, 167}, "@d6.", bound(GLO::FECHA)),
+           fixedText({6200, 360, 700, 167}, "Hora :", Align::Right),
+           field({6950, 360, 900, 167}, "@t4.", bound(GLO::HORA)),
+           fixedText({0, 650, 1500, 167}, "Ref - Velt1:RptMVI"),
+           fixedText({1500, 650, 700, 167}, "Bodega :"),
+           field({2200, 650, 400, 167}, "@s2", bound(GLO::BODEGA)),
+           fixedText({2800, 650, 700, 167}, "Período"),
+           field({3500, 650, 500, 167}, "@s4", bound(GLO::ANO)),
+           field({4000, 650, 300, 167}, "@s2", bound(GLO::MES)),
+           field({4500, 650, 1500, 167}, "@s12", bound(GLO::USUARIO)),
+           field({0, 850, 4500, 167}, "@s50", bound(GLO::TERCERO)),
+           field({4500, 850, 3375, 167}, "@s40", bound(GLO::DESTRA)),
+           fixedText({0, 1250, 3800, 167}, "Articulo"),
+           fixedText({3900, 1250, 1200, 167}, "Cantidad", Align::Right),
+           fixedText({5200, 1250, 1300, 167}, "Vr Unitario", Align::Right),
+           fixedText({6575, 1250, 1300, 167}, "Vr Total", Align::Right)}),
+      report::detail("detail", 208,
+                     {field({0, 20, 3800, 167}, "@s60", bound(loc.NOMBRE)),
+                      field({3900, 20, 1200, 167}, "@n12.2", bound(line.Q_MVMES), Align::Right),
+                      field({5200, 20, 1300, 167}, "@n14.2", bound(line.COSTO), Align::Right),
+                      field({6575, 20, 1300, 167}, "@n14.2", bound(line.COSTO_TOTAL), Align::Right)}),
+  };
+  return def;
+}
+
+class RptMVIReport : public frame::ReportFrame {
+ public:
+  RptMVIReport(ui::Window& progress, Locals& loc)
+      : ReportFrame("RptMVI", progress, qb40::managers().VSV, layout(loc), std::string(kGeometry)), loc_(loc) {
+    SecureControls({"?Progress:Cancel"});
+  }
+
+  Level TakeRecord() override {
+    qb40::Managers& access = qb40::managers();
+    qb40::Buffers& b = qb40::buffers();
+    const std::string statement = " SELECT * FROM MVM WHERE  MVM.CNSMVI = " + drom::FNSQLFMT(clip(GLO::CNSMVI.get().str())) +
+                                  " AND " + " MVM.BODEGA = " + drom::FNSQLFMT(clip(GLO::BODEGA.get().str())) + " AND " +
+                                  " MVM.COMPANIA = " + drom::FNSQLFMT(clip(GLO::CIAUSR.get().str()));
+    // A failed query gives a report without lines, as one without them.
+    if (access.MVM.sql(statement) != Level::Benign) return Level::Benign;
+    while (access.MVM.next() == Level::Benign) {
+      b.ART = qb40::ARTRecord{};
+      b.ART.COMPANIA = GLO::CIAUSR.get().str();
+      b.ART.BODEGA = GLO::BODEGA.get().str();
+      b.ART.ARTICULO = b.MVM.ARTICULO.str();
+      loc_.NOMBRE = access.ART.tryFetch("ARTLLAVE") == Level::Benign ? b.ART.DESCRIPCION.str() : std::string();
+      print("detail");
+      if (destination() == frame::Destination::Archivo) {
+        std::string text;
+        addTextField(text, clip(loc_.NOMBRE.str()), ",");
+        addTextField(text, format(b.MVM.Q_MVMES, kTextNumber), ",");
+        addTextField(text, format(b.MVM.COSTO, kTextNumber), ",");
+        addTextField(text, format(b.MVM.COSTO_TOTAL, kTextNumber), ",");
+        addTextLine(text);
+      }
+    }
+    return Level::Benign;
+  }
+
+ protected:
+  void OpenTables() override {
+    OpenRelated("ART");
+    OpenRelated("VSV");
+    OpenTable(qb40::managers().MVM);
+    // The company line of the page header, which the balance report fills
+    // from the same company row.
+    loc_.EMPRESA = clip(GLO::EMPRESA.get().str());
+  }
+
+ private:
+  Locals& loc_;
+};
+
+void runRptMVI() {
+  frame::runProcedure([] {
+    Locals loc;
+    ui::Window progress(ui::kProgressWindow);
+    progress.setTitle("Generando Reporte...");
+    RptMVIReport report(progress, loc);
+    report.Run();
+  });
+}
+
+const frame::Export kRptMVI{frame::ProcedureName("RptMVI").exported, &runRptMVI};
+
+}  // namespace
+
+void RptMVI() { runRptMVI(); }
+
+}  // namespace velt1::transactions

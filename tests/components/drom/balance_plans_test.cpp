@@ -1,0 +1,75 @@
+// Every read of a recomputation, of VEREXIST and of OCONSUMO searches an
+// index of the combination (or item) instead of scanning the lines, on both
+// engines.
+#include <string>
+#include <vector>
+
+#include "components/drom/balance_store.h"
+#include "support/database_test.h"
+
+namespace velt1::test {
+namespace {
+
+using drom::detail::Combination;
+using drom::detail::Period;
+using drom::detail::Statement;
+
+class BalancePlans : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    createAllTables();
+    // The planner may only fall back to a scan when no index serves.
+    if (engine() == Engine::Postgres) exec("SET enable_seqscan = off");
+  }
+
+  // The plan's lines, one text each.
+  std::vector<std::string> plan(const Statement& st) {
+    const std::string prefix = engine() == Engine::Sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ";
+    auto rows = conn_->query(prefix + st.text, st.params);
+    std::vector<std::string> lines;
+    while (rows->next()) lines.push_back(rows->text(rows->columnCount() - 1));
+    EXPECT_TRUE(rows->error().ok()) << rows->error().fileError << "\n" << st.text;
+    return lines;
+  }
+};
+
+TEST_P(BalancePlans, ReadsSearchTheirIndexes) {
+  const Combination comb{"EMP1", "01", "A1", "S", "AR", "SE", "U", "D", "CC", "G", "SG", "L1"};
+  const Period period{"2024", "03"};
+  struct Case {
+    const char* name;
+    Statement statement;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"earlier balance", drom::detail::previousStatement(comb, period), "SAILLAVECMB"},
+      {"lines per period", drom::detail::movesStatement(comb, period, false), "MVMLLAVECMB"},
+      {"lines of one period", drom::detail::movesStatement(comb, period, true), "MVMLLAVECMB"},
+      {"stored periods", drom::detail::storedStatement(comb, period, false), "SAILLAVECMB"},
+      {"balance row", drom::detail::rowStatement(comb, period), "SAILLAVE"},
+      {"consumption", drom::detail::consumptionStatement("EMP1", "01", "A1", {"2024", "01"}, period, true),
+       "MVMLLAVEART"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = plan(c.statement);
+    ASSERT_FALSE(lines.empty()) << c.name;
+    bool searched = false;
+    for (const std::string& line : lines) {
+      if (engine() == Engine::Sqlite) {
+        EXPECT_FALSE(line.starts_with("SCAN")) << c.name << ": " << line;
+        searched |= line.starts_with("SEARCH") && line.find(std::string("INDEX ") + c.index) != std::string::npos;
+      } else {
+        EXPECT_EQ(line.find("Seq Scan"), std::string::npos) << c.name << ": " << line;
+        searched |= line.find("Index") != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(searched) << c.name << ": " << lines.front();
+  }
+}
+
+VELT1_ON_BOTH_ENGINES(BalancePlans);
+
+}  // namespace
+}  // namespace velt1::test

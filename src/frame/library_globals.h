@@ -26,5 +26,13 @@ inline Shared<Text<40>> DESTRA;
 inline Shared<PaddedText<20>> TPTRAS;
 inline Shared<PaddedText<20>> TPSLCPAF;
 inline Shared<PaddedText<1>> SALTO;
+// Criteria of the consumption query, kept from one use to the next: the item
+// grouping, the end of the period range (shared with the transfer windows)
+// and the item range.
+inline Shared<Text<4>> AGRUPACION;
+inline Shared<Text<4>> ANO_F;
+inline Shared<Text<2>> MES_F;
+inline Shared<Text<16>> ART_I;
+inline Shared<Text<16>> ART_F;
 
 }  // namespace velt1::GLO

@@ -60,8 +60,6 @@ enum Lookup : unsigned short { kItems = 1, kPeriods = 2 };
 std::string company() { return clip(GLO::CIAUSR.get().str()); }
 std::string warehouse() { return clip(GLO::BODEGA.get().str()); }
 
-class ExistARTWindow;
-
 // The balance rows of the item: each shows the warehouse of the item row
 // and its unit, and the stock at the end of the period.
 class BalanceList : public ui::BrowseClass {
@@ -174,8 +172,12 @@ class ExistARTWindow : public frame::ProcedureWindow<ui::WindowManager> {
         "ANO = " + drom::FNSQLFMT(year),
         "MES = " + drom::FNSQLFMT(month),
     });
+    // An unknown code shows no description rather than the last item's.
     prepareItem();
-    qb40::managers().ART.fetch("ARTLLAVE");
+    if (qb40::managers().ART.fetch("ARTLLAVE") != Level::Benign) {
+      qb40::managers().ART.clearRecord();
+      prepareItem();
+    }
     frame::setListFilter(*this, *balances_, filter);
   }
 

@@ -162,6 +162,20 @@ TEST_P(ExistARTTest, AnUnknownItemOpensTheItemLookup) {
   ASSERT_TRUE(user_.waitWindow(kTitle));
   EXPECT_EQ(user_.text("?LOC:ARTICULO"), "A");
   EXPECT_EQ(user_.rows("?Browse:1").size(), 2U);
+
+  // A cancelled lookup keeps the list; the lookup button then applies the
+  // unknown code: no rows and no description.
+  ASSERT_TRUE(user_.type("?LOC:ARTICULO", "ZZ"));
+  ASSERT_TRUE(user_.waitWindow("Articulos por Descripcion"));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_EQ(user_.rows("?Browse:1").size(), 2U);
+  ASSERT_TRUE(user_.press("?CallLookup"));
+  ASSERT_TRUE(user_.waitWindow("Articulos por Descripcion"));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_TRUE(user_.rows("?Browse:1").empty());
+  EXPECT_EQ(user_.text("?ART:DESCRIPCION"), "");
   ASSERT_TRUE(user_.press("?Close"));
 }
 

@@ -132,6 +132,9 @@ TEST_P(WinConsumoTest, TheListShowsWhatEachItemOfTheRangeConsumed) {
   EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"5.00", "0.00", "0.00"}));
   EXPECT_EQ(column(rows, 3), (std::vector<std::string>{"12.60", "0.00", "0.00"}));
   EXPECT_EQ(column(rows, 5), (std::vector<std::string>{"Unico", "Indefinido", "Compuesto"}));
+  // The list sorts by its tabs, not by its column headers.
+  ASSERT_TRUE(user_.clickHeader("?Browse:1", 2));
+  EXPECT_EQ(column(user_.rows("?Browse:1"), 0), (std::vector<std::string>{"A", "B", "C"}));
   ASSERT_TRUE(user_.press("?Tab:2"));
   EXPECT_EQ(column(user_.rows("?Browse:1"), 1), (std::vector<std::string>{"Clavo", "Tornillo", "Tuerca"}));
   ASSERT_TRUE(user_.press("?Close"));
@@ -217,7 +220,10 @@ TEST_P(WinConsumoTest, EntriesNotFoundOpenTheirLookups) {
   EXPECT_EQ(user_.focused(), "?GLO:AGRUPACION");
   EXPECT_EQ(user_.text("?GLO:AGRUPACION"), "ZZ");
 
-  // A month is checked in the year on screen: 2024-03 exists, 2023-03 not.
+  // A month is checked in the year on screen, not in the period the last
+  // choice left behind: 2024-03 exists, 2023-03 not.
+  ASSERT_TRUE(user_.press("?CallLookup"));
+  choosePeriod("03");
   ASSERT_TRUE(user_.type("?GLO:ANO", "2023"));
   ASSERT_TRUE(user_.type("?GLO:MES", "03"));
   ASSERT_TRUE(user_.waitWindow("Periodos de Inventario"));

@@ -1,5 +1,6 @@
 #include "transactions/SlcARTSAI.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 

@@ -182,6 +182,12 @@ TEST_P(SlcMVMTest, ATypedMonthFollowsThePeriodOfTheYearOnScreen) {
   EXPECT_EQ(user_.text("?GLO:MES"), "03");
   EXPECT_EQ(user_.text("?GLO:ANO"), "");
   EXPECT_TRUE(user_.rows("?Browse:1").empty());
+  // Still no year: the next month is looked for in no year either, not in
+  // the one the chosen period left in the buffer.
+  ASSERT_TRUE(user_.type("?GLO:MES", "04"));
+  ASSERT_TRUE(user_.waitWindow("Periodos de Inventario"));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
 
   ASSERT_TRUE(user_.press("?CallLookup"));
   choosePeriod("03");

@@ -111,6 +111,17 @@ TEST_P(RunCommand, TheDemonstrationListOpensItsFormAndShowsTheNewRow) {
   EXPECT_EQ(count("MVI.TRANS = '02' AND MVI.ANO = '2024'"), "1");
 }
 
+TEST_P(RunCommand, TheTransactionBrowseRunsFromTheCommandLine) {
+  const std::string browse = R"({"window":"Movimiento de Inventarios"})";
+  const HostRun r = run({browse, R"({"rows":"?Browse:1","count":0})", R"({"set":"?GLO:ANO","value":"2024"})",
+                         R"({"set":"?GLO:MES","value":"07"})", R"({"window":"Periodos de Inventario"})",
+                         R"({"press":"?Close"})", browse, R"({"expect":"?GLO:MES","text":"07"})",
+                         R"({"press":"?Close"})"},
+                        "5", "VELT1:BRWMVI");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(R"("opened":"Periodos de Inventario")"), std::string::npos) << r.out;
+}
+
 TEST_P(RunCommand, ARefusedSignOnEndsFourWithoutAWindow) {
   struct Case {
     const char* what;

@@ -94,14 +94,30 @@ void FormWindow::layoutChildren(int parent, QBoxLayout* into) {
   QWidget* container = into->parentWidget() != nullptr ? into->parentWidget() : this;
   QFormLayout* form = nullptr;
   QHBoxLayout* buttons = nullptr;
+  bool rowHasList = false;
   const int count = static_cast<int>(view_.controls.size());
   for (int n = 1; n <= count; ++n) {
     if (!isChildOf(n, parent)) continue;
     const Kind kind = control(n).kind;
+    // A drop list with its caption, and the text after it, may sit in a row
+    // of buttons, as a tool bar does (the preview's zoom and page counter).
+    const bool joinsRow = buttons != nullptr &&
+                          ((kind == Kind::DropList && !control(n).state.text.empty()) ||
+                           (kind == Kind::String && rowHasList));
+    if (joinsRow) {
+      if (kind == Kind::DropList) {
+        item(n).caption = new QLabel(QString::fromStdString(control(n).state.text), container);
+        buttons->addWidget(item(n).caption);
+      }
+      buttons->addWidget(makeControl(n, container));
+      rowHasList = true;
+      continue;
+    }
     if (kind != Kind::Button) buttons = nullptr;
     if (kind == Kind::Button) {
       if (buttons == nullptr) {
         form = nullptr;
+        rowHasList = false;
         buttons = new QHBoxLayout;
         buttons->addStretch(1);
         into->addLayout(buttons);
@@ -129,6 +145,14 @@ void FormWindow::layoutChildren(int parent, QBoxLayout* into) {
       label->setBuddy(item(next).widget);
       form->addRow(label, field);
       n = next;
+      continue;
+    }
+    // A field with a caption of its own and no prompt gets the caption beside it.
+    if (isField(kind) && !control(n).state.text.empty()) {
+      item(n).caption = new QLabel(QString::fromStdString(control(n).state.text), container);
+      QWidget* field = makeControl(n, container);
+      item(n).caption->setBuddy(item(n).widget);
+      form->addRow(item(n).caption, field);
       continue;
     }
     form->addRow(makeControl(n, container));

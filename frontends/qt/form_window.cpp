@@ -169,6 +169,10 @@ void FormWindow::applyCommon(int number, const ui::ControlState& state) {
     return;
   }
   it.outer->setVisible(!state.hidden);
+  if (it.caption != nullptr) {
+    it.caption->setVisible(!state.hidden);
+    it.caption->setText(qText(state.text));
+  }
   it.widget->setEnabled(!state.disabled);
   it.widget->setToolTip(qText(state.tip));
   if (it.mark != nullptr) it.mark->setVisible(state.required);

@@ -49,6 +49,7 @@ class FormWindow : public QWidget {
     QWidget* widget = nullptr;  // what the control is
     QWidget* outer = nullptr;   // what hiding hides: the widget with its required mark
     QLabel* mark = nullptr;     // the required mark
+    QLabel* caption = nullptr;  // a field's own caption, shown beside it
     PageList* list = nullptr;
     QTabWidget* sheet = nullptr;
     QButtonGroup* options = nullptr;

@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include "desktop_dialogs.h"
+#include "desktop_sign_on.h"
 #include "frame/exports.h"
 #include "frame/velt1_entry.h"
 #include "platform/db/database.h"
@@ -95,10 +96,9 @@ int desktopCommand(int argc, char** argv) {
 
   bool noDatabase = false;
   qt::SignOnDialog signOnDialog([&](const std::string& user, const std::string& password) {
-    const SignOnOutcome outcome = signOn({database, user, password, "", "", "", "", ""});
-    if (outcome.status == SignOnStatus::Ok) return qt::SignOnAnswer{qt::SignOnCheck::Ok, {}};
-    noDatabase = outcome.status == SignOnStatus::NoDatabase;
-    return qt::SignOnAnswer{noDatabase ? qt::SignOnCheck::Failed : qt::SignOnCheck::Refused, "Usuario o clave no validos"};
+    const qt::SignOnAnswer answer = checkDesktopSignOn(database, user, password);
+    noDatabase = answer.check == qt::SignOnCheck::Failed;
+    return answer;
   });
   if (signOnDialog.exec() != QDialog::Accepted) {
     if (noDatabase) std::fprintf(stderr, "velt1: no se pudo abrir la base de datos\n");

@@ -272,6 +272,7 @@ QWidget* FormWindow::makeControl(int number, QWidget* container) {
         layout->addStretch(1);
         item(t).widget = page;
         item(t).outer = page;
+        watch(t, page);
         sheet->addTab(page, QString::fromStdString(control(t).state.text));
       }
       connect(sheet, &QTabWidget::currentChanged, this, [this, sheet](int index) {

@@ -90,7 +90,11 @@ void listProcedure(ManyRows& rows, Seen& seen) {
   while (window.isOpen() && window.nextEvent(event)) {
     if (event.kind == ui::EventKind::AlertKey) seen.add(fmt::format("key {:#x}", event.key));
     if (event.kind == ui::EventKind::Accepted && event.control == 1) seen.add(fmt::format("row {}", rows.currentRow()));
-    if (event.kind == ui::EventKind::HeaderPressed) seen.add(fmt::format("header {}", event.column));
+    if (event.kind == ui::EventKind::HeaderPressed) {
+      seen.add(fmt::format("header {}", event.column));
+      // The sort mark a sorted column shows.
+      window.setColumnHeader("?Lista", event.column, event.column == 2 ? "Doble [1]" : "Fila [1]");
+    }
     if (event.kind == ui::EventKind::CloseWindow || (event.kind == ui::EventKind::Accepted && event.control == 2)) {
       window.close();
     }
@@ -186,6 +190,8 @@ TEST_F(PageListTest, ClicksChooseRowsAndColoursShowAsPublished) {
   EXPECT_TRUE(waitFor([&] { return seen_.has("key 0x2e"); }));
   emit table_->horizontalHeader()->sectionClicked(1);
   EXPECT_TRUE(waitFor([&] { return seen_.has("header 2"); }));
+  EXPECT_TRUE(waitFor([&] { return table_->horizontalHeaderItem(1)->text() == QStringLiteral("Doble [1]"); }));
+  EXPECT_EQ(table_->horizontalHeaderItem(0)->text(), QStringLiteral("Fila"));
 }
 
 }  // namespace

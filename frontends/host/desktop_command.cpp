@@ -5,7 +5,6 @@
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -17,7 +16,7 @@
 #include "frame/exports.h"
 #include "frame/velt1_entry.h"
 #include "platform/db/database.h"
-#include "platform/ui/procedure_thread.h"
+#include "procedure_launcher.h"
 #include "qt_display.h"
 #include "sign_on.h"
 
@@ -54,20 +53,6 @@ std::vector<qt::MenuEntry> menuEntries() {
   std::vector<qt::MenuEntry> entries;
   for (const frame::ExportInfo& e : frame::exportedProcedures()) entries.push_back({e.name, e.title, e.subsystem});
   return entries;
-}
-
-// Runs one procedure on a thread of its own, as every host does.
-void openProcedure(qt::QtDisplay& display, std::vector<std::thread>& threads, const std::string& name) {
-  const frame::Procedure procedure = frame::findExport(name);
-  if (procedure == nullptr) return;
-  threads.push_back(ui::startProcedure(display, [procedure] {
-    try {
-      procedure();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "velt1: %s\n", e.what());
-    }
-    db::closeThreadConnection();
-  }));
 }
 
 }  // namespace
@@ -120,18 +105,18 @@ int desktopCommand(int argc, char** argv) {
   int code = 0;
   {
     qt::QtDisplay display;
-    std::vector<std::thread> threads;
+    ProcedureLauncher launcher(display);
     const std::string session = fmt::format("Usuario: {}   Compañía: {}   Bodega: {}   Período: {}/{}",
                                             signOnDialog.user(), chosen.company, chosen.warehouse, chosen.year,
                                             chosen.month);
     qt::MainWindow main(menuEntries(), session,
-                        [&](const std::string& name) { openProcedure(display, threads, name); });
+                        [&](const std::string& name) { launcher.open(name); });
     display.setMainWindow(&main);
     main.show();
     code = QApplication::exec();
-    // Procedures still open are told to close, and end before the library stops.
+    // Procedures still open are told to close, and end (the launcher joins
+    // them) before the library stops.
     display.abandon();
-    for (std::thread& t : threads) t.join();
   }
   velt1_kill();
   db::closeThreadConnection();

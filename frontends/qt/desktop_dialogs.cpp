@@ -27,6 +27,13 @@ QDialogButtonBox* okCancel(QDialog* dialog) {
   return buttons;
 }
 
+// The code of an editable combo: the item's code, or what was typed.
+std::string codeOf(const QComboBox& combo) {
+  const int at = combo.findText(combo.currentText());
+  if (at >= 0 && combo.itemData(at).isValid()) return combo.itemData(at).toString().toStdString();
+  return combo.currentText().trimmed().toStdString();
+}
+
 }  // namespace
 
 SignOnDialog::SignOnDialog(Checker check, QWidget* parent)
@@ -111,13 +118,6 @@ PlaceDialog::PlaceDialog(const std::vector<Named>& companies, Warehouses warehou
   QDialogButtonBox* buttons = okCancel(this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
-}
-
-// The code of an editable combo: the item's code, or what was typed.
-static std::string codeOf(const QComboBox& combo) {
-  const int at = combo.findText(combo.currentText());
-  if (at >= 0 && combo.itemData(at).isValid()) return combo.itemData(at).toString().toStdString();
-  return combo.currentText().trimmed().toStdString();
 }
 
 void PlaceDialog::fillWarehouses() {

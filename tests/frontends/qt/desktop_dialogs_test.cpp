@@ -1,9 +1,11 @@
 // The desktop's sign-on allows three tries, and its main window lists every
 // exported procedure under its subsystem with its Spanish title.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <string>
 #include <vector>
@@ -61,6 +63,38 @@ TEST(SignOnDialog, TheRightPasswordAfterAWrongOneSignsOn) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.user(), "ana");
   EXPECT_EQ(dialog.refusals(), 1);
+}
+
+TEST(PlaceDialog, WarehousesFollowTheCompanyAndTheChoiceGivesCodes) {
+  const std::vector<qt::Named> companies{{"EMP01", "Comercial Andina"}, {"EMP02", "Distribuidora Peña"}};
+  std::vector<std::string> asked;
+  qt::PlaceDialog dialog(companies, [&](const std::string& company) {
+    asked.push_back(company);
+    return company == "EMP02" ? std::vector<qt::Named>{{"07", "Bodega Norte"}, {"09", "Bodega Sur"}}
+                              : std::vector<qt::Named>{{"01", "Principal"}};
+  }, {"EMP01", "01", "", "2024", "03"});
+  auto* company = child<QComboBox>(&dialog, "compania");
+  auto* warehouse = child<QComboBox>(&dialog, "bodega");
+  EXPECT_EQ(company->currentText(), QStringLiteral("EMP01 - Comercial Andina"));
+  EXPECT_EQ(warehouse->count(), 1);
+  qt::PlaceChoice chosen = dialog.choice();
+  EXPECT_EQ(chosen.company, "EMP01");
+  EXPECT_EQ(chosen.warehouse, "01");
+  EXPECT_EQ(chosen.year, "2024");
+  EXPECT_EQ(chosen.month, "03");
+
+  company->setCurrentIndex(1);
+  EXPECT_EQ(asked.back(), "EMP02");
+  ASSERT_EQ(warehouse->count(), 2);
+  warehouse->setCurrentIndex(1);
+  child<QSpinBox>(&dialog, "mes")->setValue(11);
+  chosen = dialog.choice();
+  EXPECT_EQ(chosen.company, "EMP02");
+  EXPECT_EQ(chosen.warehouse, "09");
+  EXPECT_EQ(chosen.month, "11");
+  // A code typed that no item holds is taken as typed.
+  warehouse->setEditText(QStringLiteral("12"));
+  EXPECT_EQ(dialog.choice().warehouse, "12");
 }
 
 TEST(MainWindow, TheMenuListsEveryExportedProcedureByItsTitle) {

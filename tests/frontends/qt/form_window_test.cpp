@@ -56,6 +56,7 @@ void testProcedure(Seen& seen) {
           window.disable("?LOC:NOMBRE");
           window.setText("?Aviso", "Campos ocultos");
           window.setRequired("?LOC:NOMBRE", false);
+          window.select("?LOC:TIPO");
         } else if (name == "?Preguntar") {
           const unsigned answer = ui::message("¿Grabar el movimiento?", "Confirmación", ui::Icon::Question,
                                               ui::kButtonYes | ui::kButtonNo | ui::kButtonCancel, ui::kButtonNo);
@@ -109,6 +110,8 @@ TEST_F(FormWindowTest, TypingAndPressingReachTheProcedureAsItsEvents) {
   EXPECT_FALSE(name->isEnabled());
   EXPECT_EQ(child<QLabel>(window_, "?Aviso")->text(), QStringLiteral("Campos ocultos"));
   EXPECT_FALSE(child<QLabel>(window_, "?LOC:NOMBRE:required")->isVisible());
+  // The focus goes where the procedure put it.
+  EXPECT_TRUE(waitFor([&] { return window_->focusWidget() == kind; }));
 
   kind->setFocus();
   kind->setCurrentIndex(1);

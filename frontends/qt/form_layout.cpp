@@ -80,6 +80,8 @@ bool FormWindow::isChildOf(int number, int parent) const { return control(number
 void FormWindow::build() {
   auto* outer = new QVBoxLayout(this);
   layoutChildren(0, outer);
+  // Keys pressed while no control holds the focus.
+  installEventFilter(this);
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("status"));
   status_->setFrameShape(QFrame::StyledPanel);
@@ -165,14 +167,17 @@ QWidget* FormWindow::withMark(int number, QWidget* field, QWidget* container) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   field->setParent(row);
-  layout->addWidget(field);
+  // Texts and entries wider than the widest sized one take the row's width.
+  const bool grows = field->maximumWidth() == QWIDGETSIZE_MAX && control(number).kind != Kind::Spin &&
+                     control(number).kind != Kind::DropList && control(number).kind != Kind::Combo;
+  layout->addWidget(field, grows ? 1 : 0);
   Item& it = item(number);
   it.mark = new QLabel(QStringLiteral("*"), row);
   it.mark->setObjectName(QString::fromStdString(control(number).name + ":required"));
   it.mark->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
   it.mark->setToolTip(QStringLiteral("Dato requerido"));
   layout->addWidget(it.mark);
-  layout->addStretch(1);
+  if (!grows) layout->addStretch(1);
   return row;
 }
 

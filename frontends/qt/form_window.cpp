@@ -56,6 +56,14 @@ FormWindow::FormWindow(const ui::WindowView& view, Sender send, QWidget* parent)
   if (QWidget* first = widget(view.focus)) first->setFocus(Qt::OtherFocusReason);
 }
 
+FormWindow::~FormWindow() {
+  // The widgets go now, while the members their last signals (a focused
+  // entry's editing finished) reach are alive; nothing of it is sent.
+  applying_ = true;
+  modelClosing_ = true;
+  qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
 QWidget* FormWindow::widget(int number) const {
   if (number < 1 || number > static_cast<int>(items_.size())) return nullptr;
   const Item& it = items_[static_cast<std::size_t>(number - 1)];

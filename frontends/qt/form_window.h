@@ -26,6 +26,7 @@ class FormWindow : public QWidget {
  public:
   using Sender = std::function<void(ui::Input)>;
   FormWindow(const ui::WindowView& view, Sender send, QWidget* parent = nullptr);
+  ~FormWindow() override;
 
   void apply(const ui::WindowUpdate& update);
   void showPage(int control, const ui::ListPage& page);

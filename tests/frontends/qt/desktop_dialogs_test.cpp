@@ -68,11 +68,14 @@ TEST(SignOnDialog, TheRightPasswordAfterAWrongOneSignsOn) {
 TEST(PlaceDialog, WarehousesFollowTheCompanyAndTheChoiceGivesCodes) {
   const std::vector<qt::Named> companies{{"EMP01", "Comercial Andina"}, {"EMP02", "Distribuidora Peña"}};
   std::vector<std::string> asked;
-  qt::PlaceDialog dialog(companies, [&](const std::string& company) {
+  const std::vector<qt::Named> first{{"01", "Principal"}};
+  const std::vector<qt::Named> second{{"07", "Bodega Norte"}, {"09", "Bodega Sur"}};
+  const qt::PlaceDialog::Warehouses warehouses = [&](const std::string& company) {
     asked.push_back(company);
-    return company == "EMP02" ? std::vector<qt::Named>{{"07", "Bodega Norte"}, {"09", "Bodega Sur"}}
-                              : std::vector<qt::Named>{{"01", "Principal"}};
-  }, {"EMP01", "01", "", "2024", "03"});
+    return company == "EMP02" ? second : first;
+  };
+  const qt::PlaceChoice initial{"EMP01", "01", "", "2024", "03"};
+  qt::PlaceDialog dialog(companies, warehouses, initial);
   auto* company = child<QComboBox>(&dialog, "compania");
   auto* warehouse = child<QComboBox>(&dialog, "bodega");
   EXPECT_EQ(company->currentText(), QStringLiteral("EMP01 - Comercial Andina"));

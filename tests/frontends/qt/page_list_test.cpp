@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <atomic>
@@ -134,6 +135,14 @@ class PageListTest : public ::testing::Test {
   Seen seen_;
   QtScreens screens_;
   qt::PageList* list_ = nullptr;
+
+  void wheel(int delta) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, table_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table_->viewport(), &event);
+  }
+
   QTableWidget* table_ = nullptr;
 };
 
@@ -165,6 +174,9 @@ TEST_F(PageListTest, ScrollBarKeysAndTypedCharactersMoveThePage) {
       {"home", [&] { QTest::keyClick(table_, Qt::Key_Home); }, 1},
       {"end", [&] { QTest::keyClick(table_, Qt::Key_End); }, kRows - kPageRows + 1},
       {"top of the bar", [&] { list_->scrollBar()->triggerAction(QAbstractSlider::SliderToMinimum); }, 1},
+      // Three rows a notch: four notches put row 13 at the foot of the page.
+      {"wheel", [&] { wheel(-4 * 120); }, 6},
+      {"wheel back", [&] { wheel(5 * 120); }, 1},
   };
   table_->setFocus();
   for (const Case& c : cases) {

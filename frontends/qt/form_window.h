@@ -62,9 +62,15 @@ class FormWindow : public QWidget {
   // Layout (form_layout.cpp).
   void build();
   void layoutChildren(int parent, QBoxLayout* into);
-  QWidget* makeControl(int number, QWidget* container);
   QWidget* withMark(int number, QWidget* field, QWidget* container);
   bool isChildOf(int number, int parent) const;
+  // The widgets (form_controls.cpp).
+  QWidget* makeControl(int number, QWidget* container);
+  QWidget* makeTyped(int number, QWidget* container);
+  QWidget* makeOption(int number, QWidget* container);
+  QWidget* makeCombo(int number, QWidget* container);
+  QWidget* makeSheet(int number, QWidget* container);
+  QWidget* makePlain(int number, QWidget* container);
 
   void applyState(int number, const ui::ControlState& state);
   void applyCommon(int number, const ui::ControlState& state);

@@ -18,11 +18,13 @@ TEST(Desktop, WithoutADisplayItEndsNamingTheHeadlessCommand) {
   }
 }
 
+#ifdef VELT1_HAS_QT
 TEST(Desktop, AnUnknownArgumentIsRefused) {
   const HostRun r = runHost({"--database", "sqlite:nada.db", "--otra"}, HostOptions{{}, {"QT_QPA_PLATFORM=offscreen"}, {}});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("--otra"), std::string::npos) << r.err;
 }
+#endif
 
 }  // namespace
 }  // namespace velt1::test

@@ -19,6 +19,7 @@
 #include "colours.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/control_def.h"
+#include "platform/ui/progress_window.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/window.h"
 #include "qt_support.h"
@@ -150,6 +151,34 @@ TEST_F(FormControlsTest, TheWaitCursorShowsWhileTheProcedureWorks) {
   release_ = true;
   ASSERT_TRUE(waitFor([&] { return seen_.has("done"); }));
   EXPECT_TRUE(waitFor([&] { return QApplication::overrideCursor() == nullptr; }));
+}
+
+// The run-time's progress window: its thermometer, its texts and its cancel.
+TEST(ProgressWindowOnTheDesktop, ShowsTheThermometerAndCancels) {
+  Seen seen;
+  QtScreens screens;
+  screens.start([&] {
+    ui::Window window(ui::kProgressWindow);
+    window.setTitle("Reconstruyendo Saldos");
+    window.setValue(ui::kProgressThermometer, db::Value{std::int64_t{45}});
+    window.setText(ui::kProgressPctText, ui::percentText(45));
+    window.setText(ui::kProgressUserString, "Bodega 01");
+    window.open();
+    ui::Event event;
+    while (window.isOpen() && window.nextEvent(event)) {
+      if (event.kind == ui::EventKind::Accepted && window.control(event.control)->name == ui::kProgressCancel) {
+        seen.add("cancelled");
+        window.close();
+      }
+    }
+  });
+  qt::FormWindow* window = screens.window(QStringLiteral("Reconstruyendo Saldos"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(child<QProgressBar>(window, "?Progress:Thermometer")->value(), 45);
+  EXPECT_EQ(child<QLabel>(window, "?Progress:PctText")->text().toStdString(), ui::percentText(45));
+  EXPECT_EQ(child<QLabel>(window, "?Progress:UserString")->text(), QStringLiteral("Bodega 01"));
+  QTest::mouseClick(child<QPushButton>(window, "?Progress:Cancel"), Qt::LeftButton);
+  EXPECT_TRUE(waitFor([&] { return seen.has("cancelled") && screens.ended() == 1; }));
 }
 
 }  // namespace

@@ -198,6 +198,9 @@ TEST_F(PageListTest, ClicksChooseRowsAndColoursShowAsPublished) {
 
   QTest::mouseDClick(table_->viewport(), Qt::LeftButton, {}, table_->visualItemRect(table_->item(4, 0)).center());
   EXPECT_TRUE(waitFor([&] { return seen_.has("row 5"); }));
+  QTest::keyClick(table_, Qt::Key_Up);
+  QTest::keyClick(table_, Qt::Key_Return);
+  EXPECT_TRUE(waitFor([&] { return seen_.has("row 4"); }));
   QTest::keyClick(table_, Qt::Key_Delete);
   EXPECT_TRUE(waitFor([&] { return seen_.has("key 0x2e"); }));
   emit table_->horizontalHeader()->sectionClicked(1);

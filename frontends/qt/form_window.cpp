@@ -261,7 +261,10 @@ void FormWindow::applyValue(int number, const ui::ControlState& state) {
       break;
     }
     case Kind::Button: static_cast<QPushButton*>(w)->setText(qText(state.text)); break;
-    case Kind::List: it.list->setHeaders(state.headers); break;
+    case Kind::List:
+      it.list->setHeaders(state.headers);
+      it.list->setMenu(state.menu);
+      break;
     case Kind::Sheet: {
       const int index = state.choice > 0 ? state.choice - 1 : 0;
       if (it.sheet->currentIndex() != index) it.sheet->setCurrentIndex(index);

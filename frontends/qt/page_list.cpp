@@ -85,6 +85,18 @@ PageList::PageList(const ui::ControlView& control, Sender send, std::function<vo
     if (menu.exec(header->mapToGlobal(at)) == clear) input({.kind = ui::InputKind::HeaderClear, .control = number_});
   });
   table_->setMinimumHeight(header->sizeHint().height() + rows_ * rowHeight + 2 * table_->frameWidth());
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (menu_.empty()) return;
+    QMenu menu(this);
+    std::vector<QAction*> actions;
+    for (const std::string& item : menu_) actions.push_back(menu.addAction(QString::fromStdString(item)));
+    QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at));
+    const auto found = std::find(actions.begin(), actions.end(), chosen);
+    if (chosen != nullptr && found != actions.end()) {
+      input({.kind = ui::InputKind::MenuChoose, .control = number_, .row = static_cast<int>(found - actions.begin()) + 1});
+    }
+  });
 
   scrollBar_->setRange(0, kThumbRange);
   scrollBar_->setPageStep(kThumbRange / 10);

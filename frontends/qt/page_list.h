@@ -29,6 +29,8 @@ class PageList : public QWidget {
   void showPage(const ui::ListPage& page);
   void setHeaders(const std::vector<std::string>& shown);
   void setColours(ui::Colour text, ui::Colour background);
+  // The items of the list's context menu; none: the list offers no menu.
+  void setMenu(const std::vector<std::string>& items) { menu_ = items; }
 
   QTableWidget* table() const { return table_; }
   QScrollBar* scrollBar() const { return scrollBar_; }
@@ -52,6 +54,7 @@ class PageList : public QWidget {
   QTableWidget* table_;
   QScrollBar* scrollBar_;
   ui::ListPage page_;
+  std::vector<std::string> menu_;
   ui::Colour text_ = ui::kNoColour;
   ui::Colour background_ = ui::kNoColour;
   // Where the page lies as far as the person's moves tell: at the first

@@ -597,7 +597,8 @@ void runBrwMVI() {
   });
 }
 
-const frame::Export kBrwMVI{frame::ProcedureName("BrwMVI").exported, &runBrwMVI};
+const frame::Export kBrwMVI{frame::ProcedureName("BrwMVI").exported, &runBrwMVI, "Movimiento de Inventarios",
+                            "Inventarios"};
 
 }  // namespace
 

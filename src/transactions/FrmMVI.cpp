@@ -360,7 +360,8 @@ void runFrmMVI() {
   });
 }
 
-const frame::Export kFrmMVI{frame::ProcedureName("FrmMVI").exported, &runFrmMVI};
+const frame::Export kFrmMVI{frame::ProcedureName("FrmMVI").exported, &runFrmMVI,
+                            "Registro Control del Movimiento de Inventarios", "Inventarios"};
 
 }  // namespace
 

@@ -22,6 +22,7 @@ inline Shared<PaddedText<50>> TERCERO;
 // What the transaction browse hands its report: the header's number and
 // its transaction type with the type's description.
 inline Shared<Text<40>> CNSMVI;
+inline Shared<Text<40>> CNSMVM;
 inline Shared<Text<40>> DESTRA;
 inline Shared<PaddedText<20>> TPTRAS;
 inline Shared<PaddedText<20>> TPSLCPAF;

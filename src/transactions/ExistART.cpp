@@ -272,7 +272,8 @@ void runExistART() {
   });
 }
 
-const frame::Export kExistART{frame::ProcedureName("ExistART").exported, &runExistART};
+const frame::Export kExistART{frame::ProcedureName("ExistART").exported, &runExistART,
+                              "Existencia de Articulos", "Inventarios"};
 
 }  // namespace
 

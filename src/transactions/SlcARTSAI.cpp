@@ -259,7 +259,8 @@ void runSlcARTSAI() {
   });
 }
 
-const frame::Export kSlcARTSAI{frame::ProcedureName("SlcARTSAI").exported, &runSlcARTSAI};
+const frame::Export kSlcARTSAI{frame::ProcedureName("SlcARTSAI").exported, &runSlcARTSAI,
+                               "Existencias de Artículos Por Bodega", "Inventarios"};
 
 }  // namespace
 

@@ -153,7 +153,8 @@ void runSlcArtComsumo() {
   });
 }
 
-const frame::Export kSlcArtComsumo{frame::ProcedureName("SlcArtComsumo").exported, &runSlcArtComsumo};
+const frame::Export kSlcArtComsumo{frame::ProcedureName("SlcArtComsumo").exported, &runSlcArtComsumo,
+                                   "Comsumo de Articulos", "Inventarios"};
 
 }  // namespace
 

@@ -320,7 +320,8 @@ void runSlcMVM() {
   });
 }
 
-const frame::Export kSlcMVM{frame::ProcedureName("SlcMVM").exported, &runSlcMVM};
+const frame::Export kSlcMVM{frame::ProcedureName("SlcMVM").exported, &runSlcMVM,
+                            "Movimiento de Inventarios por Linea", "Inventarios"};
 
 }  // namespace
 

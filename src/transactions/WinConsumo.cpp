@@ -239,7 +239,8 @@ void runWinConsumo() {
   });
 }
 
-const frame::Export kWinConsumo{frame::ProcedureName("WinConsumo").exported, &runWinConsumo};
+const frame::Export kWinConsumo{frame::ProcedureName("WinConsumo").exported, &runWinConsumo,
+                                "Consumos de Articulo", "Inventarios"};
 
 }  // namespace
 

@@ -387,6 +387,122 @@ TEST_P(FrmMVMTest, ASaveStampsTheLine) {
   }
 }
 
+TEST_P(FrmMVMTest, TheOptionsSettingHidesTheUnitCostAndFreesTheItem) {
+  // A saved line to change.
+  exec("INSERT INTO MVM (COMPANIA, BODEGA, CNSMVI, TRANS, ANO, MES, ARTICULO, UND, Q_MVMES, COSTO, COSTO_TOTAL, "
+       "USUARIO) VALUES ('EMP1', '01', 7, '60', '2024', '03', 'A1', 'UN', 2, 3, 6, 'ana')");
+  const std::int32_t line = newestLine();
+  struct Case {
+    const char* setting;  // "HABILITAR"
+    bool costHidden;
+    bool itemLocked;      // in change mode
+  };
+  for (const Case& c : {Case{"0", false, true}, Case{"1", true, false}}) {
+    SCOPED_TRACE(c.setting);
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'HABILITAR'");
+    exec(std::string("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('HABILITAR', '', 'Numerica', '") +
+         c.setting + "')");
+    open(ui::Request::Change, "60", line);
+    for (const char* control : {"?Costos", "?MVM:COSTO:Prompt", "?MVM:COSTO"}) {
+      EXPECT_EQ(user_.hidden(control), c.costHidden) << control;
+    }
+    EXPECT_EQ(user_.disabled("?MVM:ARTICULO"), c.itemLocked);
+    EXPECT_EQ(user_.disabled("?CallLookup"), c.itemLocked);
+    ASSERT_TRUE(user_.press("?Cancel"));
+    ASSERT_TRUE(user_.finish());
+  }
+}
+
+TEST_P(FrmMVMTest, AHeaderWithAnAgreementPrimesTheLine) {
+  exec("INSERT INTO CNV (CONVENIO, DESCRIPCION) VALUES ('CV1', 'Convenio uno')");
+  exec("INSERT INTO CPTV (CONCEPTO, CONVENIO, DESCRIPCION) VALUES ('C1', 'CV1', 'Concepto uno')");
+  exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('PAFD:MNJ_Convenio', '', 'Numerica', '1')");
+  user_.start([] {
+    qb40::Buffers& b = qb40::buffers();
+    b.MVI = qb40::MVIRecord{};
+    b.MVI.COMPANIA = "EMP1";
+    b.MVI.BODEGA = "01";
+    b.MVI.ANO = "2024";
+    b.MVI.MES = "03";
+    b.MVI.CNSMVI = 7;
+    b.MVI.TRANS = "60";
+    b.MVI.F_TRANS = makeDate(2024, 3, 5);
+    b.MVI.IND_CONVENIO = "F";
+    b.MVI.CONVENIO = "CV1";
+    b.MVI.CPTCONVENIO = "C1";
+    b.MVM = qb40::MVMRecord{};
+    ui::threadState().GlobalRequest = ui::Request::Insert;
+    transactions::FrmMVM();
+  });
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_TRUE(user_.checked("?MVM:MNJ_CONVENIO"));
+  EXPECT_EQ(user_.text("?MVM:CONVENIO"), "CV1");
+  EXPECT_EQ(user_.text("?MVM:CPTCONVENIO"), "C1");
+  EXPECT_TRUE(user_.required("?MVM:CONVENIO"));
+  EXPECT_TRUE(user_.required("?MVM:CPTCONVENIO"));
+  // Cleared, the agreement fields hide and are no longer required.
+  ASSERT_TRUE(user_.press("?MVM:MNJ_CONVENIO"));
+  EXPECT_TRUE(user_.hidden("?MVM:CONVENIO"));
+  EXPECT_TRUE(user_.hidden("?CallLookup:5"));
+  EXPECT_FALSE(user_.required("?MVM:CPTCONVENIO"));
+  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A1"));
+  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "1"));
+  ASSERT_TRUE(user_.type("?MVM:COSTO", "1"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(value("SELECT MNJ_CONVENIO FROM MVM"), "N");
+}
+
+TEST_P(FrmMVMTest, DeleteAndViewLeaveTheStoredLineAsItIs) {
+  // A line of three boxes (36 units) and one whose commercial unit is gone.
+  exec("INSERT INTO MVM (COMPANIA, BODEGA, CNSMVI, TRANS, ANO, MES, ARTICULO, UND, UNDCIAL, Q_MVMES, COSTO, "
+       "COSTO_TOTAL, USUARIO) VALUES ('EMP1', '01', 7, '10', '2024', '03', 'A1', 'UN', 'CAJA', 36, 2, 72, 'ana'), "
+       "('EMP1', '01', 7, '10', '2024', '03', 'A1', 'UN', 'BULTO', 5, 1, 5, 'ana')");
+  const std::int32_t noFactor = newestLine();
+  const std::int32_t boxes = noFactor - 1;
+
+  open(ui::Request::View, "10", boxes);
+  EXPECT_EQ(user_.status(), "View Record");
+  EXPECT_EQ(user_.text("?MVM:Q_MVMES"), "3.00");
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(ui::threadState().GlobalResponse, ui::Response::None) << "the test thread's own state is untouched";
+
+  open(ui::Request::Delete, "10", noFactor);
+  ASSERT_TRUE(user_.press("?OK"));
+  expectMessage("Factor No definido ", "Verifique Unidades Comerciales", ui::Icon::Information);
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(value("SELECT COUNT(*) FROM MVM"), "2");
+
+  // The delete leaves the line as stored in the buffer for the balances.
+  double leftQuantity = -1;
+  user_.start([boxes, &leftQuantity] {
+    qb40::Buffers& b = qb40::buffers();
+    b.MVI = qb40::MVIRecord{};
+    b.MVI.COMPANIA = "EMP1";
+    b.MVI.BODEGA = "01";
+    b.MVI.TRANS = "10";
+    b.MVM = qb40::MVMRecord{};
+    b.MVM.COMPANIA = "EMP1";
+    b.MVM.BODEGA = "01";
+    b.MVM.CNSMVI = 7;
+    b.MVM.CNSMVM = boxes;
+    if (qb40::managers().MVM.fetch("MVMLLAVE") != Level::Benign) return;
+    ui::threadState().GlobalRequest = ui::Request::Delete;
+    transactions::FrmMVM();
+    if (ui::threadState().GlobalResponse == ui::Response::Completed) leftQuantity = b.MVM.Q_MVMES;
+  });
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  ASSERT_TRUE(user_.press("?OK"));
+  const auto asked = user_.waitMessage();
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(user_.answer(ui::kButtonYes));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(value("SELECT COUNT(*) FROM MVM"), "1");
+  EXPECT_DOUBLE_EQ(leftQuantity, 36);
+}
+
 // Classifiers: 50 requires the cost centre (structure values), the location
 // (hierarchical, values per company) and its child area, and a project
 // classifier nobody defined; 60 requires nothing.
@@ -466,6 +582,20 @@ TEST_P(FrmMVMClassifierTest, ValuesAreCheckedDescribedAndFillTheirChildren) {
   ASSERT_TRUE(user_.waitClosed());
   EXPECT_EQ(user_.text("?MVM:CCOSTO"), "CC1");
   EXPECT_EQ(user_.text("?LOC:DESCCCOSTO"), "Administracion");
+
+  // The location's list, cancelled: the value stays, described again, and
+  // its children are filled again.
+  ASSERT_TRUE(user_.type("?MVM:AREA", ""));
+  ASSERT_TRUE(user_.waitWindow("Valores de Estructura"));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.waitClosed());
+  ASSERT_TRUE(user_.press("?Button4"));
+  ASSERT_TRUE(user_.waitWindow("Valores de Centro de Distribucion"));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(user_.text("?MVM:UBICACION"), "U1");
+  EXPECT_EQ(user_.text("?LOC:DESCUBICACION"), "Planta uno");
+  EXPECT_EQ(user_.text("?MVM:AREA"), "AR1");
 
   ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A1"));
   ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "1"));

@@ -457,7 +457,7 @@ TEST_P(FrmMVMTest, DeleteAndViewLeaveTheStoredLineAsItIs) {
   // A line of three boxes (36 units) and one whose commercial unit is gone.
   exec("INSERT INTO MVM (COMPANIA, BODEGA, CNSMVI, TRANS, ANO, MES, ARTICULO, UND, UNDCIAL, Q_MVMES, COSTO, "
        "COSTO_TOTAL, USUARIO) VALUES ('EMP1', '01', 7, '10', '2024', '03', 'A1', 'UN', 'CAJA', 36, 2, 72, 'ana'), "
-       "('EMP1', '01', 7, '10', '2024', '03', 'A1', 'UN', 'BULTO', 5, 1, 5, 'ana')");
+       "('EMP1', '01', 7, '10', '2024', '03', 'A1', 'UN', 'BULT', 5, 1, 5, 'ana')");
   const std::int32_t noFactor = newestLine();
   const std::int32_t boxes = noFactor - 1;
 

@@ -627,8 +627,6 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     qb40::MVMRecord asTyped = line;
     asTyped.Q_MVMES = typed;
     drom::fillForLine(group, asTyped);
-    group.setText(drom::PCTO::PROYECTO, "");
-    group.setText(drom::PCTO::PRODUCTO, "");
     const double stock =
         drom::VEREXIST(line.BODEGA.str(), line.ARTICULO.str(), line.ANO.str(), line.MES.str(), group, 0, 0);
     if (line.COSTO == 0) line.COSTO = buffers_.SAI.COSTO > 0 ? buffers_.SAI.COSTO : buffers_.SAI.COSTO_I;

@@ -55,6 +55,7 @@ void ClassifierFields::enable(const ClassifierControls& controls, bool enabled) 
 
 void ClassifierFields::CargarDimensionesTransaccion() {
   openedWith_ = form_->request;
+  companyWide_ = false;
   qb40::Managers& access = qb40::managers();
   db::TableManager& rules = access.TRR;
   const std::string statement = "SELECT * FROM TRR WHERE TRR.COMPANIA = " + drom::FNSQLFMT(GLO::CIAUSR.get().str()) +
@@ -75,12 +76,7 @@ void ClassifierFields::CargarDimensionesTransaccion() {
   if (rulesFound_ == 0) return;
 
   window().setDisabled(layout_.sheet, false);
-  for (std::size_t i = 0; i < dimensions_.size(); ++i) {
-    dimensions_[i].description = "";
-    enable(layout_.dimensions[i], false);
-  }
-  thirdPartyName_ = "";
-  enable(layout_.thirdParty, false);
+  disableAll();
 
   if (!run()) return;
   // The rows are read first: describing a classifier reads other tables.
@@ -90,6 +86,35 @@ void ClassifierFields::CargarDimensionesTransaccion() {
     GLO::INDICE = rule.INDICE.str();
     if (clip(drom::VERDTR(clip(GLO::INDICE.str()), 0)).empty()) continue;
     rules_.push_back({clip(rule.TRANS.str()), upper(clip(rule.INDICE.str()))});
+    DescribirDimension();
+  }
+  window().display();
+}
+
+void ClassifierFields::disableAll() {
+  for (std::size_t i = 0; i < dimensions_.size(); ++i) {
+    dimensions_[i].description = "";
+    enable(layout_.dimensions[i], false);
+  }
+  thirdPartyName_ = "";
+  enable(layout_.thirdParty, false);
+}
+
+void ClassifierFields::CargarDimensionesCompania() {
+  openedWith_ = form_->request;
+  companyWide_ = true;
+  rules_.clear();
+  disableAll();
+  db::TableManager& types = qb40::managers().TRC;
+  const std::string statement =
+      "SELECT * FROM TRC  WHERE  TRC.COMPANIA = " + drom::FNSQLFMT(GLO::CIAUSR.get().str()) + " ORDER BY TRC.INDICE ";
+  if (!frame::runStatement(types, statement)) return;
+  std::vector<std::string> codes;
+  while (types.next() == Level::Benign) codes.push_back(clip(qb40::buffers().TRC.INDICE.str()));
+  for (const std::string& code : codes) {
+    GLO::INDICE = code;
+    if (clip(drom::VERDTR(code, 0)).empty()) continue;
+    rules_.push_back({{}, upper(code)});
     DescribirDimension();
   }
   window().display();
@@ -111,6 +136,7 @@ void ClassifierFields::describeThirdParty() {
 void ClassifierFields::DescribirDimension() {
   const std::string code = clip(GLO::INDICE.str());
   if (isThirdParty(code)) {
+    if (layout_.thirdParty.column == nullptr) return;
     enable(layout_.thirdParty, true);
     Text<20>& column = *layout_.thirdParty.column;
     describeThirdParty();
@@ -123,7 +149,8 @@ void ClassifierFields::DescribirDimension() {
     return;
   }
   const auto dimension = dimensionOf(code);
-  if (!dimension) return;
+  // A form without that column has nothing to show.
+  if (!dimension || layout_.dimensions[*dimension].column == nullptr) return;
   Dimension& d = dimensions_[*dimension];
   enable(layout_.dimensions[*dimension], true);
   d.code = code;
@@ -184,7 +211,7 @@ bool ClassifierFields::requiredByTransaction(std::string_view code) const {
   const std::string trans = clip(qb40::buffers().TRA.TRANS.str());
   const std::string wanted = upper(clip(code));
   for (const Rule& rule : rules_) {
-    if (rule.trans == trans && rule.code == wanted) return true;
+    if ((companyWide_ || rule.trans == trans) && rule.code == wanted) return true;
   }
   return false;
 }
@@ -222,7 +249,7 @@ void ClassifierFields::VerificarDependenciaDimension(std::string_view parentValu
 void ClassifierFields::AsignarDimensionHija() {
   const qb40::DTUPRecord& link = qb40::buffers().DTUP;
   const auto dimension = dimensionOf(link.INDICEHIJO.str());
-  if (!dimension) return;
+  if (!dimension || layout_.dimensions[*dimension].column == nullptr) return;
   *layout_.dimensions[*dimension].column = clip(link.CODIGOHIJO.str());
   Dimension& d = dimensions_[*dimension];
   enable(layout_.dimensions[*dimension], true);
@@ -305,6 +332,7 @@ void ClassifierFields::thirdPartyPressed() {
 std::optional<Level> ClassifierFields::accepted() {
   for (std::size_t i = 0; i < layout_.dimensions.size(); ++i) {
     const ClassifierControls& controls = layout_.dimensions[i];
+    if (controls.column == nullptr) continue;
     if (!controls.entry.empty() && form_->fieldIs(controls.entry)) return dimensionEntered(i);
     if (!controls.button.empty() && form_->fieldIs(controls.button)) {
       dimensionPressed(i);

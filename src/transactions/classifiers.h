@@ -61,9 +61,11 @@ struct ClassifierLayout {
   // The sheet or tab that holds the classifier fields; disabled while the
   // transaction type requires none.
   std::string_view sheet{};
-  // In the order of kDimensionCodes.
+  // In the order of kDimensionCodes; a dimension the row lacks has no
+  // column and is never used.
   std::array<ClassifierControls, 9> dimensions{};
-  // The third party's entry and button; its name shows through PRO.
+  // The third party's column, entry and button, and the name of its name's
+  // local (no column: the row carries none).
   ClassifierControls thirdParty{};
   // The number of the third party list in the form's numbered run.
   unsigned short thirdPartyLookup = 0;
@@ -91,6 +93,10 @@ class ClassifierFields {
   // Sets the fields up from the transaction type in the TRA buffer: the
   // classifiers it requires become enabled and required, and are described.
   void CargarDimensionesTransaccion();
+  // Sets the fields up from every classifier type of the company (TRC), for
+  // forms that carry all of them (the physical count): each one DTR knows
+  // becomes enabled and required, and is described.
+  void CargarDimensionesCompania();
   // Makes the classifier in GLO:INDICE usable and describes the row's value.
   void DescribirDimension();
   // After a value of the classifier in GLO:INDICE was accepted, fills the
@@ -125,6 +131,7 @@ class ClassifierFields {
   void dimensionPressed(std::size_t dimension);
   Level thirdPartyEntered();
   void thirdPartyPressed();
+  void disableAll();
   void describeAgain(std::string code);
   void restoreRequest();
 
@@ -140,6 +147,9 @@ class ClassifierFields {
     std::string code;
   };
   std::vector<Rule> rules_;
+  // Set up from the company's classifiers: a child is filled whatever the
+  // transaction type.
+  bool companyWide_ = false;
 };
 
 }  // namespace velt1::transactions

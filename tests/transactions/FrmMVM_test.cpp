@@ -362,8 +362,14 @@ TEST_P(FrmMVMTest, ASaveStampsTheLine) {
   ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A1"));
   ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "1"));
   ASSERT_TRUE(user_.type("?MVM:COSTO", "1"));
+  // The time of the line, typed, is its chronology written as digits.
+  ASSERT_TRUE(user_.type("?LOC:HORA", "10:30:00"));
+  EXPECT_EQ(user_.text("?LOC:HORA"), "10:30:00");
+  const std::string time = user_.value("?LOC:HORA");
+  EXPECT_EQ(user_.text("?MVM:CRONOLOGIA"), time);
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(value("SELECT CRONOLOGIA FROM MVM"), time);
   const auto saved = row("SELECT COMPANIA, BODEGA, CNSMVI, DOCTO, TRANS, ANO, MES, IDTERCERO, MNJ_CONVENIO, "
                          "USUARIO, DIA FROM MVM");
   EXPECT_EQ(saved, (std::vector<std::string>{"EMP1", "01", "7", "D-7", "60", "2024", "03", "P-1", "N", "ana",

@@ -489,19 +489,22 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   }
   bool found(Lookup lookup) {
     qb40::Managers& access = qb40::managers();
-    db::TableManager* table = nullptr;
-    std::string_view key;
+    struct Keyed {
+      db::TableManager* table;
+      std::string_view key;
+    };
+    Keyed keyed{nullptr, {}};
     switch (lookup) {
-      case kItems: table = &access.ART, key = "ARTLLAVE"; break;
-      case kBatches: table = &access.ARTL, key = "ARTLLLAVE"; break;
-      case kUnits: table = &access.UNC, key = "UNCLLAVE"; break;
-      case kAgreements: table = &access.CNV, key = "CNVLLAVE"; break;
-      case kConcepts: table = &access.CPTV, key = "CPTVLLAVE"; break;
+      case kItems: keyed = {&access.ART, "ARTLLAVE"}; break;
+      case kBatches: keyed = {&access.ARTL, "ARTLLLAVE"}; break;
+      case kUnits: keyed = {&access.UNC, "UNCLLAVE"}; break;
+      case kAgreements: keyed = {&access.CNV, "CNVLLAVE"}; break;
+      case kConcepts: keyed = {&access.CPTV, "CPTVLLAVE"}; break;
       case kThirdParties: return false;
     }
-    if (table->tryFetch(key) == Level::Benign) return true;
-    // A buffer left by a row not found holds no stale values (the factor).
-    table->clearRecord();
+    if (keyed.table->tryFetch(keyed.key) == Level::Benign) return true;
+    // A row not found leaves no stale values (the factor) in the buffer.
+    keyed.table->clearRecord();
     return false;
   }
   void takeChosen(Lookup lookup) {

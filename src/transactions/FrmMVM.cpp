@@ -590,8 +590,13 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     }
   }
 
+  // The quantity shown counts the commercial unit: once another unit is
+  // taken, it is what the line holds of that unit.
   void unitChosen() {
-    if (isCommercialUnit()) locals_.factor = buffers_.UNC.FACTOR;
+    if (isCommercialUnit()) {
+      if (buffers_.UNC.FACTOR != locals_.factor) quantityTyped_ = true;
+      locals_.factor = buffers_.UNC.FACTOR;
+    }
     window().display();
   }
 

@@ -57,7 +57,7 @@ class FrmMVMTest : public DatabaseTest {
          "('EMP1', '01', 'X1', 'Sin unidad', '', 'ZZ', '', '', 'U', 0)");
     exec("INSERT INTO UNI (COMPANIA, BODEGA, UND, DESCRIPCION) VALUES ('EMP1', '01', 'UN', 'Unidad')");
     exec("INSERT INTO UNC (COMPANIA, BODEGA, UND, UNDCIAL, DESCRIPCION, FACTOR) VALUES "
-         "('EMP1', '01', 'UN', 'CAJA', 'Caja de doce', 12)");
+         "('EMP1', '01', 'UN', 'CAJA', 'Caja de doce', 12), ('EMP1', '01', 'UN', 'MED', 'Media caja', 6)");
     exec("INSERT INTO ARTL (COMPANIA, BODEGA, ARTICULO, LOTENROINTERNO, DESCRIPCION) VALUES "
          "('EMP1', '01', 'L1', 'LOTE-1', 'Primer lote')");
     exec("INSERT INTO PRO (IDTERCERO, RAZONSOCIAL) VALUES ('P-1', 'Proveedor Uno'), ('P-2', 'Cliente Dos')");
@@ -179,10 +179,13 @@ TEST_P(FrmMVMTest, ACommercialQuantityIsConvertedOnceAndShownInItsUnit) {
   const std::int32_t line = newestLine();
   struct Case {
     const char* typed;  // nullptr: the quantity is not touched
+    const char* unit;   // nullptr: the unit is not touched
     double stored;
   };
-  for (const Case& c : {Case{nullptr, 36}, Case{"4", 48}}) {
-    SCOPED_TRACE(c.typed ? c.typed : "untouched");
+  // Each case starts from the line as first saved.
+  for (const Case& c : {Case{nullptr, nullptr, 36}, Case{"4", nullptr, 48}, Case{nullptr, "MED", 18}}) {
+    SCOPED_TRACE(std::string(c.typed ? c.typed : "-") + " " + (c.unit ? c.unit : "-"));
+    exec("UPDATE MVM SET Q_MVMES = 36, UNDCIAL = 'CAJA'");
     open(ui::Request::Change, "10", line);
     EXPECT_EQ(user_.status(), "Cambiando Movimiento");
     EXPECT_EQ(user_.text("?MVM:Q_MVMES"), "3.00");
@@ -190,6 +193,10 @@ TEST_P(FrmMVMTest, ACommercialQuantityIsConvertedOnceAndShownInItsUnit) {
     EXPECT_TRUE(user_.disabled("?MVM:LOTENROINTERNO")) << "and the batch of a batch item";
     if (c.typed) {
       ASSERT_TRUE(user_.type("?MVM:Q_MVMES", c.typed));
+    }
+    if (c.unit) {
+      ASSERT_TRUE(user_.type("?MVM:UNDCIAL", c.unit));
+      EXPECT_EQ(user_.text("?LOC:FACTOR"), "6.00000");
     }
     ASSERT_TRUE(user_.press("?OK"));
     ASSERT_TRUE(user_.finish());

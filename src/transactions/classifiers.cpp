@@ -68,6 +68,8 @@ void ClassifierFields::CargarDimensionesTransaccion() {
     return false;
   };
 
+  // The row's third party is named even while the sheet stays disabled.
+  if (layout_.thirdParty.column != nullptr) describeThirdParty();
   window().setDisabled(layout_.sheet, true);
   rulesFound_ = 0;
   rules_.clear();

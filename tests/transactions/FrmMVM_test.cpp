@@ -543,6 +543,7 @@ class FrmMVMClassifierTest : public FrmMVMTest {
 TEST_P(FrmMVMClassifierTest, TheTransactionTypeDecidesWhichClassifiersAreRequired) {
   open(ui::Request::Insert, "60");
   EXPECT_TRUE(user_.disabled("?MVM:CCOSTO")) << "no rules: the sheet stays disabled";
+  EXPECT_EQ(user_.text("?PRO:RAZONSOCIAL"), "Proveedor Uno") << "the header's third party, named";
   EXPECT_FALSE(user_.required("?MVM:CCOSTO"));
   ASSERT_TRUE(user_.press("?Cancel"));
   ASSERT_TRUE(user_.finish());

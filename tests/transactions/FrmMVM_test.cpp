@@ -620,6 +620,25 @@ TEST_P(FrmMVMClassifierTest, ValuesAreCheckedDescribedAndFillTheirChildren) {
             (std::vector<std::string>{"CC1", "U1", "AR1", ""}));
 }
 
+TEST_P(FrmMVMClassifierTest, AFailedParentLinkQueryIsShownAndTheFormGoesOn) {
+  exec("DROP TABLE DTUP");
+  open(ui::Request::Insert, "50");
+  ASSERT_TRUE(user_.type("?MVM:UBICACION", "U1"));
+  ASSERT_TRUE(user_.waitMessage());
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  const auto statement = user_.waitMessage();
+  ASSERT_TRUE(statement);
+  EXPECT_EQ(statement->text,
+            "SELECT * FROM DTUP WHERE DTUP.COMPANIA = 'EMP1' AND DTUP.INDICEPAPA = 'UBICACION' AND "
+            "DTUP.CODIGOPAPA = 'U1'");
+  EXPECT_EQ(user_.clipboard(), statement->text);
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  EXPECT_EQ(user_.text("?LOC:DESCUBICACION"), "Planta uno");
+  EXPECT_EQ(user_.text("?MVM:AREA"), "") << "no child is filled";
+  EXPECT_EQ(user_.title(), kTitle);
+  ASSERT_TRUE(user_.press("?Cancel"));
+}
+
 TEST_P(FrmMVMClassifierTest, TheThirdPartyComesFromTheHeaderWhenRequired) {
   exec("INSERT INTO TRR (COMPANIA, BODEGA, TRANS, INDICE) VALUES ('EMP1', '01', '40', 'TERCERO')");
   exec("INSERT INTO DTR (INDICE, DESCRIPCION, INDCIA) VALUES ('TERCERO', 'Tercero', 0)");

@@ -727,7 +727,8 @@ void runFrmMVM() {
   });
 }
 
-const frame::Export kFrmMVM{frame::ProcedureName("FrmMVM").exported, &runFrmMVM};
+const frame::Export kFrmMVM{frame::ProcedureName("FrmMVM").exported, &runFrmMVM, "Registro del Movimiento de Inventario",
+                            "Inventarios"};
 
 }  // namespace
 

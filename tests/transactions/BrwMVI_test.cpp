@@ -39,15 +39,23 @@ class BrwMVITest : public DatabaseTest {
     GLO::USUARIO.set("ana");
     exec("INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION) VALUES ('EMP1', '01', '2024', '03', 'Marzo'), "
          "('EMP1', '01', '2024', '04', 'Abril')");
-    exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, DB_CR) VALUES ('EMP1', '01', 'Entrada', '01', 'DB')");
+    exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR, SOL_CANTIDAD, TP_COSTO, IND_UNIDAD, "
+         "CTL_EXIST) VALUES ('EMP1', '01', 'Entrada', '01', '1', 'DB', '1', 'U', '0', '0')");
+    exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND, TIPO) VALUES "
+         "('EMP1', '01', 'A-1', 'Tornillo', 'UN', 'U')");
+    exec("INSERT INTO UNI (COMPANIA, BODEGA, UND, DESCRIPCION) VALUES ('EMP1', '01', 'UN', 'Unidad')");
+    exec("INSERT INTO UNC (COMPANIA, BODEGA, UND, UNDCIAL, DESCRIPCION, FACTOR) VALUES "
+         "('EMP1', '01', 'UN', 'UN', 'Unidad', 1)");
     exec("INSERT INTO PRO (IDTERCERO, RAZONSOCIAL) VALUES ('P-1', 'Proveedor Uno'), ('Q-2', 'Otro')");
     header(11, "EMP1", "01", "03", "DOC-A", "P-1");
     header(12, "EMP1", "01", "03", "FAC-B", "Q-2");
     header(13, "EMP1", "01", "02", "DOC-C", "P-1");
     header(14, "EMP1", "02", "03", "DOC-D", "P-1");
     header(15, "EMP2", "01", "03", "DOC-E", "P-1");
-    exec("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, COSTO_TOTAL, DB_CR) VALUES "
-         "('EMP1', '01', '2024', '03', 11, '01', 'A-1', 4, 8, 'DB')");
+    exec("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, COSTO, COSTO_TOTAL, DB_CR, "
+         "UND, UNDCIAL, PRIORIDAD, CRONOLOGIA, COSTOLOTE, COSTOTOTLOTE, USUARIO, DIA, F_TRANS) VALUES ('EMP1', '01', "
+         "'2024', '03', 11, '01', 'A-1', 4, 2, 8, 'DB', 'UN', 'UN', '1', '0', 2, 8, 'ana', '05', " +
+         dateLiteral(2024, 3, 5) + ")");
     exec("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO) VALUES "
          "('EMP1', '01', '2024', '03', 'A-1', 6, 4, 2)");
   }
@@ -56,6 +64,17 @@ class BrwMVITest : public DatabaseTest {
     DatabaseTest::TearDown();
   }
 
+  std::string dateLiteral(int y, int m, int d) {
+    return engine() == Engine::Sqlite ? std::to_string(y * 10000 + m * 100 + d)
+                                      : "DATE '" + std::to_string(y) + "-" + std::to_string(m) + "-" +
+                                            std::to_string(d) + "'";
+  }
+  // The stock of A-1 in 2024/03 as the balance row holds it.
+  std::string stockRow() {
+    auto rows = conn_->query("SELECT Q_INICIAL, EXIST FROM SAI WHERE ARTICULO = 'A-1' AND ANO = '2024' AND MES = '03'");
+    if (!rows->next()) return "none";
+    return std::to_string(static_cast<int>(rows->real(0))) + "+" + std::to_string(static_cast<int>(rows->real(1)));
+  }
   void grant(nuv40::Rights rights) {
     ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", rights).ok());
   }
@@ -225,8 +244,12 @@ TEST_P(BrwMVITest, TheLinesOfTheHeaderTheirTotalAndTheStockOfALine) {
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0][0], "A-1");
   EXPECT_EQ(user_.text("?LOC:TOTAL"), "8.00");
+  // Confirming a line opens its form; the stock of the line shows after it.
   ASSERT_TRUE(user_.chooseRow("?List", 1));
   ASSERT_TRUE(user_.pressKey(ui::kEnterKey, "?List"));
+  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
   EXPECT_EQ(user_.text("?LOC:EXIST"), "10.00");
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
   EXPECT_TRUE(user_.rows("?List").empty());
@@ -250,6 +273,37 @@ TEST_P(BrwMVITest, PrintOpensTheReportOfTheSelectedHeader) {
   EXPECT_EQ(GLO::CNSMVI.get().str(), "11");
   EXPECT_EQ(clip(GLO::TERCERO.get().str()), "P-1 Proveedor Uno");
   EXPECT_EQ(GLO::DESTRA.get().str(), "01 Entrada");
+}
+
+TEST_P(BrwMVITest, BalancesAreRecomputedOnlyAfterALineChangedOrDeleted) {
+  open();
+  choosePeriod("03");
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.chooseRow("?List", 1));
+  // Saved as it was: nothing is recomputed, the seeded figures stay.
+  ASSERT_TRUE(user_.press("?Change"));
+  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(stockRow(), "6+4");
+  // A changed quantity: the combination is rebuilt from its lines.
+  ASSERT_TRUE(user_.press("?Change"));
+  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "5"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(stockRow(), "0+5");
+  // A deleted line leaves the combination without its quantity.
+  ASSERT_TRUE(user_.chooseRow("?List", 1));
+  ASSERT_TRUE(user_.press("?Delete"));
+  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+  ASSERT_TRUE(user_.press("?OK"));
+  const auto asked = user_.waitMessage();
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(user_.answer(ui::kButtonYes));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_TRUE(stockRow() == "0+0" || stockRow() == "none") << stockRow();
+  ASSERT_TRUE(user_.press("?Close"));
 }
 
 VELT1_ON_BOTH_ENGINES(BrwMVITest);

@@ -6,6 +6,7 @@
 // Fixed-width texts hold blanks when empty; the others start empty.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/shared_value.h"
@@ -26,5 +27,12 @@ inline Shared<Text<40>> DESTRA;
 inline Shared<PaddedText<20>> TPTRAS;
 inline Shared<PaddedText<20>> TPSLCPAF;
 inline Shared<PaddedText<1>> SALTO;
+// The balance rebuild's input: one item only (not 0) and that item; the
+// rebuild window's progress value; the warehouse's cost type the stock
+// functions read.
+inline Shared<std::uint8_t> TPBALANCE;
+inline Shared<Text<16>> ARTICULO;
+inline Shared<std::int32_t> TREG;
+inline Shared<Text<1>> TIPO_COSTO;
 
 }  // namespace velt1::GLO

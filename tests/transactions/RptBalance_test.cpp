@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -153,6 +154,16 @@ TEST_P(RptBalanceTest, TheDefaultModeRebuildsOnePeriodAndCarriesTheMonthBefore) 
                                                       {"A 02 202403", 500}}));
 }
 
+TEST_P(RptBalanceTest, TheOnePeriodModeWritesThatPeriodAloneEvenWithNothingPreloaded) {
+  // No transaction types, no classifier types and no earlier balance: the
+  // work queues would all be empty.
+  exec("DELETE FROM TRA");
+  balance("N", "202404", 60, 0);
+  line("N", "202403", "DB", 2);
+  ASSERT_EQ(run(), ui::Response::Completed);
+  EXPECT_EQ(stocks(), (std::map<std::string, double>{{"N 01 202403", 2}, {"N 01 202404", 60}}));
+}
+
 TEST_P(RptBalanceTest, AOneItemRebuildTouchesThatItemAlone) {
   for (int value : {0, 1}) {
     SCOPED_TRACE(value);
@@ -247,6 +258,54 @@ TEST_P(RptBalanceTest, CancelInTheProgressWindowLeavesEveryBalanceAsItWas) {
     ASSERT_TRUE(user_.finish());
     EXPECT_EQ(stocks(), before);
   }
+}
+
+TEST_P(RptBalanceTest, BusyBalancesStopTheRunBeforeAnythingIsDeleted) {
+  mode(0);
+  seedTwoItems();
+  exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Velt1:WinBalance', "
+       "'Visualizar Balanceo de Articulos', 'Numerica', '0')");
+  const std::map<std::string, double> before = stocks();
+  // Another user's batch holds the balances.
+  const std::vector<std::string> locked{"SAI"};
+  ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
+  ui::Response response = ui::Response::None;
+  user_.start([&response] {
+    transactions::RptBalance();
+    response = ui::threadState().GlobalResponse;
+  });
+  ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+  ASSERT_TRUE(user_.press("?OK"));
+  const auto seen = user_.waitMessage();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->text, "El proceso esta siendo usado, espere un momento y vuelva a generar");
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  ASSERT_TRUE(user_.finish());
+  ASSERT_TRUE(conn_->rollback().ok());
+  EXPECT_EQ(response, ui::Response::Cancelled);
+  EXPECT_EQ(stocks(), before);
+}
+
+TEST_P(RptBalanceTest, ThePreviewExportsTheRowOfTheRun) {
+  seedTwoItems();
+  ui::Response response = ui::Response::None;
+  user_.start([&response] {
+    transactions::RptBalance();
+    response = ui::threadState().GlobalResponse;
+  });
+  ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitWindow("Vista Previa"));
+  ASSERT_TRUE(user_.press("?Exportacion"));
+  ASSERT_TRUE(user_.waitWindow("Exportar Reporte"));
+  EXPECT_EQ(user_.text("?Titulo"), "Report the VSV");
+  EXPECT_EQ(user_.text("?Filas"), "1 filas para exportar");
+  EXPECT_NE(user_.text("?LOC:ARCHIVO").find("Velt1_RptBalance"), std::string::npos) << user_.text("?LOC:ARCHIVO");
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
+  ASSERT_TRUE(user_.press("?Cancelar"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(response, ui::Response::Completed);
 }
 
 VELT1_ON_BOTH_ENGINES(RptBalanceTest);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <map>
 #include <string>
@@ -186,6 +187,50 @@ TEST_P(WinBalanceTest, TheLogIsShownOnlyWhenTheRebuildTraced) {
     EXPECT_NE(log.find("****************INICIA RECORRIDO POR MOVIMIENTO****"), std::string::npos) << log;
     EXPECT_NE(log.find("Hora Inicial = "), std::string::npos) << log;
   }
+}
+
+TEST_P(WinBalanceTest, ThePeriodLookupTakesYearAndMonthOnlyWhenAPeriodIsChosen) {
+  period("01", "2023", "11");
+  open();
+  for (const char* answer : {"?Close", "?Select"}) {
+    SCOPED_TRACE(answer);
+    ASSERT_TRUE(user_.press("?CallLookup"));
+    ASSERT_TRUE(user_.waitWindow("Periodos de Inventario"));
+    const auto rows = user_.rows("?Browse:1");
+    int chosen = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::string row = fmt::format("{}", fmt::join(rows[i], " "));
+      if (row.find("2023") != std::string::npos && row.find("11") != std::string::npos) chosen = static_cast<int>(i) + 1;
+    }
+    ASSERT_NE(chosen, 0) << "the period of November 2023 is listed";
+    ASSERT_TRUE(user_.chooseRow("?Browse:1", chosen));
+    ASSERT_TRUE(user_.press(answer));
+    ASSERT_TRUE(user_.waitWindow(kTitle));
+    const bool taken = std::string_view(answer) == "?Select";
+    EXPECT_EQ(user_.text("?GLO:ANO"), taken ? "2023" : "2024");
+    EXPECT_EQ(user_.text("?GLO:MES"), taken ? "11" : "03");
+  }
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.finish());
+}
+
+TEST_P(WinBalanceTest, AnUnknownItemOpensTheItemListAndACancelKeepsWhatWasTyped) {
+  open();
+  ASSERT_TRUE(user_.press("?GLO:TPBALANCE"));
+  ASSERT_TRUE(user_.type("?glo:articulo", "ZZ"));
+  ASSERT_TRUE(user_.waitWindow("Articulos por Descripcion"));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_EQ(user_.text("?glo:articulo"), "ZZ");
+  EXPECT_EQ(user_.focused(), "?glo:articulo");
+  ASSERT_TRUE(user_.type("?glo:articulo", "Q"));
+  ASSERT_TRUE(user_.waitWindow("Articulos por Descripcion"));
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.press("?Select"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_EQ(user_.text("?glo:articulo"), "A") << "the first item by description, Tornillo";
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.finish());
 }
 
 VELT1_ON_BOTH_ENGINES(WinBalanceTest);

@@ -184,7 +184,15 @@ TEST_P(WinBalanceTest, TheLogIsShownOnlyWhenTheRebuildTraced) {
     EXPECT_EQ(opener_.opened(), (std::vector<std::string>{opener_.file("VELT1LOG.TXT")}));
     const std::string heading = "Para el Balanceo de Articulos Velt1:WinBalance " + format(static_cast<double>(today()), "@d6.");
     EXPECT_EQ(log.rfind(heading + "\n        El Usuario ana De la Empresa Comercial Andina\n", 0), 0U) << log;
-    EXPECT_NE(log.find("****************INICIA RECORRIDO POR MOVIMIENTO****"), std::string::npos) << log;
+    // The default one-period mode: the carry-forward, then the movements,
+    // each pass after a line of blanks (kept without them, as every line).
+    const std::string blanks = "\n\n";
+    const auto carried = log.find(blanks + "****************INICIA RECORRIDO PARA CALCULAR SALDO POR ARTICULO****");
+    const auto moved = log.find(blanks + "****************INICIA RECORRIDO POR MOVIMIENTO****");
+    ASSERT_NE(carried, std::string::npos) << log;
+    ASSERT_NE(moved, std::string::npos) << log;
+    EXPECT_LT(carried, moved);
+    EXPECT_NE(log.find("     SALDOARTAB POR MVM:CNSMVI 1 ARTICULO A\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Hora Inicial = "), std::string::npos) << log;
   }
 }

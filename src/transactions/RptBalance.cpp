@@ -1,9 +1,9 @@
 #include "transactions/RptBalance.h"
 
-#include <fmt/format.h>
-
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "frame/activity_log.h"
 #include "frame/exports.h"

@@ -4,7 +4,7 @@
 // the transaction types, classifier types and balances read once.
 #include <fmt/format.h>
 
-#include <array>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -23,18 +23,6 @@ namespace {
 
 // Keeps each text of the item list of the preload under 6,500 characters.
 constexpr std::size_t kBlockLimit = 6480;
-
-using MovementKey = std::array<std::string, 10>;
-
-struct FirstMovement {
-  std::int32_t cnsmvi = 0;
-  std::int32_t cns = 0;
-};
-
-MovementKey movementKeyOf(const qb40::MVMRecord& m) {
-  return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA),  clip(m.SECCION),  clip(m.UBICACION),
-          clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO), clip(m.LOTENROINTERNO)};
-}
 
 // The ordinary message of a failed deletion or preload, the statement on
 // the clipboard.

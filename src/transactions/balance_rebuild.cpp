@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -78,6 +79,11 @@ Outcome Run::fail(std::string_view reason) {
   return Outcome::Failed;
 }
 
+MovementKey movementKeyOf(const qb40::MVMRecord& m) {
+  return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA),  clip(m.SECCION),  clip(m.UBICACION),
+          clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO), clip(m.LOTENROINTERNO)};
+}
+
 int shareDone(std::uint64_t done, std::uint64_t total) {
   return total == 0 ? 0 : static_cast<int>(done * 100 / total);
 }
@@ -86,25 +92,9 @@ namespace {
 
 // Item and the eight balance classifiers, as QSAI keeps them.
 using BalanceKey = std::array<std::string, 9>;
-// The same with the batch: one movement combination.
-using MovementKey = std::array<std::string, 10>;
-
-struct FirstMovement {
-  std::int32_t cnsmvi = 0;
-  std::int32_t cns = 0;
-};
-
 BalanceKey balanceKeyOf(const qb40::MVMRecord& m) {
   return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA), clip(m.SECCION), clip(m.UBICACION),
           clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO)};
-}
-
-MovementKey movementKeyOf(const qb40::MVMRecord& m) {
-  const BalanceKey b = balanceKeyOf(m);
-  MovementKey key;
-  std::copy(b.begin(), b.end(), key.begin());
-  key[9] = clip(m.LOTENROINTERNO);
-  return key;
 }
 
 std::string joined(const BalanceKey& key) {

@@ -4,12 +4,14 @@
 // transaction; they answer how the run ended and never commit.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "components/qb40/tables.h"
 #include "interfaces/drom.h"
 #include "platform/ui/process_class.h"
 
@@ -46,6 +48,19 @@ std::string scopeConditions(const Scope& scope, std::string_view table);
 std::string movementScope(const Scope& scope);
 
 enum class Outcome { Done, Cancelled, Failed };
+
+// A movement combination: item, the eight balance classifiers (the line's
+// SUCURSAL standing for SUC_CIA) and the batch, clipped; the queues keep
+// them in ascending order of these ten texts.
+using MovementKey = std::array<std::string, 10>;
+MovementKey movementKeyOf(const qb40::MVMRecord& line);
+
+// The header and line number of a combination's first movement in the
+// order of the movement statement.
+struct FirstMovement {
+  std::int32_t cnsmvi = 0;
+  std::int32_t cns = 0;
+};
 
 // A movement combination whose first line could not be read again: listed
 // in the report among the inconsistent items.

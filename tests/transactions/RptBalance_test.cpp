@@ -84,10 +84,10 @@ class RptBalanceTest : public DatabaseTest {
                      warehouse, period.substr(0, 4), period.substr(4), item, qInicial, exist));
   }
   void line(const std::string& item, const std::string& period, const std::string& dbcr, double quantity,
-            int header = 1) {
+            const std::string& warehouse = "01") {
     exec(fmt::format("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, COSTO, "
-                     "COSTO_TOTAL, DB_CR) VALUES ('EMP1', '01', '{}', '{}', {}, '{}', '{}', {}, 1, {}, '{}')",
-                     period.substr(0, 4), period.substr(4), header, dbcr == "DB" ? "01" : "02", item, quantity,
+                     "COSTO_TOTAL, DB_CR) VALUES ('EMP1', '{}', '{}', '{}', 1, '{}', '{}', {}, 1, {}, '{}')",
+                     warehouse, period.substr(0, 4), period.substr(4), dbcr == "DB" ? "01" : "02", item, quantity,
                      quantity, dbcr));
   }
 
@@ -144,12 +144,17 @@ TEST_P(RptBalanceTest, TheFullModeRebuildsThePeriodAndEveryLaterOneFromTheKeptBa
 TEST_P(RptBalanceTest, TheDefaultModeRebuildsOnePeriodAndCarriesTheMonthBefore) {
   seedTwoItems();
   balance("C", "202402", 7, 0);
+  // D moved in March in another warehouse only: carried here all the same.
+  balance("D", "202402", 6, 0);
+  line("D", "202403", "DB", 1, "02");
   ASSERT_EQ(run(), ui::Response::Completed);
   EXPECT_EQ(stocks(), (std::map<std::string, double>{{"A 01 202401", 10},
                                                       {"B 01 202401", 5},
                                                       {"C 01 202402", 7},
+                                                      {"D 01 202402", 6},
                                                       {"A 01 202403", 14},
                                                       {"C 01 202403", 7},
+                                                      {"D 01 202403", 6},
                                                       {"A 01 202404", 154},
                                                       {"A 02 202403", 500}}));
 }

@@ -11,6 +11,7 @@
 
 #include "components/qb40/database_setup.h"
 #include "admin_command.h"
+#include "desktop_command.h"
 #include "run_command.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr std::string_view kHelp =
-    "Uso: velt1 [opcion]\n"
+    "Uso: velt1 [--database URL]          (escritorio)\n"
+    "     velt1 --help | --version\n"
     "     velt1 init [--database URL] [--demo]\n"
     "     velt1 run PROCEDIMIENTO --script ARCHIVO [opciones de ingreso]\n"
     "     velt1 admin add-user|set-password|grant|revoke ...\n"
@@ -31,6 +33,10 @@ constexpr std::string_view kHelp =
     "  --help      muestra esta ayuda y termina\n"
     "  --version   muestra la version y termina\n"
     "\n"
+    "Sin comando abre el escritorio: ingreso con usuario y clave, eleccion de\n"
+    "compania, bodega y periodo, y el menu de procedimientos. Necesita pantalla\n"
+    "(DISPLAY, WAYLAND_DISPLAY o QT_QPA_PLATFORM); sin ella use velt1 run.\n"
+    "\n"
     "Comandos:\n"
     "  init        crea o actualiza las tablas de la base de datos\n"
     "              --database URL  sqlite:ARCHIVO (por omision sqlite:velt1.db)\n"
@@ -40,6 +46,7 @@ constexpr std::string_view kHelp =
     "  run         ejecuta un procedimiento guiado por un guion de lineas JSON\n"
     "              --database URL, --user, --company, --warehouse, --site, --year, --month\n"
     "              --timeout SEGUNDOS (por omision 10); la clave en VELT1_PASSWORD\n"
+    "              --screenshots CARPETA  guarda cada ventana y mensaje como PNG\n"
     "  admin       usuarios y derechos (velt1 admin sin argumentos muestra su uso)\n"
     "\n"
     "Variables de entorno:\n"
@@ -172,8 +179,8 @@ int initCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage(stdout, 0);
-  const std::string_view arg = argv[1];
+  const std::string_view arg = argc < 2 ? std::string_view() : std::string_view(argv[1]);
+  if (arg.empty() || arg.starts_with("--database")) return velt1::host::desktopCommand(argc, argv);
   if (arg == "--help" || arg == "-h") return usage(stdout, 0);
   if (arg == "--version") {
     std::printf("velt1 %s\n", VELT1_VERSION);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/exports.h"
+#include "platform/ui/scripted_display.h"
 #include "platform/core/text.h"
 #include "platform/ui/scripted_user.h"
 #include "script.h"
 #include "sign_on.h"
+#ifdef VELT1_HAS_QT
+#include "screen_recorder.h"
+#endif
 
 namespace velt1::host {
 namespace {
@@ -26,13 +32,14 @@ struct RunOptions {
   std::string script;
   std::string database = "sqlite:velt1.db";
   std::string user, company, warehouse, site, year, month;
+  std::string screenshots;  // folder of the pictures; none when empty
   int timeoutSeconds = 10;
 };
 
 constexpr std::string_view kUsage =
     "Uso: velt1 run PROCEDIMIENTO --script ARCHIVO [--database URL] [--user USUARIO]\n"
     "                [--company EMPRESA] [--warehouse BODEGA] [--site SEDE] [--year ANO]\n"
-    "                [--month MES] [--timeout SEGUNDOS]\n"
+    "                [--month MES] [--timeout SEGUNDOS] [--screenshots CARPETA]\n"
     "La clave del usuario se toma de la variable de entorno VELT1_PASSWORD.\n";
 
 int badArguments(const std::string& message) {
@@ -60,6 +67,7 @@ bool readOptions(int argc, char** argv, RunOptions& options, std::string& error)
     else if (arg == "--site") ok = value(options.site);
     else if (arg == "--year") ok = value(options.year);
     else if (arg == "--month") ok = value(options.month);
+    else if (arg == "--screenshots") ok = value(options.screenshots);
     else if (arg == "--timeout") {
       std::string seconds;
       ok = value(seconds);
@@ -109,7 +117,10 @@ const char* iconName(ui::Icon icon) {
 // Plays the steps against the running procedure. Answers the exit code.
 class Player {
  public:
-  Player(ui::ScriptedUser& user, const std::string& failure) : user_(user), failure_(failure) {}
+  // `shoot` runs after each step that may change a screen, and while a
+  // message waits for its answer.
+  Player(ui::ScriptedUser& user, const std::string& failure, std::function<void()> shoot)
+      : user_(user), failure_(failure), shoot_(std::move(shoot)) {}
 
   int play(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
@@ -118,11 +129,16 @@ class Player {
         print({{"line", step.line}, {"error", failure_}});
         return waits(step) ? 3 : 1;
       }
+      if (step.kind != StepKind::Expect && step.kind != StepKind::Rows) shoot();
     }
     return failed_ ? 1 : 0;
   }
 
  private:
+  void shoot() {
+    if (shoot_) shoot_();
+  }
+
   static bool waits(const Step& step) {
     return step.kind == StepKind::Window || step.kind == StepKind::Message || step.kind == StepKind::Close;
   }
@@ -158,6 +174,7 @@ class Player {
   bool answerMessage(const Step& step) {
     const auto seen = user_.waitMessage();
     if (!seen) return false;
+    shoot();
     std::string expected = step.target;
     for (char& c : expected) {
       if (c == '|') c = '\n';
@@ -212,6 +229,7 @@ class Player {
 
   ui::ScriptedUser& user_;
   const std::string& failure_;
+  std::function<void()> shoot_;
   int line_ = 0;
   bool failed_ = false;
 };
@@ -244,8 +262,20 @@ int runCommand(int argc, char** argv) {
   std::string failure;
   ui::ScriptedUser user([&failure](const std::string& message) { failure = message; },
                         std::chrono::seconds(options.timeoutSeconds));
+#ifdef VELT1_HAS_QT
+  // Qt is touched only when pictures are asked for.
+  std::unique_ptr<ScreenRecorder> recorder;
+  if (!options.screenshots.empty()) {
+    recorder = std::make_unique<ScreenRecorder>(options.screenshots, static_cast<ui::ScriptedDisplay&>(user.display()));
+    if (!recorder->ready()) return badArguments("no se pudo crear la carpeta " + options.screenshots);
+  }
+  std::function<void()> shoot = recorder ? std::function<void()>([&recorder] { recorder->shoot(); }) : nullptr;
+#else
+  if (!options.screenshots.empty()) return badArguments("--screenshots necesita el escritorio (Qt), que no se compilo");
+  std::function<void()> shoot;
+#endif
   user.start([procedure] { procedure(); });
-  Player player(user, failure);
+  Player player(user, failure, shoot);
   return player.play(steps);
 }
 

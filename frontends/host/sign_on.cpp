@@ -25,7 +25,23 @@ Company readCompany(db::Connection& connection, const std::string& company) {
   return {rows->text(0), rows->text(1)};
 }
 
+void setPlace(db::Connection& connection, const SignOnRequest& request) {
+  const Company company = readCompany(connection, request.company);
+  GLO::CIAUSR.set(request.company);
+  GLO::BODEGA.set(request.warehouse);
+  GLO::IDSEDE.set(request.site);
+  GLO::EMPRESA.set(company.name);
+  GLO::NIT.set(company.taxId);
+  GLO::ANO.set(request.year);
+  GLO::MES.set(request.month);
+}
+
 }  // namespace
+
+void choosePlace(const SignOnRequest& request) {
+  db::DbError error;
+  if (db::Connection* connection = db::threadConnection(error)) setPlace(*connection, request);
+}
 
 SignOnOutcome signOn(const SignOnRequest& request) {
   db::setDatabaseUrl(request.database);
@@ -38,16 +54,9 @@ SignOnOutcome signOn(const SignOnRequest& request) {
       request.password.empty() ? std::nullopt : nuv40::authenticate(request.user, request.password);
   if (!group) return {SignOnStatus::Refused, "usuario o clave no validos"};
 
-  const Company company = readCompany(*connection, request.company);
   GLO::USUARIO.set(request.user);
   GLO::GRUPO.set(*group);
-  GLO::CIAUSR.set(request.company);
-  GLO::BODEGA.set(request.warehouse);
-  GLO::IDSEDE.set(request.site);
-  GLO::EMPRESA.set(company.name);
-  GLO::NIT.set(company.taxId);
-  GLO::ANO.set(request.year);
-  GLO::MES.set(request.month);
+  setPlace(*connection, request);
   GLO::DRIVERPEGAR.set(drom::ODRIVERPEGAR());
   NUV::USUARIO.set(request.user);
   NUV::GRUPO.set(*group);

@@ -28,4 +28,9 @@ struct SignOnOutcome {
 // On Ok the GLO and NUV sign-on globals are set; otherwise none is touched.
 SignOnOutcome signOn(const SignOnRequest& request);
 
+// Sets the company, warehouse, site and period globals from the request
+// (the company's name and tax id from its EPR row) after a sign-on, when the
+// person chooses them; the user's globals stay.
+void choosePlace(const SignOnRequest& request);
+
 }  // namespace velt1::host

@@ -73,7 +73,7 @@ void DemoBrwMVI() {
   access.MVI.close();
 }
 
-const Export kDemoBrwMVI{"VELT1:DEMOBRWMVI", &DemoBrwMVI};
+const Export kDemoBrwMVI{"VELT1:DEMOBRWMVI", &DemoBrwMVI, "Demostración Lista de Movimientos", "Demostración"};
 
 }  // namespace
 }  // namespace velt1::frame

@@ -59,7 +59,7 @@ void DemoMVI() {
   access.MVI.close();
 }
 
-const Export kDemoMVI{"VELT1:DEMOMVI", &DemoMVI};
+const Export kDemoMVI{"VELT1:DEMOMVI", &DemoMVI, "Demostración Movimiento de Inventarios", "Demostración"};
 
 }  // namespace
 }  // namespace velt1::frame

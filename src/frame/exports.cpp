@@ -8,9 +8,15 @@
 namespace velt1::frame {
 namespace {
 
+struct Entry {
+  Procedure procedure = nullptr;
+  std::string title;
+  std::string subsystem;
+};
+
 struct Registry {
   std::mutex mutex;
-  std::map<std::string, Procedure, std::less<>> procedures;
+  std::map<std::string, Entry, std::less<>> procedures;
 };
 
 Registry& registry() {
@@ -20,25 +26,33 @@ Registry& registry() {
 
 }  // namespace
 
-void registerExport(std::string_view name, Procedure procedure) {
+void registerExport(std::string_view name, Procedure procedure, std::string_view title, std::string_view subsystem) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.procedures[upper(trim(name))] = procedure;
+  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem)};
 }
 
 Procedure findExport(std::string_view name) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   const auto it = r.procedures.find(upper(trim(name)));
-  return it == r.procedures.end() ? nullptr : it->second;
+  return it == r.procedures.end() ? nullptr : it->second.procedure;
 }
 
 std::vector<std::string> exportedNames() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   std::vector<std::string> names;
-  for (const auto& [name, procedure] : r.procedures) names.push_back(name);
+  for (const auto& [name, entry] : r.procedures) names.push_back(name);
   return names;
+}
+
+std::vector<ExportInfo> exportedProcedures() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::vector<ExportInfo> all;
+  for (const auto& [name, entry] : r.procedures) all.push_back({name, entry.title, entry.subsystem});
+  return all;
 }
 
 }  // namespace velt1::frame

@@ -10,16 +10,29 @@ namespace velt1::frame {
 
 using Procedure = void (*)();
 
-// Registers a procedure under its exported name (kept in upper case).
-void registerExport(std::string_view name, Procedure procedure);
+// What a host's menu shows of an exported procedure.
+struct ExportInfo {
+  std::string name;       // "VELT1:BRWMVI"
+  std::string title;      // "Movimientos de Inventario"; empty when none was given
+  std::string subsystem;  // the menu it belongs in ("Movimientos")
+};
+
+// Registers a procedure under its exported name (kept in upper case), with
+// the Spanish title and subsystem a host's menu shows.
+void registerExport(std::string_view name, Procedure procedure, std::string_view title = {},
+                    std::string_view subsystem = {});
 // The procedure of an exported name (case-insensitive); null when none.
 Procedure findExport(std::string_view name);
 std::vector<std::string> exportedNames();
+// Every exported procedure in name order.
+std::vector<ExportInfo> exportedProcedures();
 
 // Registers a procedure when the library loads:
-//   const frame::Export kBrwMVI{"VELT1:BRWMVI", &BrwMVI};
+//   const frame::Export kBrwMVI{"VELT1:BRWMVI", &BrwMVI, "Movimientos de Inventario", "Movimientos"};
 struct Export {
-  Export(std::string_view name, Procedure procedure) { registerExport(name, procedure); }
+  Export(std::string_view name, Procedure procedure, std::string_view title = {}, std::string_view subsystem = {}) {
+    registerExport(name, procedure, title, subsystem);
+  }
 };
 
 }  // namespace velt1::frame

@@ -23,16 +23,23 @@ inline Shared<PaddedText<50>> TERCERO;
 // What the transaction browse hands its report: the header's number and
 // its transaction type with the type's description.
 inline Shared<Text<40>> CNSMVI;
+inline Shared<Text<40>> CNSMVM;
 inline Shared<Text<40>> DESTRA;
 inline Shared<PaddedText<20>> TPTRAS;
 inline Shared<PaddedText<20>> TPSLCPAF;
 inline Shared<PaddedText<1>> SALTO;
-// The balance rebuild's input: one item only (not 0) and that item; the
-// rebuild window's progress value; the warehouse's cost type the stock
-// functions read.
+// Criteria of the consumption query, kept from one use to the next: the item
+// grouping, the end of the period range (shared with the transfer windows)
+// and the item range.
+inline Shared<Text<4>> AGRUPACION;
+inline Shared<Text<4>> ANO_F;
+inline Shared<Text<2>> MES_F;
+inline Shared<Text<16>> ART_I;
+inline Shared<Text<16>> ART_F;
+// The balance rebuild's input: one item only (not 0) and that item; and the
+// rebuild window's progress value.
 inline Shared<std::uint8_t> TPBALANCE;
 inline Shared<Text<16>> ARTICULO;
 inline Shared<std::int32_t> TREG;
-inline Shared<Text<1>> TIPO_COSTO;
 
 }  // namespace velt1::GLO

@@ -9,6 +9,7 @@
 #include "frame/sql_conventions.h"
 #include "frame/window_frame.h"
 #include "interfaces/drom.h"
+#include "interfaces/nuv40_calendar.h"
 #include "interfaces/qb40.h"
 #include "interfaces/tova.h"
 #include "platform/core/date_time.h"
@@ -107,6 +108,10 @@ class FrmMVIWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     if (fieldIs("?CallLookup")) lookupPressed(kAgreements);
     if (fieldIs("?CallLookup:2")) lookupPressed(kConcepts);
     if (fieldIs("?MVI:IND_CONVENIO")) MostrarConvenio();
+    if (fieldIs("?Button17")) {
+      buffers_.MVI.F_TRANS = nuv40::O_CALENDAR(buffers_.MVI.F_TRANS);
+      if (dateInPeriod()) window().display();
+    }
     return ProcedureWindow::TakeAccepted();
   }
 
@@ -355,7 +360,8 @@ void runFrmMVI() {
   });
 }
 
-const frame::Export kFrmMVI{frame::ProcedureName("FrmMVI").exported, &runFrmMVI};
+const frame::Export kFrmMVI{frame::ProcedureName("FrmMVI").exported, &runFrmMVI,
+                            "Registro Control del Movimiento de Inventarios", "Inventarios"};
 
 }  // namespace
 

@@ -129,7 +129,8 @@ void runRptMVI() {
   });
 }
 
-const frame::Export kRptMVI{frame::ProcedureName("RptMVI").exported, &runRptMVI};
+const frame::Export kRptMVI{frame::ProcedureName("RptMVI").exported, &runRptMVI, "Control Movimiento de Articulos",
+                            "Inventarios"};
 
 }  // namespace
 

@@ -288,6 +288,37 @@ TEST_P(FrmMVITest, AnUnknownCodeOpensItsLookup) {
   ASSERT_TRUE(user_.press("?Cancel"));
 }
 
+TEST_P(FrmMVITest, TheCalendarPicksTheDateAndChecksIt) {
+  open(ui::Request::Insert);
+  ASSERT_TRUE(user_.type("?MVI:F_TRANS", "15.03.2024"));
+  ASSERT_TRUE(user_.press("?Button17"));
+  ASSERT_TRUE(user_.waitWindow("Calendario"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(user_.text("?MVI:F_TRANS"), "15.03.2024");
+
+  ASSERT_TRUE(user_.press("?Button17"));
+  ASSERT_TRUE(user_.waitWindow("Calendario"));
+  ASSERT_TRUE(user_.chooseRow("?Dias", 20));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(user_.text("?MVI:F_TRANS"), "20.03.2024");
+
+  // A date picked outside the period is refused as a typed one is.
+  ASSERT_TRUE(user_.press("?Button17"));
+  ASSERT_TRUE(user_.waitWindow("Calendario"));
+  ASSERT_TRUE(user_.press("?Siguiente"));
+  ASSERT_TRUE(user_.chooseRow("?Dias", 1));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitClosed());
+  const auto refused = user_.waitMessage();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->text, "Fecha No esta en el Período");
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  EXPECT_EQ(user_.focused(), "?MVI:F_TRANS");
+  ASSERT_TRUE(user_.press("?Cancel"));
+}
+
 VELT1_ON_BOTH_ENGINES(FrmMVITest);
 
 }  // namespace

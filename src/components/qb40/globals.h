@@ -28,6 +28,12 @@ inline Shared<Text<10>> PREFIJOCNS;  // the consecutive series a procedure is ab
 inline Shared<Text<60>> EMPRESA;  // the company's name, from its EPR row
 inline Shared<Text<12>> NIT;      // the company's tax identification number
 
+// The cost type of the current warehouse (BDG:TIPO_COSTO), set by the
+// windows that call the stock functions.
+inline Shared<Text<1>> TIPO_COSTO;
+// The composed filter or statement text of the procedure that ran last.
+inline Shared<std::string> FILTRADO;
+
 // Date and time of the report being run, printed in its page headers.
 inline Shared<Date> FECHA;
 inline Shared<ClockTime> HORA;

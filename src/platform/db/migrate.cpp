@@ -14,8 +14,10 @@ namespace velt1::db {
 namespace {
 
 constexpr std::chrono::milliseconds kLockTimeout{10000};
-// Serialises concurrent upgrades of one PostgreSQL database.
-constexpr long long kUpgradeLock = 0x76656c7431;
+// Serialises concurrent upgrades of one schema of a PostgreSQL database:
+// the lock is this class with the schema's hash, so upgrades of other
+// schemas go on side by side.
+constexpr int kUpgradeLock = 0x76656c74;
 
 struct StoredColumn {
   std::string name;  // upper case
@@ -274,7 +276,7 @@ bool Upgrade::syncIndexes(const TableDef& table) {
 
 bool Upgrade::run(const std::vector<const TableDef*>& tables) {
   if (postgres()) {
-    auto rows = conn_.query(fmt::format("SELECT pg_advisory_xact_lock({})", kUpgradeLock));
+    auto rows = conn_.query(fmt::format("SELECT pg_advisory_xact_lock({}, hashtext(current_schema()))", kUpgradeLock));
     while (rows->next()) {
     }
     if (!rows->error().ok()) return fail(rows->error());

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/shared_value.h"
 #include "platform/core/text.h"
 #include "platform/db/schema.h"
 #include "platform/db/table_manager.h"
@@ -31,6 +32,12 @@ class Binding {
       : target_(&text), get_(&getText<PaddedText<N>>), set_(&setText<PaddedText<N>>), text_(true) {}
   explicit Binding(std::string& text)
       : target_(&text), get_(&getText<std::string>), set_(&setText<std::string>), text_(true) {}
+  // A process-wide text (a GLO: global): read and written whole, under its
+  // lock, each time the control shows or takes it.
+  template <class T>
+    requires requires(const T& t) { t.str(); }
+  explicit Binding(Shared<T>& shared)
+      : target_(&shared), get_(&getShared<T>), set_(&setShared<T>), text_(true) {}
   template <class T>
     requires std::is_arithmetic_v<T>
   explicit Binding(T& number) : target_(&number), get_(&getNumber<T>), set_(&setNumber<T>) {}
@@ -53,6 +60,12 @@ class Binding {
   }
   template <class T>
   static void setText(void* target, const db::Value& value, const db::ColumnDef*);
+  template <class T>
+  static db::Value getShared(const void* target, const db::ColumnDef*) {
+    return db::Value{std::string(static_cast<const Shared<T>*>(target)->get().str())};
+  }
+  template <class T>
+  static void setShared(void* target, const db::Value& value, const db::ColumnDef*);
   template <class T>
   static db::Value getNumber(const void* target, const db::ColumnDef*) {
     const T v = *static_cast<const T*>(target);
@@ -79,6 +92,12 @@ template <class T>
 void Binding::setText(void* target, const db::Value& value, const db::ColumnDef*) {
   if (const auto* s = std::get_if<std::string>(&value)) *static_cast<T*>(target) = *s;
   else *static_cast<T*>(target) = plainText(value);
+}
+
+template <class T>
+void Binding::setShared(void* target, const db::Value& value, const db::ColumnDef*) {
+  const auto* s = std::get_if<std::string>(&value);
+  static_cast<Shared<T>*>(target)->set(T(s != nullptr ? *s : plainText(value)));
 }
 
 template <class T>

@@ -2,11 +2,15 @@
 // fails an expectation, one with a malformed line and one that waits for a
 // window that never opens; signing on through `velt1 admin` users, refused
 // sign-ons, and password hashes in place of passwords.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "platform/db/connection.h"
 #include "support/engines.h"
@@ -45,13 +49,15 @@ class RunCommand : public EngineTest {
 
   HostRun run(const std::vector<std::string>& lines, const std::string& timeout = "5",
               const std::string& procedure = "VELT1:DEMOMVI", const std::string& user = "ana",
-              const std::string& password = kPassword) {
+              const std::string& password = kPassword, const std::vector<std::string>& extra = {}) {
     std::ofstream out(script_);
     for (const std::string& line : lines) out << line << "\n";
     out.close();
-    return runHost({"run", procedure, "--script", script_.string(), "--database", url(), "--company", "EMP01",
-                    "--warehouse", "01", "--year", "2024", "--month", "03", "--user", user, "--timeout", timeout},
-                   HostOptions{{}, {"VELT1_PASSWORD=" + password}, {}});
+    std::vector<std::string> args{"run", procedure, "--script", script_.string(), "--database", url(),
+                                  "--company", "EMP01", "--warehouse", "01", "--year", "2024", "--month", "03",
+                                  "--user", user, "--timeout", timeout};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runHost(args, HostOptions{{}, {"VELT1_PASSWORD=" + password}, {}});
   }
 
   std::string count(const std::string& where) {
@@ -109,6 +115,17 @@ TEST_P(RunCommand, TheDemonstrationListOpensItsFormAndShowsTheNewRow) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find(R"("closed":"Demostracion Lista de Movimientos")"), std::string::npos) << r.out;
   EXPECT_EQ(count("MVI.TRANS = '02' AND MVI.ANO = '2024'"), "1");
+}
+
+TEST_P(RunCommand, TheTransactionBrowseRunsFromTheCommandLine) {
+  const std::string browse = R"({"window":"Movimiento de Inventarios"})";
+  const HostRun r = run({browse, R"({"rows":"?Browse:1","count":0})", R"({"set":"?GLO:ANO","value":"2024"})",
+                         R"({"set":"?GLO:MES","value":"07"})", R"({"window":"Periodos de Inventario"})",
+                         R"({"press":"?Close"})", browse, R"({"expect":"?GLO:MES","text":"07"})",
+                         R"({"press":"?Close"})"},
+                        "5", "VELT1:BRWMVI");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(R"("opened":"Periodos de Inventario")"), std::string::npos) << r.out;
 }
 
 TEST_P(RunCommand, ARefusedSignOnEndsFourWithoutAWindow) {
@@ -193,6 +210,50 @@ TEST_P(RunCommand, TheDemonstrationUserSignsOnWithEveryRight) {
                         "VELT1:DEMOMVI", "demo", password);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
+
+#ifdef VELT1_HAS_QT
+// The width and height of a PNG file from its header; zeros when it is none.
+std::pair<int, int> pngSize(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  const auto number = [&](std::size_t at) {
+    int n = 0;
+    for (std::size_t i = at; i < at + 4; ++i) n = n * 256 + static_cast<unsigned char>(bytes[i]);
+    return n;
+  };
+  return {number(16), number(20)};
+}
+
+TEST_P(RunCommand, ScreenshotsAreSavedAsNumberedPicturesOfEachChangedWindow) {
+  const fs::path folder = fs::temp_directory_path() / ("velt1-shots-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  const std::string list = R"({"window":"Demostracion Lista de Movimientos"})";
+  const HostRun r = run({list, R"({"press":"?Insert:2"})", kWindow, R"({"set":"?MVI:TRANS","value":"02"})",
+                         R"({"expect":"?MVI:TRANS","text":"02"})", R"({"press":"?OK"})", list, R"({"close":true})"},
+                        "5", "VELT1:DEMOBRWMVI", "ana", kPassword, {"--screenshots", folder.string()});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  // The list, the empty form, the form with its transaction, then the list
+  // again (once more when its new row came after the form closed).
+  ASSERT_GE(names.size(), 4u) << ::testing::PrintToString(names);
+  ASSERT_LE(names.size(), 5u) << ::testing::PrintToString(names);
+  EXPECT_EQ(names[0], "001-Demostracion-Lista-de-Movimientos.png");
+  EXPECT_EQ(names[1], "002-Demostracion-Movimiento-de-Inventarios.png");
+  EXPECT_EQ(names[2], "003-Demostracion-Movimiento-de-Inventarios.png");
+  for (std::size_t i = 3; i < names.size(); ++i) {
+    EXPECT_EQ(names[i], fmt::format("{:03}-Demostracion-Lista-de-Movimientos.png", i + 1));
+  }
+  for (const std::string& name : names) {
+    const auto [width, height] = pngSize(folder / name);
+    EXPECT_GT(width, 200) << name;
+    EXPECT_GT(height, 100) << name;
+  }
+  fs::remove_all(folder);
+}
+#endif
 
 VELT1_ON_BOTH_ENGINES(RunCommand);
 

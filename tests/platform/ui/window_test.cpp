@@ -167,3 +167,24 @@ TEST(ScriptedUserRefusals, APersonCannotTypeIntoWhatIsHiddenOrDisabled) {
 
 }  // namespace
 }  // namespace velt1::test
+
+namespace velt1::test {
+namespace {
+
+// A control on a process-wide text reads the value as it stands and writes
+// it whole, cut to the text's width.
+TEST(SharedBinding, ReadsAndWritesTheSharedText) {
+  Shared<Text<4>> year{Text<4>("2024")};
+  const ui::Binding binding(year);
+  EXPECT_TRUE(binding.holdsText());
+  EXPECT_EQ(ui::plainText(binding.get()), "2024");
+  year.set("2025");
+  EXPECT_EQ(ui::plainText(binding.get()), "2025");
+  binding.set(db::Value{std::string("199912")});
+  EXPECT_EQ(year.get().str(), "1999");
+  binding.set(db::Value{std::int64_t{7}});
+  EXPECT_EQ(year.get().str(), "7");
+}
+
+}  // namespace
+}  // namespace velt1::test

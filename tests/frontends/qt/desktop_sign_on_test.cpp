@@ -1,0 +1,70 @@
+// The desktop's sign-on dialog over the host's sign-on routine, on both
+// engines: a wrong password is refused, the right one signs on and sets the
+// user's globals, and a database that cannot be opened ends it at once.
+#include <QLineEdit>
+
+#include "components/nuv40/passwords.h"
+#include "components/nuv40/security_admin.h"
+#include "components/qb40/globals.h"
+#include "desktop_sign_on.h"
+#include "qt_support.h"
+#include "support/database_test.h"
+
+namespace velt1::test {
+namespace {
+
+const QString kPassword = QStringLiteral("Clave-de-ana-7");
+
+void attempt(qt::SignOnDialog& dialog, const QString& user, const QString& password) {
+  auto* userField = child<QLineEdit>(&dialog, "usuario");
+  userField->clear();
+  QTest::keyClicks(userField, user);
+  QTest::keyClicks(child<QLineEdit>(&dialog, "clave"), password);
+  QTest::keyClick(child<QLineEdit>(&dialog, "clave"), Qt::Key_Return);
+}
+
+class DesktopSignOn : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    createAllTables();
+    ASSERT_TRUE(nuv40::addUser("ana", "VEN").ok());
+    ASSERT_TRUE(nuv40::setPassword("ana", kPassword.toStdString(), nuv40::minimumLimits()).ok());
+    GLO::USUARIO.set("");
+  }
+};
+
+TEST_P(DesktopSignOn, AWrongPasswordIsRefusedAndTheRightOneSignsOn) {
+  const std::string database = url();
+  qt::SignOnDialog dialog([&](const std::string& user, const std::string& password) {
+    return host::checkDesktopSignOn(database, user, password);
+  });
+  dialog.show();
+  attempt(dialog, QStringLiteral("ana"), QStringLiteral("otra-clave"));
+  EXPECT_EQ(dialog.refusals(), 1);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.notice().startsWith(QStringLiteral("Usuario o clave no validos"))) << dialog.notice().toStdString();
+  EXPECT_EQ(GLO::USUARIO.get().str(), "");
+
+  attempt(dialog, QStringLiteral("ana"), kPassword);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.refusals(), 1);
+  EXPECT_EQ(GLO::USUARIO.get().str(), "ana");
+}
+
+VELT1_ON_BOTH_ENGINES(DesktopSignOn);
+
+TEST(DesktopSignOnWithoutDatabase, ADatabaseThatCannotBeOpenedEndsTheDialogAtOnce) {
+  qt::SignOnDialog dialog([](const std::string& user, const std::string& password) {
+    return host::checkDesktopSignOn("sqlite:/no-existe/carpeta/velt1.db", user, password);
+  });
+  dialog.show();
+  attempt(dialog, QStringLiteral("ana"), kPassword);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(dialog.refusals(), 0);
+  EXPECT_TRUE(dialog.notice().contains(QStringLiteral("base de datos")));
+}
+
+}  // namespace
+}  // namespace velt1::test

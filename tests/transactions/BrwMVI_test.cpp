@@ -1,0 +1,258 @@
+// The transaction browse through the scripted user on both engines: the
+// period chosen by typing and by the lookup, the physical-count lock, the
+// button states, the searches, the has-lines rule, the stock of a line and
+// the print of the selected header.
+#include "transactions/BrwMVI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "components/nuv40/globals.h"
+#include "components/nuv40/security_admin.h"
+#include "frame/library_globals.h"
+#include "interfaces/qb40.h"
+#include "platform/ui/thread_state.h"
+#include "support/database_test.h"
+#include "support/scripted_user.h"
+
+namespace velt1::test {
+namespace {
+
+constexpr std::string_view kTitle = "Movimiento de Inventarios ";
+const std::vector<std::string> kUpdateButtons{"?Insert:3", "?Change:3", "?Delete:3", "?Insert", "?Change", "?Delete"};
+
+class BrwMVITest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    createAllTables();
+    NUV::USUARIO.set("ana");
+    NUV::GRUPO.set("G1");
+    NUV::APLICACION.set("VELT1");
+    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
+    grant({1, 1, 1, 1});
+    GLO::CIAUSR.set("EMP1");
+    GLO::BODEGA.set("01");
+    GLO::USUARIO.set("ana");
+    exec("INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION) VALUES ('EMP1', '01', '2024', '03', 'Marzo'), "
+         "('EMP1', '01', '2024', '04', 'Abril')");
+    exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, DB_CR) VALUES ('EMP1', '01', 'Entrada', '01', 'DB')");
+    exec("INSERT INTO PRO (IDTERCERO, RAZONSOCIAL) VALUES ('P-1', 'Proveedor Uno'), ('Q-2', 'Otro')");
+    header(11, "EMP1", "01", "03", "DOC-A", "P-1");
+    header(12, "EMP1", "01", "03", "FAC-B", "Q-2");
+    header(13, "EMP1", "01", "02", "DOC-C", "P-1");
+    header(14, "EMP1", "02", "03", "DOC-D", "P-1");
+    header(15, "EMP2", "01", "03", "DOC-E", "P-1");
+    exec("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, COSTO_TOTAL, DB_CR) VALUES "
+         "('EMP1', '01', '2024', '03', 11, '01', 'A-1', 4, 8, 'DB')");
+    exec("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO) VALUES "
+         "('EMP1', '01', '2024', '03', 'A-1', 6, 4, 2)");
+  }
+  void TearDown() override {
+    user_.finish();
+    DatabaseTest::TearDown();
+  }
+
+  void grant(nuv40::Rights rights) {
+    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", rights).ok());
+  }
+  void header(int number, const char* company, const char* warehouse, const char* month, const char* docto,
+              const char* party) {
+    exec("INSERT INTO MVI (CNSMVI, COMPANIA, BODEGA, ANO, MES, TRANS, DOCTO, IDTERCERO) VALUES (" +
+         std::to_string(number) + ", '" + company + "', '" + warehouse + "', '2024', '" + month + "', '01', '" +
+         docto + "', '" + party + "')");
+  }
+  void open() {
+    user_.start([] { transactions::BrwMVI(); });
+    ASSERT_TRUE(user_.waitWindow(kTitle));
+  }
+  void choosePeriod(const std::string& month) {
+    ASSERT_TRUE(user_.type("?GLO:ANO", "2024"));
+    ASSERT_TRUE(user_.type("?GLO:MES", month));
+  }
+  std::vector<std::string> documents() {
+    std::vector<std::string> out;
+    for (const auto& row : user_.rows("?Browse:1")) out.push_back(row.at(5));
+    return out;
+  }
+  std::vector<std::string> visibleUpdateButtons() {
+    std::vector<std::string> out;
+    for (const std::string& b : kUpdateButtons) {
+      if (!user_.hidden(b)) out.push_back(b);
+    }
+    return out;
+  }
+
+  ui::ScriptedUser user_{failTest()};
+};
+
+TEST_P(BrwMVITest, OpensWithoutAPeriodAndListsThePeriodChosen) {
+  open();
+  EXPECT_TRUE(user_.rows("?Browse:1").empty());
+  for (const std::string& b : kUpdateButtons) EXPECT_TRUE(user_.disabled(b)) << b;
+  choosePeriod("03");
+  EXPECT_EQ(documents(), (std::vector<std::string>{"DOC-A", "FAC-B"}));
+  EXPECT_EQ(user_.rows("?Browse:1").at(0).at(1), "Entrada");
+  EXPECT_EQ(user_.rows("?Browse:1").at(0).at(7), "Proveedor Uno");
+  EXPECT_FALSE(user_.disabled("?Insert:3"));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(GLO::MES.get().str(), "03");
+}
+
+TEST_P(BrwMVITest, ACountLoadedForThePeriodHidesTheUpdateButtons) {
+  grant({1, 0, 0, 0});
+  exec("INSERT INTO MVF (COMPANIA, BODEGA, ANO, MES) VALUES ('EMP1', '01', '2024', '03')");
+  open();
+  EXPECT_EQ(visibleUpdateButtons(), (std::vector<std::string>{"?Insert:3", "?Insert"}));
+  ASSERT_TRUE(user_.type("?GLO:ANO", "2024"));
+  ASSERT_TRUE(user_.type("?GLO:MES", "03"));
+  const auto shown = user_.waitMessage();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->text, "Para el periodo 202403 hay inventario fisico cargado, no es posible procesar Movimientos");
+  EXPECT_EQ(shown->caption, "Revise");
+  EXPECT_EQ(shown->icon, ui::Icon::Stop);
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  EXPECT_TRUE(visibleUpdateButtons().empty());
+  // A period without counts shows again what the rights allow, no more.
+  ASSERT_TRUE(user_.type("?GLO:MES", "04"));
+  EXPECT_EQ(visibleUpdateButtons(), (std::vector<std::string>{"?Insert:3", "?Insert"}));
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, ALockThatCannotBeCheckedLocks) {
+  exec("DROP TABLE MVF");
+  open();
+  choosePeriod("03");
+  const auto stop = user_.waitMessage();
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->icon, ui::Icon::Stop);
+  EXPECT_NE(stop->text.find("SELECT * FROM MVF  WHERE  MVF.COMPANIA = 'EMP1'"), std::string::npos) << stop->text;
+  ASSERT_TRUE(user_.answer(ui::kButtonIgnore));
+  EXPECT_TRUE(visibleUpdateButtons().empty());
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, SearchesByDocumentAndByThirdParty) {
+  exec("UPDATE MVI SET IDTERCERO = 'P-10' WHERE CNSMVI = 12");
+  open();
+  choosePeriod("03");
+  struct Case {
+    const char* by;
+    const char* text;
+    std::vector<std::string> found;
+  };
+  const std::vector<Case> cases{{"Proveedor", "P-1", {"DOC-A", "FAC-B"}},
+                                {"Proveedor", "P-10", {"FAC-B"}},
+                                {"Documento", "DOC", {"DOC-A"}},
+                                {"Documento", "X", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.by) + " " + c.text);
+    ASSERT_TRUE(user_.press("?Tab:2"));
+    ASSERT_TRUE(user_.type("?LOC:BUSCARPOR", c.by));
+    ASSERT_TRUE(user_.type("?loc:buscar", c.text));
+    EXPECT_EQ(documents(), c.found);
+  }
+  ASSERT_TRUE(user_.press("?Refrescar"));
+  EXPECT_EQ(documents(), (std::vector<std::string>{"DOC-A", "FAC-B"}));
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, AHeaderWithLinesCannotBeChangedButInsertOpensTheForm) {
+  open();
+  choosePeriod("03");
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.press("?Change:3"));
+  EXPECT_EQ(user_.title(), kTitle);
+  ASSERT_TRUE(user_.press("?Delete:3"));
+  EXPECT_EQ(user_.title(), kTitle);
+  // The second header has no lines: its form opens.
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
+  ASSERT_TRUE(user_.press("?Change:3"));
+  ASSERT_TRUE(user_.waitWindow("Registro Control del Movimiento de Inventarios"));
+  EXPECT_EQ(user_.text("?MVI:DOCTO"), "FAC-B");
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
+  ASSERT_TRUE(user_.press("?Insert:3"));
+  ASSERT_TRUE(user_.waitWindow("Registro Control del Movimiento de Inventarios"));
+  EXPECT_EQ(user_.status(), "Insertando Movimiento");
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, WithRightsSumZeroNothingOpens) {
+  grant({0, 0, 0, 0});
+  open();
+  ASSERT_TRUE(user_.type("?GLO:ANO", "2024"));
+  ASSERT_TRUE(user_.press("?CallLookup"));
+  EXPECT_EQ(user_.title(), kTitle);
+  ASSERT_TRUE(user_.type("?GLO:MES", "03"));
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
+  ASSERT_TRUE(user_.press("?Insert:3"));
+  EXPECT_EQ(user_.title(), kTitle);
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, TheLookupChoosesThePeriod) {
+  open();
+  ASSERT_TRUE(user_.type("?GLO:ANO", "2024"));
+  ASSERT_TRUE(user_.type("?GLO:MES", "07"));
+  ASSERT_TRUE(user_.waitWindow("Periodos de Inventario"));
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
+  ASSERT_TRUE(user_.press("?Select"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(user_.text("?GLO:MES"), "04");
+  EXPECT_TRUE(documents().empty());
+  ASSERT_TRUE(user_.press("?CallLookup"));
+  ASSERT_TRUE(user_.waitWindow("Periodos de Inventario"));
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.press("?Select"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(user_.text("?GLO:MES"), "03");
+  EXPECT_EQ(documents(), (std::vector<std::string>{"DOC-A", "FAC-B"}));
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, TheLinesOfTheHeaderTheirTotalAndTheStockOfALine) {
+  open();
+  choosePeriod("03");
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  const auto lines = user_.rows("?List");
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0][0], "A-1");
+  EXPECT_EQ(user_.text("?LOC:TOTAL"), "8.00");
+  ASSERT_TRUE(user_.chooseRow("?List", 1));
+  ASSERT_TRUE(user_.pressKey(ui::kEnterKey, "?List"));
+  EXPECT_EQ(user_.text("?LOC:EXIST"), "10.00");
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
+  EXPECT_TRUE(user_.rows("?List").empty());
+  EXPECT_TRUE(user_.disabled("?Change"));
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, PrintOpensTheReportOfTheSelectedHeader) {
+  open();
+  ASSERT_TRUE(user_.press("?Button13"));
+  EXPECT_EQ(user_.title(), kTitle);
+  choosePeriod("03");
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.press("?Button13"));
+  ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(user_.title(), kTitle);
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(GLO::CNSMVI.get().str(), "11");
+  EXPECT_EQ(clip(GLO::TERCERO.get().str()), "P-1 Proveedor Uno");
+  EXPECT_EQ(GLO::DESTRA.get().str(), "01 Entrada");
+}
+
+VELT1_ON_BOTH_ENGINES(BrwMVITest);
+
+}  // namespace
+}  // namespace velt1::test

@@ -248,7 +248,8 @@ void runRptBalance() {
   });
 }
 
-const frame::Export kRptBalance{frame::ProcedureName("RptBalance").exported, &runRptBalance};
+const frame::Export kRptBalance{frame::ProcedureName("RptBalance").exported, &runRptBalance,
+                                "Articulos Inconsistentes en Balanceo", "Inventarios"};
 
 }  // namespace
 

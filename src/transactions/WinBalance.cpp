@@ -248,7 +248,8 @@ void runWinBalance() {
   });
 }
 
-const frame::Export kWinBalance{frame::ProcedureName("WinBalance").exported, &runWinBalance};
+const frame::Export kWinBalance{frame::ProcedureName("WinBalance").exported, &runWinBalance,
+                                "Balance de Inventarios", "Inventarios"};
 
 }  // namespace
 

@@ -230,6 +230,36 @@ TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
   }
 }
 
+TEST_P(RptBalanceTest, ACombinationWhoseLineIsGoneIsListedAndNotDroppedInSilence) {
+  // Writing A's balance takes away B's only line before B's turn comes.
+  exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND) VALUES ('EMP1', '01', 'B', 'Tuerca', 'UN')");
+  if (engine() == Engine::Sqlite) {
+    exec("CREATE TRIGGER sai_takes_b AFTER INSERT ON SAI WHEN NEW.ARTICULO = 'A' BEGIN "
+         "DELETE FROM MVM WHERE ARTICULO = 'B'; END");
+  } else {
+    exec("CREATE OR REPLACE FUNCTION sai_takes_b() RETURNS trigger AS $$ BEGIN "
+         "DELETE FROM MVM WHERE ARTICULO = 'B'; RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec("CREATE TRIGGER sai_takes_b AFTER INSERT ON SAI FOR EACH ROW WHEN (NEW.ARTICULO = 'A') "
+         "EXECUTE FUNCTION sai_takes_b()");
+  }
+  for (int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+    exec("DELETE FROM SAI");
+    exec("DELETE FROM MVM");
+    mode(value);
+    line("A", "202403", "DB", 4);
+    line("B", "202403", "DB", 2);
+    ASSERT_EQ(run("Archivo"), ui::Response::Completed);
+    const std::vector<std::string> lines = linesOf(file("salida.kvx"));
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0], "ARTICULO|UNIDAD|EXISTENCIA|AÑO|MES");
+    EXPECT_EQ(lines[1].rfind("Tuerca Movimiento ", 0), 0U) << lines[1];
+    EXPECT_NE(lines[1].find(" no encontrado|UN|        0.00|2024|03"), std::string::npos) << lines[1];
+    EXPECT_EQ(stocks(), (std::map<std::string, double>{{"A 01 202403", 4}}));
+  }
+}
+
 TEST_P(RptBalanceTest, CancelInTheProgressWindowLeavesEveryBalanceAsItWas) {
   // Enough combinations for several yields; in both modes the first yield
   // comes after the deletion.

@@ -6,6 +6,7 @@
 // Fixed-width texts hold blanks when empty; the others start empty.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/shared_value.h"
@@ -35,5 +36,10 @@ inline Shared<Text<4>> ANO_F;
 inline Shared<Text<2>> MES_F;
 inline Shared<Text<16>> ART_I;
 inline Shared<Text<16>> ART_F;
+// The balance rebuild's input: one item only (not 0) and that item; and the
+// rebuild window's progress value.
+inline Shared<std::uint8_t> TPBALANCE;
+inline Shared<Text<16>> ARTICULO;
+inline Shared<std::int32_t> TREG;
 
 }  // namespace velt1::GLO

@@ -1,0 +1,262 @@
+#include "transactions/balance_rebuild.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+
+#include "frame/activity_log.h"
+#include "frame/library.h"
+#include "frame/library_globals.h"
+#include "frame/sql_conventions.h"
+#include "interfaces/qb40.h"
+#include "platform/core/picture.h"
+#include "platform/core/text.h"
+#include "platform/ui/error_class.h"
+
+namespace velt1::transactions::balance {
+
+Scope currentScope() {
+  Scope scope;
+  scope.company = clip(GLO::CIAUSR.get().str());
+  scope.warehouse = clip(GLO::BODEGA.get().str());
+  scope.year = clip(GLO::ANO.get().str());
+  scope.month = clip(GLO::MES.get().str());
+  scope.oneItem = GLO::TPBALANCE.get() != 0;
+  scope.item = clip(GLO::ARTICULO.get().str());
+  scope.concat = clip(GLO::DRIVERPEGAR.get());
+  return scope;
+}
+
+YearMonth monthBefore(std::string_view year, std::string_view month) {
+  const int y = std::atoi(std::string(trim(year)).c_str());
+  const int m = std::atoi(std::string(trim(month)).c_str()) - 1;
+  if (m <= 0) return YearMonth{fmt::format("{:04}", y - 1), "12"};
+  return YearMonth{fmt::format("{:04}", y), fmt::format("{:02}", m)};
+}
+
+std::string periodTest(const Scope& scope, std::string_view table, std::string_view comparison,
+                       std::string_view year, std::string_view month) {
+  return fmt::format(" {0}.ANO {1} {0}.MES {2} {3}", table, scope.concat, comparison,
+                     drom::FNSQLFMT(std::string(year) + std::string(month)));
+}
+
+std::string scopeConditions(const Scope& scope, std::string_view table) {
+  std::string text = fmt::format(" {}.COMPANIA = {} AND  {}.BODEGA = {} AND ", table, drom::FNSQLFMT(scope.company),
+                                 table, drom::FNSQLFMT(scope.warehouse));
+  if (scope.oneItem) text += fmt::format(" {}.ARTICULO = {} AND ", table, drom::FNSQLFMT(scope.item));
+  return text;
+}
+
+std::string movementScope(const Scope& scope) {
+  std::string text = "MVM.COMPANIA = " + drom::FNSQLFMT(scope.company) + " AND " +
+                     "MVM.BODEGA = " + drom::FNSQLFMT(scope.warehouse) + " AND ";
+  if (scope.oneItem) text += "MVM.ARTICULO = " + drom::FNSQLFMT(scope.item) + " AND ";
+  return text;
+}
+
+void Run::log(std::string_view line) const {
+  if (trace_) frame::addLogLine(line);
+}
+
+void Run::show(std::string_view percentText, std::string_view userText, int value) {
+  process_.setPercentText(percentText);
+  if (!userText.empty()) process_.setUserText(userText);
+  process_.setThermometer(std::max(0, value));
+}
+
+bool Run::step() {
+  if (++sinceYield_ < ui::ProcessClass::kYieldEvery) return true;
+  sinceYield_ = 0;
+  return process_.Yield() == Level::Benign;
+}
+
+Outcome Run::fail(std::string_view reason) {
+  failure_ = reason;
+  return Outcome::Failed;
+}
+
+MovementKey movementKeyOf(const qb40::MVMRecord& m) {
+  return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA),  clip(m.SECCION),  clip(m.UBICACION),
+          clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO), clip(m.LOTENROINTERNO)};
+}
+
+int shareDone(std::uint64_t done, std::uint64_t total) {
+  return total == 0 ? 0 : static_cast<int>(done * 100 / total);
+}
+
+namespace {
+
+// Item and the eight balance classifiers, as QSAI keeps them.
+using BalanceKey = std::array<std::string, 9>;
+BalanceKey balanceKeyOf(const qb40::MVMRecord& m) {
+  return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA), clip(m.SECCION), clip(m.UBICACION),
+          clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO)};
+}
+
+std::string joined(const BalanceKey& key) {
+  std::string text;
+  for (const std::string& value : key) text += value + " ";
+  return clip(text);
+}
+
+// The frame's stop for a failed movement statement.
+void stopMovements(const db::TableManager& lines, std::string_view statement) {
+  ui::copyToClipboard(clip(statement));
+  if (ui::ErrorClass* errors = frame::GlobalErrors()) errors->Stop("MVM " + lines.errorCode() + "  " + lines.fileError());
+}
+
+class FullRebuild {
+ public:
+  explicit FullRebuild(Run& run) : run_(run), scope_(run.scope()) {}
+
+  Outcome operator()() {
+    if (Outcome o = lastStoredCombinations(); o != Outcome::Done) return o;
+    run_.show("borrando Saldos " + std::to_string(qsai_.size()), {}, 0);
+    const std::string deletion = "DELETE FROM SAI  WHERE " + scopeConditions(scope_, "SAI") +
+                                 periodTest(scope_, "SAI", ">=", scope_.year, scope_.month);
+    if (!frame::runStatement(qb40::managers().SAI, deletion)) return run_.fail("No se pudieron borrar los saldos");
+    if (Outcome o = loadMovements(); o != Outcome::Done) return o;
+    if (Outcome o = recomputeMovements(); o != Outcome::Done) return o;
+    return ArrastrarSaldos();
+  }
+
+ private:
+  Outcome lastStoredCombinations() {
+    qb40::Buffers& b = qb40::buffers();
+    db::TableManager& dummy = qb40::managers().WDUM;
+    run_.show("Cargando Saldos 0", {}, 0);
+    YearMonth last = monthBefore(scope_.year, scope_.month);
+    const std::string periods = "SELECT SAI.ANO,SAI.MES  FROM SAI WHERE " + scopeConditions(scope_, "SAI") +
+                                periodTest(scope_, "SAI", "<", scope_.year, scope_.month) +
+                                " GROUP BY SAI.ANO,SAI.MES ORDER BY ANO DESC,MES DESC";
+    if (!frame::runStatement(dummy, periods)) return run_.fail("No se pudo leer el ultimo periodo con saldos");
+    if (dummy.next() == Level::Benign) {
+      last.year = format(std::atof(b.WDUM.C1.str().c_str()), "@N04");
+      last.month = format(std::atof(b.WDUM.C2.str().c_str()), "@N02");
+    }
+    const std::string combinations =
+        "SELECT DISTINCT SAI.ARTICULO,SAI.SUC_CIA,SAI.AREA,SAI.SECCION,SAI.UBICACION,SAI.DPTO,SAI.CCOSTO,"
+        "SAI.GRUPO,SAI.SUBGRUPO FROM SAI  WHERE " +
+        scopeConditions(scope_, "SAI") + periodTest(scope_, "SAI", "=", last.year, last.month);
+    if (!frame::runStatement(dummy, combinations)) return run_.fail("No se pudieron leer los saldos anteriores");
+    while (dummy.next() == Level::Benign) {
+      const BalanceKey key{clip(b.WDUM.C1.str()), clip(b.WDUM.C2.str()), clip(b.WDUM.C3.str()),
+                           clip(b.WDUM.C4.str()), clip(b.WDUM.C5.str()), clip(b.WDUM.C6.str()),
+                           clip(b.WDUM.C7.str()), clip(b.WDUM.C8.str()), clip(b.WDUM.C9.str())};
+      qsai_.insert(key);
+      run_.log("Graba cola Sal " + joined(key));
+      run_.show("Cargando Saldos " + std::to_string(qsai_.size()), key[0], static_cast<int>(qsai_.size() % 101));
+      if (!run_.step()) return Outcome::Cancelled;
+    }
+    if (!dummy.lastError().ok()) return run_.fail("No se pudieron leer los saldos anteriores");
+    return Outcome::Done;
+  }
+
+  Outcome loadMovements() {
+    qb40::Buffers& b = qb40::buffers();
+    db::TableManager& lines = qb40::managers().MVM;
+    qmvm_.clear();
+    const std::string statement = "SELECT * FROM MVM  WHERE " + movementScope(scope_) +
+                                  periodTest(scope_, "MVM", ">=", scope_.year, scope_.month) +
+                                  " ORDER BY MVM.COMPANIA,MVM.BODEGA,MVM.ANO,MVM.MES,MVM.ARTICULO,"
+                                  "MVM.F_TRANS,MVM.CRONOLOGIA,MVM.TRANS,MVM.CNS";
+    run_.log("INICIA MVM " + statement);
+    if (lines.sql(statement) != Level::Benign) {
+      stopMovements(lines, statement);
+      return run_.fail("No se pudieron leer los movimientos");
+    }
+    while (lines.next() == Level::Benign) {
+      qmvm_.try_emplace(movementKeyOf(b.MVM), FirstMovement{b.MVM.CNSMVI, b.MVM.CNSMVM});
+      run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+               " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
+      run_.show("Cargando Movimiento " + std::to_string(qmvm_.size()), clip(b.MVM.ARTICULO.str()),
+                static_cast<int>(qmvm_.size() % 101));
+      if (!run_.step()) return Outcome::Cancelled;
+    }
+    if (!lines.lastError().ok()) {
+      stopMovements(lines, statement);
+      return run_.fail("No se pudieron leer los movimientos");
+    }
+    return Outcome::Done;
+  }
+
+  Outcome recomputeMovements() {
+    qb40::Buffers& b = qb40::buffers();
+    std::uint64_t index = 0;
+    std::uint64_t processed = 0;
+    for (const auto& [key, first] : qmvm_) {
+      ++index;
+      b.MVM = qb40::MVMRecord{};
+      b.MVM.COMPANIA = scope_.company;
+      b.MVM.BODEGA = scope_.warehouse;
+      b.MVM.CNSMVI = first.cnsmvi;
+      b.MVM.CNSMVM = first.cns;
+      if (qb40::managers().MVM.tryFetch("MVMLLAVE") != Level::Benign) {
+        // Never dropped in silence: the item goes to the log and the report.
+        const std::string reason = fmt::format("Movimiento {} de {} no encontrado", first.cns, first.cnsmvi);
+        frame::addLogLine(" Inconsistencia Articulo " + key[0] + " " + reason);
+        run_.inconsistencies().push_back({key[0], reason});
+      } else {
+        ++processed;
+        const qb40::MVMRecord& m = b.MVM;
+        run_.log(" Creando Cronologia para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+                 " CRONOLOGIA " + clip(m.CRONOLOGIA.str()) + " Fecha " +
+                 format(static_cast<double>(m.F_TRANS), "@d6.") + " Transaccion " + m.TRANS.str() +
+                 " MVM:COSTO " + numberText(m.COSTO) + " MVM:Q_MVMES " + numberText(m.Q_MVMES));
+        qsai_.erase(balanceKeyOf(m));
+        run_.group().clear();
+        if (drom::SALDOART(1, run_.group(), run_.traceByte()) != Level::Benign) {
+          return run_.fail("No se pudo recalcular el saldo del articulo " + key[0]);
+        }
+      }
+      run_.show(fmt::format("Para el Registro {} de {}", index, qmvm_.size()), " Actualiza " + key[0],
+                shareDone(processed, qmvm_.size()));
+      if (!run_.step()) return Outcome::Cancelled;
+    }
+    return Outcome::Done;
+  }
+
+  // The combinations of the last stored period without movements from the
+  // period on: their last balance is carried forward.
+  Outcome ArrastrarSaldos() {
+    qb40::MVMRecord& m = qb40::buffers().MVM;
+    std::uint64_t index = 0;
+    for (const BalanceKey& key : qsai_) {
+      ++index;
+      run_.log(" Calculando Saldos Articulo " + key[0] + " Ccosto " + key[6]);
+      m = qb40::MVMRecord{};
+      m.ARTICULO = key[0];
+      m.SUCURSAL = key[1];
+      m.AREA = key[2];
+      m.SECCION = key[3];
+      m.UBICACION = key[4];
+      m.DPTO = key[5];
+      m.CCOSTO = key[6];
+      m.GRUPO = key[7];
+      m.SUBGRUPO = key[8];
+      run_.group().clear();
+      if (drom::SALDOART(1, run_.group(), run_.traceByte()) != Level::Benign) {
+        return run_.fail("No se pudo arrastrar el saldo del articulo " + key[0]);
+      }
+      run_.show(fmt::format("Calculando Saldos  {} de {}", index, qsai_.size()), " Actualiza " + key[0],
+                shareDone(index, qsai_.size()));
+      if (!run_.step()) return Outcome::Cancelled;
+    }
+    return Outcome::Done;
+  }
+
+  Run& run_;
+  const Scope& scope_;
+  std::set<BalanceKey> qsai_;
+  std::map<MovementKey, FirstMovement> qmvm_;
+};
+
+}  // namespace
+
+Outcome RecalcularSaldosDesdePeriodo(Run& run) { return FullRebuild(run)(); }
+
+}  // namespace velt1::transactions::balance

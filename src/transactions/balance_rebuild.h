@@ -1,0 +1,118 @@
+// The work of the balance rebuild (RptBalance): its scope from the globals,
+// the statements' period tests, the progress of its passes, its trace lines,
+// and its two modes. Both modes run inside the caller's database
+// transaction; they answer how the run ended and never commit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "components/qb40/tables.h"
+#include "interfaces/drom.h"
+#include "platform/ui/process_class.h"
+
+namespace velt1::transactions::balance {
+
+// Company, warehouse, period and (one-item rebuild) item of a run, clipped,
+// with the server's text concatenation operator.
+struct Scope {
+  std::string company;
+  std::string warehouse;
+  std::string year;
+  std::string month;
+  bool oneItem = false;
+  std::string item;
+  std::string concat;
+};
+Scope currentScope();
+
+// The period before year/month by the month alone: "202401" gives "202312".
+struct YearMonth {
+  std::string year;
+  std::string month;
+};
+YearMonth monthBefore(std::string_view year, std::string_view month);
+
+// " SAI.ANO || SAI.MES >= '202403'": the year joined to the month, compared
+// as text with the six-character period.
+std::string periodTest(const Scope& scope, std::string_view table, std::string_view comparison,
+                       std::string_view year, std::string_view month);
+// " SAI.COMPANIA = … AND  SAI.BODEGA = … AND " and, for one item,
+// " SAI.ARTICULO = … AND ".
+std::string scopeConditions(const Scope& scope, std::string_view table);
+// The MVM form of the same: "MVM.BODEGA = …" written without the blank.
+std::string movementScope(const Scope& scope);
+
+enum class Outcome { Done, Cancelled, Failed };
+
+// A movement combination: item, the eight balance classifiers (the line's
+// SUCURSAL standing for SUC_CIA) and the batch, clipped; the queues keep
+// them in ascending order of these ten texts.
+using MovementKey = std::array<std::string, 10>;
+MovementKey movementKeyOf(const qb40::MVMRecord& line);
+
+// The header and line number of a combination's first movement in the
+// order of the movement statement.
+struct FirstMovement {
+  std::int32_t cnsmvi = 0;
+  std::int32_t cns = 0;
+};
+
+// A movement combination whose first line could not be read again: listed
+// in the report among the inconsistent items.
+struct Inconsistency {
+  std::string item;
+  std::string reason;
+};
+
+// What a mode needs besides the scope: the progress window's process, the
+// trace switch, and where the inconsistent items go.
+class Run {
+ public:
+  Run(ui::ProcessClass& process, Scope scope, bool trace) : process_(process), scope_(std::move(scope)), trace_(trace) {}
+
+  const Scope& scope() const { return scope_; }
+  bool trace() const { return trace_; }
+  std::uint8_t traceByte() const { return trace_ ? 1 : 0; }
+
+  // A trace line, only with the trace switch on.
+  void log(std::string_view line) const;
+
+  // The progress window's texts and value for the pass.
+  void show(std::string_view percentText, std::string_view userText, int value);
+  // Counts one row or combination; every 100 the pending events go through.
+  // false when the run was cancelled.
+  bool step();
+
+  // The stop of a failed statement: the reason kept for the run's failure.
+  Outcome fail(std::string_view reason);
+  const std::string& failure() const { return failure_; }
+
+  std::vector<Inconsistency>& inconsistencies() { return inconsistencies_; }
+
+  drom::StockQueryGroup& group() { return drom::stockQueryGroup(); }
+
+ private:
+  ui::ProcessClass& process_;
+  Scope scope_;
+  bool trace_;
+  std::uint64_t sinceYield_ = 0;
+  std::string failure_;
+  std::vector<Inconsistency> inconsistencies_;
+};
+
+// The share done, as the thermometer shows it.
+int shareDone(std::uint64_t done, std::uint64_t total);
+
+// The full rebuild: balances of the period and every later one deleted, and
+// each balance and movement combination recomputed from the period on.
+Outcome RecalcularSaldosDesdePeriodo(Run& run);
+// The rebuild of the one period: its balances deleted, the month before
+// carried into it, its movement combinations recomputed in it alone.
+Outcome RecalcularSaldosPorMovimiento(Run& run);
+
+}  // namespace velt1::transactions::balance

@@ -1,0 +1,349 @@
+// The balance rebuild on both engines: what each mode rebuilds, deletes and
+// keeps; the one transaction that a cancel, a refused deletion or a refused
+// balance write rolls back whole; the text file of "Archivo", whose
+// " No hay inconsistencias" line only a completed run writes.
+#include "transactions/RptBalance.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "components/nuv40/globals.h"
+#include "components/nuv40/output_globals.h"
+#include "components/nuv40/security_admin.h"
+#include "frame/library_globals.h"
+#include "interfaces/qb40.h"
+#include "platform/ui/progress_window.h"
+#include "platform/ui/thread_state.h"
+#include "support/database_test.h"
+#include "support/scripted_user.h"
+
+namespace velt1::test {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class RptBalanceTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    createAllTables();
+    NUV::USUARIO.set("ana");
+    NUV::GRUPO.set("G1");
+    NUV::APLICACION.set("VELT1");
+    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
+    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
+    GLO::CIAUSR.set("EMP1");
+    GLO::BODEGA.set("01");
+    GLO::ANO.set("2024");
+    GLO::MES.set("03");
+    GLO::TPBALANCE.set(0);
+    GLO::ARTICULO.set(Text<16>(""));
+    exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Rpt:Logo', 'Logo', 'Alfanumerica', '')");
+    exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, DB_CR) VALUES ('EMP1', '01', 'Entrada', '01', 'DB'), "
+         "('EMP1', '02', 'Salida', '02', 'CR')");
+    exec("INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION, TIPO_COSTO) VALUES ('EMP1', '01', 'Principal', 'P')");
+    std::string pattern = "/tmp/v1b-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    NUV::TMPFILE.set((dir_ / "salida").string());
+  }
+  void TearDown() override {
+    user_.finish();
+    std::filesystem::remove_all(dir_);
+    NUV::DESTINO.set("");
+    GLO::TPBALANCE.set(0);
+    DatabaseTest::TearDown();
+  }
+
+  void mode(int value) {
+    exec(fmt::format("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Velt1:RptBalance', "
+                     "'Proceso Balanceo de Articulos', 'Numerica', '{}')",
+                     value));
+  }
+  void balance(const std::string& item, const std::string& period, double qInicial, double exist,
+               const std::string& warehouse = "01") {
+    exec(fmt::format("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+                     "VALUES ('EMP1', '{}', '{}', '{}', '{}', {}, {}, 1, 1)",
+                     warehouse, period.substr(0, 4), period.substr(4), item, qInicial, exist));
+  }
+  void line(const std::string& item, const std::string& period, const std::string& dbcr, double quantity,
+            const std::string& warehouse = "01") {
+    exec(fmt::format("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, COSTO, "
+                     "COSTO_TOTAL, DB_CR) VALUES ('EMP1', '{}', '{}', '{}', 1, '{}', '{}', {}, 1, {}, '{}')",
+                     warehouse, period.substr(0, 4), period.substr(4), dbcr == "DB" ? "01" : "02", item, quantity,
+                     quantity, dbcr));
+  }
+
+  // Stock at the end of each stored period, by "ITEM WAREHOUSE PERIOD".
+  std::map<std::string, double> stocks() {
+    std::map<std::string, double> out;
+    auto rows = conn_->query("SELECT ARTICULO, BODEGA, ANO, MES, Q_INICIAL, EXIST FROM SAI");
+    while (rows->next()) {
+      out[rows->text(0) + " " + rows->text(1) + " " + rows->text(2) + rows->text(3)] =
+          rows->real(4) + rows->real(5);
+    }
+    return out;
+  }
+
+  // The acceptance data: A and B stored in January, A also in March and
+  // April with figures no line supports, and lines of A in March and April.
+  void seedTwoItems() {
+    balance("A", "202401", 10, 0);
+    balance("B", "202401", 5, 0);
+    balance("A", "202403", 99, 99);
+    balance("A", "202404", 77, 77);
+    line("A", "202403", "DB", 4);
+    line("A", "202404", "CR", 3);
+    balance("A", "202403", 500, 0, "02");
+  }
+
+  ui::Response run(const std::string& destination = "") {
+    NUV::DESTINO.set(destination);
+    transactions::RptBalance();
+    return ui::threadState().GlobalResponse;
+  }
+  std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;
+  ui::ScriptedUser user_{failTest()};
+};
+
+TEST_P(RptBalanceTest, TheFullModeRebuildsThePeriodAndEveryLaterOneFromTheKeptBalance) {
+  mode(0);
+  seedTwoItems();
+  ASSERT_EQ(run("Archivo"), ui::Response::Completed);
+  EXPECT_EQ(stocks(), (std::map<std::string, double>{{"A 01 202401", 10},
+                                                      {"B 01 202401", 5},
+                                                      {"A 01 202403", 14},
+                                                      {"A 01 202404", 11},
+                                                      {"B 01 202403", 5},
+                                                      {"A 02 202403", 500}}));
+  EXPECT_EQ(GLO::TIPO_COSTO.get().str(), "P");
+  EXPECT_EQ(linesOf(file("salida.kvx")),
+            (std::vector<std::string>{"ARTICULO|UNIDAD|EXISTENCIA|AÑO|MES",
+                                      " No hay inconsistencias||        0.00|0000|00"}));
+}
+
+TEST_P(RptBalanceTest, TheDefaultModeRebuildsOnePeriodAndCarriesTheMonthBefore) {
+  seedTwoItems();
+  balance("C", "202402", 7, 0);
+  // D moved in March in another warehouse only: carried here all the same.
+  balance("D", "202402", 6, 0);
+  line("D", "202403", "DB", 1, "02");
+  ASSERT_EQ(run(), ui::Response::Completed);
+  EXPECT_EQ(stocks(), (std::map<std::string, double>{{"A 01 202401", 10},
+                                                      {"B 01 202401", 5},
+                                                      {"C 01 202402", 7},
+                                                      {"D 01 202402", 6},
+                                                      {"A 01 202403", 14},
+                                                      {"C 01 202403", 7},
+                                                      {"D 01 202403", 6},
+                                                      {"A 01 202404", 154},
+                                                      {"A 02 202403", 500}}));
+}
+
+TEST_P(RptBalanceTest, TheOnePeriodModeWritesThatPeriodAloneEvenWithNothingPreloaded) {
+  // No transaction types, no classifier types and no earlier balance: the
+  // work queues would all be empty.
+  exec("DELETE FROM TRA");
+  balance("N", "202404", 60, 0);
+  line("N", "202403", "DB", 2);
+  ASSERT_EQ(run(), ui::Response::Completed);
+  EXPECT_EQ(stocks(), (std::map<std::string, double>{{"N 01 202403", 2}, {"N 01 202404", 60}}));
+}
+
+TEST_P(RptBalanceTest, AOneItemRebuildTouchesThatItemAlone) {
+  for (int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    exec("DELETE FROM SAI");
+    exec("DELETE FROM MVM");
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+    mode(value);
+    balance("A", "202402", 10, 0);
+    balance("B", "202402", 5, 0);
+    balance("B", "202403", 42, 0);
+    line("A", "202403", "DB", 1);
+    line("B", "202403", "DB", 2);
+    GLO::TPBALANCE.set(1);
+    GLO::ARTICULO.set(Text<16>("A"));
+    ASSERT_EQ(run(), ui::Response::Completed);
+    EXPECT_EQ(stocks(), (std::map<std::string, double>{
+                            {"A 01 202402", 10}, {"B 01 202402", 5}, {"A 01 202403", 11}, {"B 01 202403", 42}}));
+  }
+}
+
+TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
+  // One trigger refuses the deletion itself, the other the first balance
+  // written after it; either way every balance stays as it was.
+  const bool sqlite = engine() == Engine::Sqlite;
+  struct Case {
+    const char* name;
+    const char* event;
+    const char* condition;
+  };
+  const std::vector<Case> cases{{"deletion", "DELETE", ""}, {"write", "INSERT", "B"}};
+  for (int value : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fmt::format("{} mode {}", c.name, value));
+      exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+      exec("DELETE FROM SAI");
+      exec("DELETE FROM MVM");
+      mode(value);
+      balance("A", "202402", 10, 0);
+      balance("B", "202402", 5, 0);
+      balance("A", "202403", 99, 0);
+      balance("B", "202403", 88, 0);
+      line("A", "202403", "DB", 4);
+      const std::map<std::string, double> before = stocks();
+      const std::string when = *c.condition == 0 ? "" : fmt::format("NEW.ARTICULO = '{}'", c.condition);
+      if (sqlite) {
+        exec(fmt::format("CREATE TRIGGER sai_refuse BEFORE {} ON SAI {} BEGIN SELECT RAISE(ABORT, 'rehusado'); END",
+                         c.event, when.empty() ? "" : "WHEN " + when));
+      } else {
+        exec("CREATE OR REPLACE FUNCTION sai_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; "
+             "END $$ LANGUAGE plpgsql");
+        exec(fmt::format("CREATE TRIGGER sai_refuse BEFORE {} ON SAI FOR EACH ROW {} EXECUTE FUNCTION sai_refuse()",
+                         c.event, when.empty() ? "" : "WHEN (" + when + ")"));
+      }
+      EXPECT_EQ(run("Archivo"), ui::Response::Cancelled);
+      EXPECT_EQ(stocks(), before);
+      EXPECT_EQ(linesOf(file("salida.kvx")), (std::vector<std::string>{"ARTICULO|UNIDAD|EXISTENCIA|AÑO|MES"}));
+      exec(sqlite ? "DROP TRIGGER sai_refuse" : "DROP TRIGGER sai_refuse ON SAI");
+    }
+  }
+}
+
+TEST_P(RptBalanceTest, ACombinationWhoseLineIsGoneIsListedAndNotDroppedInSilence) {
+  // Writing A's balance takes away B's only line before B's turn comes.
+  exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND) VALUES ('EMP1', '01', 'B', 'Tuerca', 'UN')");
+  if (engine() == Engine::Sqlite) {
+    exec("CREATE TRIGGER sai_takes_b AFTER INSERT ON SAI WHEN NEW.ARTICULO = 'A' BEGIN "
+         "DELETE FROM MVM WHERE ARTICULO = 'B'; END");
+  } else {
+    exec("CREATE OR REPLACE FUNCTION sai_takes_b() RETURNS trigger AS $$ BEGIN "
+         "DELETE FROM MVM WHERE ARTICULO = 'B'; RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec("CREATE TRIGGER sai_takes_b AFTER INSERT ON SAI FOR EACH ROW WHEN (NEW.ARTICULO = 'A') "
+         "EXECUTE FUNCTION sai_takes_b()");
+  }
+  for (int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+    exec("DELETE FROM SAI");
+    exec("DELETE FROM MVM");
+    mode(value);
+    line("A", "202403", "DB", 4);
+    line("B", "202403", "DB", 2);
+    ASSERT_EQ(run("Archivo"), ui::Response::Completed);
+    const std::vector<std::string> lines = linesOf(file("salida.kvx"));
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0], "ARTICULO|UNIDAD|EXISTENCIA|AÑO|MES");
+    EXPECT_EQ(lines[1].rfind("Tuerca Movimiento ", 0), 0U) << lines[1];
+    EXPECT_NE(lines[1].find(" no encontrado|UN|        0.00|2024|03"), std::string::npos) << lines[1];
+    EXPECT_EQ(stocks(), (std::map<std::string, double>{{"A 01 202403", 4}}));
+  }
+}
+
+TEST_P(RptBalanceTest, CancelInTheProgressWindowLeavesEveryBalanceAsItWas) {
+  // Enough combinations for several yields; in both modes the first yield
+  // comes after the deletion.
+  for (int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+    exec("DELETE FROM SAI");
+    exec("DELETE FROM MVM");
+    mode(value);
+    std::string balances = "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST) VALUES ";
+    std::string lines = "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, DB_CR) VALUES ";
+    for (int i = 0; i < 300; ++i) {
+      const std::string item = fmt::format("'I{:04}'", i);
+      const std::string sep = i == 0 ? "" : ", ";
+      // Carried in the one-period mode; recomputed from its line in the
+      // full one, where no earlier balance is loaded before the deletion.
+      balances += sep + fmt::format("('EMP1', '01', '2024', '03', {}, 50, 50)", item);
+      if (value == 1) balances += fmt::format(", ('EMP1', '01', '2024', '02', {}, 3, 0)", item);
+      if (value == 0) lines += sep + fmt::format("('EMP1', '01', '2024', '03', 1, '01', {}, 1, 'DB')", item);
+    }
+    exec(balances);
+    if (value == 0) exec(lines);
+    const std::map<std::string, double> before = stocks();
+
+    NUV::DESTINO.set("");
+    user_.start([] { transactions::RptBalance(); });
+    ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+    ASSERT_TRUE(user_.press("?OK"));
+    ASSERT_TRUE(user_.waitWindow("Generando Reporte..."));
+    ASSERT_TRUE(user_.press(ui::kProgressCancel));
+    ASSERT_TRUE(user_.finish());
+    EXPECT_EQ(stocks(), before);
+  }
+}
+
+TEST_P(RptBalanceTest, BusyBalancesStopTheRunBeforeAnythingIsDeleted) {
+  mode(0);
+  seedTwoItems();
+  exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Velt1:WinBalance', "
+       "'Visualizar Balanceo de Articulos', 'Numerica', '0')");
+  const std::map<std::string, double> before = stocks();
+  // Another user's batch holds the balances.
+  const std::vector<std::string> locked{"SAI"};
+  ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
+  ui::Response response = ui::Response::None;
+  user_.start([&response] {
+    transactions::RptBalance();
+    response = ui::threadState().GlobalResponse;
+  });
+  ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+  ASSERT_TRUE(user_.press("?OK"));
+  const auto seen = user_.waitMessage();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->text, "El proceso esta siendo usado, espere un momento y vuelva a generar");
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  ASSERT_TRUE(user_.finish());
+  ASSERT_TRUE(conn_->rollback().ok());
+  EXPECT_EQ(response, ui::Response::Cancelled);
+  EXPECT_EQ(stocks(), before);
+}
+
+TEST_P(RptBalanceTest, ThePreviewExportsTheRowOfTheRun) {
+  seedTwoItems();
+  ui::Response response = ui::Response::None;
+  user_.start([&response] {
+    transactions::RptBalance();
+    response = ui::threadState().GlobalResponse;
+  });
+  ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitWindow("Vista Previa"));
+  ASSERT_TRUE(user_.press("?Exportacion"));
+  ASSERT_TRUE(user_.waitWindow("Exportar Reporte"));
+  EXPECT_EQ(user_.text("?Titulo"), "Report the VSV");
+  EXPECT_EQ(user_.text("?Filas"), "1 filas para exportar");
+  EXPECT_NE(user_.text("?LOC:ARCHIVO").find("Velt1_RptBalance"), std::string::npos) << user_.text("?LOC:ARCHIVO");
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
+  ASSERT_TRUE(user_.press("?Cancelar"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(response, ui::Response::Completed);
+}
+
+VELT1_ON_BOTH_ENGINES(RptBalanceTest);
+
+}  // namespace
+}  // namespace velt1::test

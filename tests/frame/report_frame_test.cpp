@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,38 @@ void PrbRpt() {
   });
 }
 
+// Three pages, one per system variable, the second page's file emptied
+// after it was written; or, with `noPages`, a report that prints nothing.
+class PagesReport : public frame::ReportFrame {
+ public:
+  PagesReport(ui::Window& progress, bool noPages)
+      : ReportFrame("PrbPag", progress, qb40::managers().VSV, pagesLayout(noPages), "#REPORT#DETAIL"),
+        noPages_(noPages) {}
+  Level TakeRecord() override {
+    if (noPages_) return Level::Benign;
+    print("detail");
+    // The first two pages are written once the third begins.
+    if (++rows_ == 3 && pageFiles().size() >= 2) std::filesystem::resize_file(pageFiles()[1], 0);
+    return Level::Benign;
+  }
+
+ protected:
+  void OpenTables() override { OpenRelated("VSV"); }
+  void SetFilter() override { process().setKey(*qb40::managers().VSV.table().key("VSVLLAVE")); }
+
+ private:
+  static report::ReportDefinition pagesLayout(bool noPages) {
+    report::ReportDefinition def = variablesLayout();
+    def.pageWhenEmpty = !noPages;
+    for (report::Band& band : def.bands) {
+      if (band.kind == report::BandKind::Detail) band.pageAfter = true;
+    }
+    return def;
+  }
+  bool noPages_;
+  int rows_ = 0;
+};
+
 class ReportFrameTest : public DatabaseTest {
  protected:
   void SetUp() override {
@@ -110,6 +143,43 @@ class ReportFrameTest : public DatabaseTest {
   ui::Response response_ = ui::Response::None;
   std::string dir_;
 };
+
+TEST_P(ReportFrameTest, MetaFileNumbersOnlyThePagesThatHoldSomething) {
+  exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('C:Tres', '', 'Numerica', '3')");
+  NUV::DESTINO.set("MetaFile");
+  frame::runProcedure([] {
+    ui::Window progress(ui::kProgressWindow);
+    PagesReport report(progress, false);
+    report.Run();
+  });
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/salida001.wmf"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/salida002.wmf"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/salida003.wmf"));
+  std::vector<std::string> index;
+  std::ifstream in(dir_ + "/salida.pqz");
+  for (std::string line; std::getline(in, line);) index.push_back(line);
+  EXPECT_EQ(index, (std::vector<std::string>{"#REPORT#DETAIL", dir_ + "/salida001.wmf", dir_ + "/salida002.wmf"}));
+  // Every page is counted, the empty one too.
+  EXPECT_EQ(scalar("SELECT SUM(PAGINAS) FROM NCP WHERE PROCESO = 'Velt1:PrbPag'"), "3");
+}
+
+TEST_P(ReportFrameTest, EmailWithoutPagesWritesAndSendsNothing) {
+  NUV::DESTINO.set("Email");
+  user_.start([] {
+    frame::runProcedure([] {
+      ui::Window progress(ui::kProgressWindow);
+      PagesReport report(progress, true);
+      report.Run();
+    });
+  });
+  ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+  ASSERT_TRUE(user_.type("?NUV:CORREO", "ana@example.com"));
+  ASSERT_TRUE(user_.press("?OK"));
+  // No page: no page file, no index, and no mail (with no server set, a
+  // mail would end in a stop message).
+  ASSERT_TRUE(user_.finish());
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
 
 TEST_P(ReportFrameTest, CancellingTheDeviceChoiceEndsTheReportSilently) {
   start();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "components/qb40/globals.h"
+#include "sqlite_bench.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
 #include "platform/db/database.h"
@@ -25,6 +26,8 @@
 #include "platform/db/transaction.h"
 
 namespace {
+
+using velt1::bench::bindAll;
 
 using Clock = std::chrono::steady_clock;
 using velt1::qb40::MVIRecord;
@@ -82,29 +85,6 @@ void postedHeader(MVIRecord& header) {
   header.ANO = "2024";
   header.MES = "12";
   header.TRANS = "01";
-}
-
-void bindAll(sqlite3_stmt* stmt, const std::vector<velt1::db::Value>& values) {
-  for (std::size_t p = 0; p < values.size(); ++p) {
-    const int index = sqlite3_bind_parameter_index(stmt, ("$" + std::to_string(p + 1)).c_str());
-    std::visit(
-        [&](const auto& v) {
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::string>) {
-            sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-          } else if constexpr (std::is_same_v<T, std::int64_t>) {
-            sqlite3_bind_int64(stmt, index, v);
-          } else if constexpr (std::is_same_v<T, double>) {
-            sqlite3_bind_double(stmt, index, v);
-          } else if constexpr (std::is_same_v<T, velt1::db::DateValue>) {
-            const auto ymd = velt1::splitDate(v.day);
-            sqlite3_bind_int(stmt, index, ymd.year * 10000 + ymd.month * 100 + ymd.day);
-          } else {
-            sqlite3_bind_null(stmt, index);
-          }
-        },
-        values[p]);
-  }
 }
 
 // A database with `lines` lines of history and their balances, written by

@@ -233,16 +233,7 @@ class OnePeriodRebuild {
     std::uint64_t index = 0;
     for (const auto& [key, first] : qmvm_) {
       ++index;
-      b.MVM = qb40::MVMRecord{};
-      b.MVM.COMPANIA = scope_.company;
-      b.MVM.BODEGA = scope_.warehouse;
-      b.MVM.CNSMVI = first.cnsmvi;
-      b.MVM.CNSMVM = first.cns;
-      if (qb40::managers().MVM.tryFetch("MVMLLAVE") != Level::Benign) {
-        const std::string reason = fmt::format("Movimiento {} de {} no encontrado", first.cns, first.cnsmvi);
-        frame::addLogLine(" Inconsistencia Articulo " + key[0] + " " + reason);
-        run_.inconsistencies().push_back({key[0], reason});
-      } else {
+      if (run_.readFirstMovement(key, first)) {
         run_.log(std::string(33, ' '));
         run_.log(fmt::format("     SALDOARTAB POR MVM:CNSMVI {} ARTICULO {}", b.MVM.CNSMVI, clip(b.MVM.ARTICULO.str())));
         if (Outcome o = recomputePeriod(b.MVM.BODEGA.str(), b.MVM.ANO.str(), b.MVM.MES.str(), key[0]);

@@ -74,6 +74,20 @@ bool Run::step() {
   return process_.Yield() == Level::Benign;
 }
 
+bool Run::readFirstMovement(const MovementKey& key, const FirstMovement& first) {
+  qb40::MVMRecord& line = qb40::buffers().MVM;
+  line = qb40::MVMRecord{};
+  line.COMPANIA = scope_.company;
+  line.BODEGA = scope_.warehouse;
+  line.CNSMVI = first.cnsmvi;
+  line.CNSMVM = first.cns;
+  if (qb40::managers().MVM.tryFetch("MVMLLAVE") == Level::Benign) return true;
+  const std::string reason = fmt::format("Movimiento {} de {} no encontrado", first.cns, first.cnsmvi);
+  frame::addLogLine(" Inconsistencia Articulo " + key[0] + " " + reason);
+  inconsistencies_.push_back({key[0], reason});
+  return false;
+}
+
 Outcome Run::fail(std::string_view reason) {
   failure_ = reason;
   return Outcome::Failed;
@@ -190,17 +204,7 @@ class FullRebuild {
     std::uint64_t processed = 0;
     for (const auto& [key, first] : qmvm_) {
       ++index;
-      b.MVM = qb40::MVMRecord{};
-      b.MVM.COMPANIA = scope_.company;
-      b.MVM.BODEGA = scope_.warehouse;
-      b.MVM.CNSMVI = first.cnsmvi;
-      b.MVM.CNSMVM = first.cns;
-      if (qb40::managers().MVM.tryFetch("MVMLLAVE") != Level::Benign) {
-        // Never dropped in silence: the item goes to the log and the report.
-        const std::string reason = fmt::format("Movimiento {} de {} no encontrado", first.cns, first.cnsmvi);
-        frame::addLogLine(" Inconsistencia Articulo " + key[0] + " " + reason);
-        run_.inconsistencies().push_back({key[0], reason});
-      } else {
+      if (run_.readFirstMovement(key, first)) {
         ++processed;
         const qb40::MVMRecord& m = b.MVM;
         run_.log(" Creando Cronologia para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +

@@ -93,6 +93,10 @@ class Run {
   const std::string& failure() const { return failure_; }
 
   std::vector<Inconsistency>& inconsistencies() { return inconsistencies_; }
+  // Reads a combination's first movement again into the MVM buffer. One
+  // that cannot be read is never dropped in silence: the item goes to the
+  // log and among the inconsistent items, and false is answered.
+  bool readFirstMovement(const MovementKey& key, const FirstMovement& first);
 
   drom::StockQueryGroup& group() { return drom::stockQueryGroup(); }
 

@@ -20,7 +20,7 @@
 #include "platform/ui/thread_state.h"
 #include "platform/ui/update_form.h"
 #include "platform/ui/window.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/scripted_user.h"
 
 namespace velt1::test {
@@ -103,23 +103,13 @@ struct FieldCase {
   std::string prompt = "&Precio :";
 };
 
-class FieldSecurityTest : public DatabaseTest {
+class FieldSecurityTest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
     exec("INSERT INTO RLP (CNSLIP, CODIGO_USO, CODIGO_ITEM, LISTA_PRECIOS, PRECIO) "
          "VALUES (1, 'Articulo', 'A-1', 'GENERAL', 10)");
-  }
-  void TearDown() override {
-    user_.finish();
-    DatabaseTest::TearDown();
   }
 
   void arrange(const FieldCase& c) {

@@ -22,7 +22,7 @@
 #include "platform/report/report_definition.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/thread_state.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/scripted_user.h"
 
 namespace velt1::test {
@@ -101,17 +101,11 @@ class PagesReport : public frame::ReportFrame {
   int rows_ = 0;
 };
 
-class ReportFrameTest : public DatabaseTest {
+class ReportFrameTest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
     exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('A:Uno', '', 'Numerica', '1'), "
          "('B:Dos', '', 'Alfanumerica', 'dos')");
     std::string pattern = "/tmp/v1f-XXXXXX";
@@ -124,7 +118,7 @@ class ReportFrameTest : public DatabaseTest {
     user_.finish();
     std::filesystem::remove_all(dir_);
     NUV::DESTINO.set("");
-    DatabaseTest::TearDown();
+    SignedOnTest::TearDown();
   }
 
   void start() {
@@ -134,12 +128,7 @@ class ReportFrameTest : public DatabaseTest {
     });
     ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
   }
-  std::string scalar(const std::string& sql) {
-    auto rows = conn_->query(sql);
-    return rows->next() ? rows->text(0) : std::string();
-  }
 
-  ui::ScriptedUser user_{failTest()};
   ui::Response response_ = ui::Response::None;
   std::string dir_;
 };

@@ -14,7 +14,7 @@
 #include "frame/library_globals.h"
 #include "interfaces/qb40.h"
 #include "platform/ui/thread_state.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/scripted_user.h"
 
 namespace velt1::test {
@@ -23,20 +23,12 @@ namespace {
 constexpr std::string_view kTitle = "Movimiento de Inventarios ";
 const std::vector<std::string> kUpdateButtons{"?Insert:3", "?Change:3", "?Delete:3", "?Insert", "?Change", "?Delete"};
 
-class BrwMVITest : public DatabaseTest {
+class BrwMVITest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
     grant({1, 1, 1, 1});
-    GLO::CIAUSR.set("EMP1");
-    GLO::BODEGA.set("01");
-    GLO::USUARIO.set("ana");
     exec("INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION) VALUES ('EMP1', '01', '2024', '03', 'Marzo'), "
          "('EMP1', '01', '2024', '04', 'Abril')");
     exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR, SOL_CANTIDAD, TP_COSTO, IND_UNIDAD, "
@@ -59,16 +51,7 @@ class BrwMVITest : public DatabaseTest {
     exec("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO) VALUES "
          "('EMP1', '01', '2024', '03', 'A-1', 6, 4, 2)");
   }
-  void TearDown() override {
-    user_.finish();
-    DatabaseTest::TearDown();
-  }
 
-  std::string dateLiteral(int y, int m, int d) {
-    return engine() == Engine::Sqlite ? std::to_string(y * 10000 + m * 100 + d)
-                                      : "DATE '" + std::to_string(y) + "-" + std::to_string(m) + "-" +
-                                            std::to_string(d) + "'";
-  }
   // The stock of A-1 in 2024/03 as the balance row holds it.
   std::string stockRow() {
     auto rows = conn_->query("SELECT Q_INICIAL, EXIST FROM SAI WHERE ARTICULO = 'A-1' AND ANO = '2024' AND MES = '03'");

@@ -14,7 +14,7 @@
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"
 #include "platform/ui/thread_state.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/scripted_user.h"
 
 namespace velt1::test {
@@ -22,23 +22,11 @@ namespace {
 
 constexpr std::string_view kTitle = "Registro Control del Movimiento de Inventarios";
 
-class FrmMVITest : public DatabaseTest {
+class FrmMVITest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
-    GLO::CIAUSR.set("EMP1");
-    GLO::BODEGA.set("01");
-    GLO::ANO.set("2024");
-    GLO::MES.set("03");
-    GLO::USUARIO.set("ana");
-    GLO::GRUPO.set("G1");
     exec("INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION, F_INI, F_FIN) VALUES ('EMP1', '01', '2024', "
          "'03', 'Marzo', " + dateLiteral(2024, 3, 1) + ", " + dateLiteral(2024, 3, 31) + ")");
     exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, IND_PRV, INDCNS) VALUES "
@@ -46,28 +34,11 @@ class FrmMVITest : public DatabaseTest {
          "('EMP1', '03', 'Ajuste', '01', '0', '')");
     exec("INSERT INTO PRO (IDTERCERO, RAZONSOCIAL) VALUES ('P-1', 'Proveedor Uno')");
   }
-  void TearDown() override {
-    user_.finish();
-    DatabaseTest::TearDown();
-  }
 
-  std::string dateLiteral(int y, int m, int d) {
-    return engine() == Engine::Sqlite ? std::to_string(y * 10000 + m * 100 + d)
-                                      : "DATE '" + std::to_string(y) + "-" + std::to_string(m) + "-" +
-                                            std::to_string(d) + "'";
-  }
   void variable(const std::string& name, const std::string& value) {
     exec("DELETE FROM VSV WHERE IDVARIABLE = '" + name + "'");
     exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('" + name + "', '', 'Numerica', '" + value +
          "')");
-  }
-  std::vector<std::string> row(const std::string& sql) {
-    std::vector<std::string> out;
-    auto rows = conn_->query(sql);
-    if (rows->next()) {
-      for (int i = 0; i < rows->columnCount(); ++i) out.push_back(rows->text(i));
-    }
-    return out;
   }
 
   // The form on a new header of the browse's period, or on header `number`.
@@ -175,7 +146,7 @@ TEST_P(FrmMVITest, OnlyDatesOfThePeriodAreSaved) {
     }
     ASSERT_TRUE(user_.finish());
   }
-  EXPECT_EQ(row("SELECT COUNT(*) FROM MVI"), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(firstRow("SELECT COUNT(*) FROM MVI"), (std::vector<std::string>{"2"}));
 }
 
 TEST_P(FrmMVITest, ASavedHeaderCarriesTheUserGroupAndDay) {
@@ -183,7 +154,7 @@ TEST_P(FrmMVITest, ASavedHeaderCarriesTheUserGroupAndDay) {
   fillEntry();
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
-  const auto saved = row("SELECT CNSMVI, TRANS, DOCTO, IDTERCERO, USUARIO, GRUPOUS, DIA FROM MVI");
+  const auto saved = firstRow("SELECT CNSMVI, TRANS, DOCTO, IDTERCERO, USUARIO, GRUPOUS, DIA FROM MVI");
   ASSERT_EQ(saved.size(), 7U);
   EXPECT_NE(saved[0], "0");
   EXPECT_EQ(std::vector<std::string>(saved.begin() + 1, saved.end()),
@@ -197,7 +168,7 @@ TEST_P(FrmMVITest, ASavedHeaderCarriesTheUserGroupAndDay) {
   ASSERT_TRUE(user_.type("?MVI:F_TRANS", "07.03.2024"));
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
-  EXPECT_EQ(row("SELECT CNSMVI, USUARIO, GRUPOUS, DIA FROM MVI"),
+  EXPECT_EQ(firstRow("SELECT CNSMVI, USUARIO, GRUPOUS, DIA FROM MVI"),
             (std::vector<std::string>{saved[0], "ana", "G1", "07"}));
 }
 
@@ -227,7 +198,7 @@ TEST_P(FrmMVITest, HeaderNumbers) {
            std::to_string(c.series) + ", 0)");
     }
     // Header 1 exists, so "number used" draws a number already taken.
-    if (row("SELECT COUNT(*) FROM MVI WHERE CNSMVI = 1") == std::vector<std::string>{"0"}) {
+    if (firstRow("SELECT COUNT(*) FROM MVI WHERE CNSMVI = 1") == std::vector<std::string>{"0"}) {
       qb40::MVIRecord& header = qb40::buffers().MVI;
       header = qb40::MVIRecord{};
       header.CNSMVI = 1;
@@ -253,7 +224,7 @@ TEST_P(FrmMVITest, HeaderNumbers) {
       ASSERT_TRUE(user_.answer(ui::kButtonOk));
     }
     ASSERT_TRUE(user_.finish());
-    const auto newest = row("SELECT CNSMVI FROM MVI WHERE TRANS = '" + c.trans + "' ORDER BY CNSMVI DESC");
+    const auto newest = firstRow("SELECT CNSMVI FROM MVI WHERE TRANS = '" + c.trans + "' ORDER BY CNSMVI DESC");
     ASSERT_EQ(newest.size(), 1U);
     if (c.number == "db") {
       EXPECT_NE(newest[0], "0");

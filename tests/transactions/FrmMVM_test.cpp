@@ -14,7 +14,7 @@
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"
 #include "platform/ui/thread_state.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/scripted_user.h"
 
 namespace velt1::test {
@@ -22,23 +22,11 @@ namespace {
 
 constexpr std::string_view kTitle = "Registro del Movimiento de Inventario";
 
-class FrmMVMTest : public DatabaseTest {
+class FrmMVMTest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
-    GLO::CIAUSR.set("EMP1");
-    GLO::BODEGA.set("01");
-    GLO::ANO.set("2024");
-    GLO::MES.set("03");
-    GLO::USUARIO.set("ana");
-    GLO::GRUPO.set("G1");
     // Types: commercial unit entry (10) and exit under stock control (20);
     // total cost (30), no cost (40), unit cost (60); 50 requires classifiers.
     exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR, SOL_CANTIDAD, TP_COSTO, "
@@ -62,10 +50,6 @@ class FrmMVMTest : public DatabaseTest {
          "('EMP1', '01', 'L1', 'LOTE-1', 'Primer lote')");
     exec("INSERT INTO PRO (IDTERCERO, RAZONSOCIAL) VALUES ('P-1', 'Proveedor Uno'), ('P-2', 'Cliente Dos')");
     balance("A1", 30, 6, 4.0, 4.5);
-  }
-  void TearDown() override {
-    user_.finish();
-    DatabaseTest::TearDown();
   }
 
   // The balance of the item's blank combination in 2024/03.

@@ -25,7 +25,7 @@
 #include "interfaces/qb40.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/thread_state.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/scripted_user.h"
 
 namespace velt1::test {
@@ -38,21 +38,11 @@ std::vector<std::string> linesOf(const std::string& path) {
   return lines;
 }
 
-class RptBalanceTest : public DatabaseTest {
+class RptBalanceTest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
-    GLO::CIAUSR.set("EMP1");
-    GLO::BODEGA.set("01");
-    GLO::ANO.set("2024");
-    GLO::MES.set("03");
     GLO::TPBALANCE.set(0);
     GLO::ARTICULO.set(Text<16>(""));
     exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Rpt:Logo', 'Logo', 'Alfanumerica', '')");
@@ -69,7 +59,7 @@ class RptBalanceTest : public DatabaseTest {
     std::filesystem::remove_all(dir_);
     NUV::DESTINO.set("");
     GLO::TPBALANCE.set(0);
-    DatabaseTest::TearDown();
+    SignedOnTest::TearDown();
   }
 
   void mode(int value) {

@@ -21,7 +21,7 @@
 #include "frame/report_frame.h"
 #include "interfaces/qb40.h"
 #include "platform/ui/thread_state.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 
 namespace velt1::test {
 namespace {
@@ -33,19 +33,11 @@ std::vector<std::string> linesOf(const std::string& path) {
   return lines;
 }
 
-class RptMVITest : public DatabaseTest {
+class RptMVITest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
-    GLO::CIAUSR.set("EMP1");
-    GLO::BODEGA.set("01");
     GLO::CNSMVI.set("7");
     exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Rpt:Logo', 'Logo', 'Alfanumerica', '')");
     exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION) VALUES ('EMP1', '01', 'A-1', 'Tornillo'), "
@@ -64,7 +56,7 @@ class RptMVITest : public DatabaseTest {
   void TearDown() override {
     std::filesystem::remove_all(dir_);
     NUV::DESTINO.set("");
-    DatabaseTest::TearDown();
+    SignedOnTest::TearDown();
   }
 
   void line(const std::string& company, const std::string& warehouse, int header, const std::string& item,

@@ -13,32 +13,16 @@
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"
 #include "platform/core/text.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/scripted_user.h"
 
 namespace velt1::test {
 
-class QueryTest : public DatabaseTest {
+class QueryTest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
-    GLO::CIAUSR.set("EMP1");
-    GLO::BODEGA.set("01");
-    GLO::ANO.set("2024");
-    GLO::MES.set("03");
-    GLO::USUARIO.set("ana");
-    GLO::GRUPO.set("G1");
-  }
-  void TearDown() override {
-    user_.finish();
-    DatabaseTest::TearDown();
   }
 
   qb40::Buffers& b() { return qb40::buffers(); }

@@ -1,0 +1,50 @@
+#include "support/signed_on_test.h"
+
+#include "components/nuv40/globals.h"
+#include "components/nuv40/security_admin.h"
+#include "interfaces/qb40.h"
+
+namespace velt1::test {
+
+void SignedOnTest::SetUp() {
+  DatabaseTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
+  createAllTables();
+  NUV::USUARIO.set("ana");
+  NUV::GRUPO.set("G1");
+  NUV::APLICACION.set("VELT1");
+  ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
+  ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
+  GLO::CIAUSR.set("EMP1");
+  GLO::BODEGA.set("01");
+  GLO::ANO.set("2024");
+  GLO::MES.set("03");
+  GLO::USUARIO.set("ana");
+  GLO::GRUPO.set("G1");
+}
+
+void SignedOnTest::TearDown() {
+  user_.finish();
+  DatabaseTest::TearDown();
+}
+
+std::string SignedOnTest::dateLiteral(int year, int month, int day) const {
+  if (engine() == Engine::Sqlite) return std::to_string(year * 10000 + month * 100 + day);
+  return "DATE '" + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + "'";
+}
+
+std::vector<std::string> SignedOnTest::firstRow(const std::string& sql) {
+  std::vector<std::string> out;
+  auto rows = conn_->query(sql);
+  if (rows->next()) {
+    for (int i = 0; i < rows->columnCount(); ++i) out.push_back(rows->text(i));
+  }
+  return out;
+}
+
+std::string SignedOnTest::scalar(const std::string& sql) {
+  const std::vector<std::string> row = firstRow(sql);
+  return row.empty() ? std::string("(sin filas)") : row[0];
+}
+
+}  // namespace velt1::test

@@ -1,0 +1,29 @@
+// A screen test's starting point on a fresh database of each engine: every
+// table, the user "ana" of group "G1" signed on with every right, company
+// EMP1, warehouse 01 and period 2024/03, and the scripted person.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/database_test.h"
+#include "support/scripted_user.h"
+
+namespace velt1::test {
+
+class SignedOnTest : public DatabaseTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A date as a literal of this engine's date column.
+  std::string dateLiteral(int year, int month, int day) const;
+  // The first row of a query, each column as text; empty when none.
+  std::vector<std::string> firstRow(const std::string& sql);
+  // The first column of the first row; "(sin filas)" when none.
+  std::string scalar(const std::string& sql);
+
+  ui::ScriptedUser user_{failTest()};
+};
+
+}  // namespace velt1::test

@@ -23,7 +23,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/message.h"
 #include "platform/ui/thread_state.h"
-#include "support/database_test.h"
+#include "support/signed_on_test.h"
 #include "support/opener_script.h"
 #include "support/scripted_user.h"
 
@@ -32,23 +32,12 @@ namespace {
 
 constexpr std::string_view kTitle = "Balance de Inventarios ";
 
-class WinBalanceTest : public DatabaseTest {
+class WinBalanceTest : public SignedOnTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
+    SignedOnTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    NUV::USUARIO.set("ana");
-    NUV::GRUPO.set("G1");
-    NUV::APLICACION.set("VELT1");
     NUV::DESTINO.set("");
-    ASSERT_TRUE(nuv40::addUser("ana", "G1").ok());
-    ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {1, 1, 1, 1}).ok());
-    GLO::CIAUSR.set("EMP1");
-    GLO::BODEGA.set("01");
-    GLO::ANO.set("2024");
-    GLO::MES.set("03");
-    GLO::USUARIO.set("ana");
     GLO::EMPRESA.set("Comercial Andina");
     qb40::setRRUFileName(opener_.file("VELT1LOG.TXT"));
     exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Rpt:Logo', 'Logo', 'Alfanumerica', '')");
@@ -70,7 +59,7 @@ class WinBalanceTest : public DatabaseTest {
     user_.finish();
     qb40::setRRUFileName(qb40::kDefaultRRUFileName);
     GLO::TPBALANCE.set(0);
-    DatabaseTest::TearDown();
+    SignedOnTest::TearDown();
   }
 
   void period(const std::string& warehouse, const std::string& year, const std::string& month) {

@@ -10,6 +10,7 @@
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
 #include "frame/report_frame.h"
+#include "frame/report_heading.h"
 #include "frame/sql_conventions.h"
 #include "interfaces/drom.h"
 #include "interfaces/qb40.h"
@@ -48,29 +49,12 @@ report::ReportDefinition layout(const Locals& loc) {
   report::ReportDefinition def = report::reportDefinition("RptBalance", report::kLetter, {344, 1521, 7875, 8688},
                                                           report::Font{"Tahoma", 8, report::kBlack, report::kWeightNormal});
   def.bands = {
-      report::pageHeader(
-          {344, 200, 7875, 1300},
-          {report::image({0, 0, 1400, 600}, "?Logo", ""),
-           fixedText({1500, 0, 2500, 167}, "Sistema - Tervalon"),
-           field({1500, 180, 4500, 167}, "@s100", bound(loc.EMPRESA)),
-           fixedText({6200, 0, 700, 167}, "Pagina", Align::Right),
-           report::pageNumber({6950, 0, 900, 167}, "@n5"),
-           fixedText({1500, 360, 4500, 200}, "Articulos Inconsistentes en Balanceo", Align::Centre),
-           fixedText({6200, 180, 700, 167}, "Fecha :", Align::Right),
-           field({6950, 180, 900, 167}, "@d6.", bound(GLO::FECHA)),
-           fixedText({6200, 360, 700, 167}, "Hora :", Align::Right),
-           field({6950, 360, 900, 167}, "@t4.", bound(GLO::HORA)),
-           fixedText({0, 650, 1700, 167}, "Ref - Velt1:RptBalance"),
-           fixedText({1800, 650, 700, 167}, "Bodega :"),
-           field({2500, 650, 400, 167}, "@s2", bound(GLO::BODEGA)),
-           fixedText({3000, 650, 700, 167}, "Período"),
-           field({3700, 650, 500, 167}, "@s4", bound(GLO::ANO)),
-           field({4200, 650, 300, 167}, "@s2", bound(GLO::MES)),
-           field({4600, 650, 1500, 167}, "@s12", bound(GLO::USUARIO)),
-           fixedText({0, 1100, 1200, 167}, "Articulo"),
-           fixedText({3900, 1100, 700, 167}, "Unidad"),
-           fixedText({4700, 1100, 1200, 167}, "Existencia", Align::Right),
-           fixedText({6100, 1100, 900, 167}, "Periodo")}),
+      report::pageHeader({344, 200, 7875, 1300},
+                         frame::reportHeading("Velt1:RptBalance", "Articulos Inconsistentes en Balanceo", loc.EMPRESA,
+                             {fixedText({0, 1100, 1200, 167}, "Articulo"),
+                              fixedText({3900, 1100, 700, 167}, "Unidad"),
+                              fixedText({4700, 1100, 1200, 167}, "Existencia", Align::Right),
+                              fixedText({6100, 1100, 900, 167}, "Periodo")})),
       report::detail("detail", 188,
                      {field({0, 10, 1200, 167}, "@s16", bound(b.ART.ARTICULO)),
                       field({1250, 10, 2600, 167}, "@s80", bound(loc.ARTICULO)),

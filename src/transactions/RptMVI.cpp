@@ -6,6 +6,7 @@
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
 #include "frame/report_frame.h"
+#include "frame/report_heading.h"
 #include "frame/window_frame.h"
 #include "interfaces/drom.h"
 #include "interfaces/qb40.h"
@@ -37,31 +38,14 @@ report::ReportDefinition layout(const Locals& loc) {
   report::ReportDefinition def = report::reportDefinition("RptMVI", report::kLetter, {344, 1667, 7875, 8542},
                                                           report::Font{"Tahoma", 8, report::kBlack, report::kWeightNormal});
   def.bands = {
-      report::pageHeader(
-          {344, 200, 7875, 1460},
-          {report::image({0, 0, 1400, 600}, "?Logo", ""),
-           fixedText({1500, 0, 2500, 167}, "Sistema - Tervalon"),
-           field({1500, 180, 4500, 167}, "@s100", bound(loc.EMPRESA)),
-           fixedText({6200, 0, 700, 167}, "Pagina", Align::Right),
-           report::pageNumber({6950, 0, 900, 167}, "@n5"),
-           fixedText({1500, 360, 4500, 200}, "Control Movimiento de Articulos", Align::Centre),
-           fixedText({6200, 180, 700, 167}, "Fecha :", Align::Right),
-           field({6950, 180, 900, 167}, "@d6.", bound(GLO::FECHA)),
-           fixedText({6200, 360, 700, 167}, "Hora :", Align::Right),
-           field({6950, 360, 900, 167}, "@t4.", bound(GLO::HORA)),
-           fixedText({0, 650, 1500, 167}, "Ref - Velt1:RptMVI"),
-           fixedText({1500, 650, 700, 167}, "Bodega :"),
-           field({2200, 650, 400, 167}, "@s2", bound(GLO::BODEGA)),
-           fixedText({2800, 650, 700, 167}, "Período"),
-           field({3500, 650, 500, 167}, "@s4", bound(GLO::ANO)),
-           field({4000, 650, 300, 167}, "@s2", bound(GLO::MES)),
-           field({4500, 650, 1500, 167}, "@s12", bound(GLO::USUARIO)),
-           field({0, 850, 4500, 167}, "@s50", bound(GLO::TERCERO)),
-           field({4500, 850, 3375, 167}, "@s40", bound(GLO::DESTRA)),
-           fixedText({0, 1250, 3800, 167}, "Articulo"),
-           fixedText({3900, 1250, 1200, 167}, "Cantidad", Align::Right),
-           fixedText({5200, 1250, 1300, 167}, "Vr Unitario", Align::Right),
-           fixedText({6575, 1250, 1300, 167}, "Vr Total", Align::Right)}),
+      report::pageHeader({344, 200, 7875, 1460},
+                         frame::reportHeading("Velt1:RptMVI", "Control Movimiento de Articulos", loc.EMPRESA,
+                             {field({0, 850, 4500, 167}, "@s50", bound(GLO::TERCERO)),
+                              field({4500, 850, 3375, 167}, "@s40", bound(GLO::DESTRA)),
+                              fixedText({0, 1250, 3800, 167}, "Articulo"),
+                              fixedText({3900, 1250, 1200, 167}, "Cantidad", Align::Right),
+                              fixedText({5200, 1250, 1300, 167}, "Vr Unitario", Align::Right),
+                              fixedText({6575, 1250, 1300, 167}, "Vr Total", Align::Right)})),
       report::detail("detail", 208,
                      {field({0, 20, 3800, 167}, "@s60", bound(loc.NOMBRE)),
                       field({3900, 20, 1200, 167}, "@n12.2", bound(line.Q_MVMES), Align::Right),

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
@@ -253,54 +254,31 @@ class FrmMVIWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     }
     return {};
   }
-  std::string entryValue(Lookup lookup) {
-    const qb40::MVIRecord& header = buffers_.MVI;
-    switch (lookup) {
-      case kTransactionTypes: return clip(header.TRANS.str());
-      case kThirdParties: return clip(header.IDTERCERO.str());
-      case kAgreements: return clip(header.CONVENIO.str());
-      case kConcepts: return clip(header.CPTCONVENIO.str());
-    }
-    return {};
+
+  frame::CodedEntry coded(Lookup lookup) {
+    return {entryOf(lookup), lookup, [this, lookup] { prepareKey(lookup); }, [this, lookup] { return found(lookup); },
+            [this, lookup] { takeChosen(lookup); }};
   }
 
-  // A coded entry left: an empty one that is not required stays empty; a
-  // code not found opens its lookup, whose choice replaces it; a cancelled
-  // lookup puts the focus back on the entry, the typed code kept.
-  Level codeEntered(Lookup lookup) {
-    const std::string_view entry = entryOf(lookup);
-    const int number = window().number(entry);
-    const bool required = number != 0 && window().control(number)->state.required;
-    Level level = Level::Benign;
-    if (!entryValue(lookup).empty() || required) {
-      prepareKey(lookup);
-      if (!found(lookup)) {
-        prepareKey(lookup);
-        if (Run(lookup, ui::Request::Select) == ui::Response::Completed) {
-          takeChosen(lookup);
-        } else {
-          window().select(entry);
-          level = Level::Notify;
-        }
-      }
-    }
+  // The texts that follow a transaction type or a third party.
+  void codeTaken(Lookup lookup) {
     if (lookup == kTransactionTypes) {
       readTransactionType(clip(GLO::CIAUSR.get().str()));
       HabilitarDocumentoProveedor();
     }
     if (lookup == kThirdParties) readThirdParty();
+  }
+
+  Level codeEntered(Lookup lookup) {
+    const Level level = frame::enterCode(*this, coded(lookup));
+    codeTaken(lookup);
     window().display();
     return level;
   }
 
   void lookupPressed(Lookup lookup) {
-    prepareKey(lookup);
-    if (Run(lookup, ui::Request::Select) == ui::Response::Completed) takeChosen(lookup);
-    if (lookup == kTransactionTypes) {
-      readTransactionType(clip(GLO::CIAUSR.get().str()));
-      HabilitarDocumentoProveedor();
-    }
-    if (lookup == kThirdParties) readThirdParty();
+    frame::pickCode(*this, coded(lookup));
+    codeTaken(lookup);
     Reset(true);
   }
 

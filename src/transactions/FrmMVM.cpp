@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
@@ -533,54 +534,20 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     }
     return {};
   }
-  std::string entryValue(Lookup lookup) {
-    const qb40::MVMRecord& line = buffers_.MVM;
-    switch (lookup) {
-      case kItems: return clip(line.ARTICULO.str());
-      case kBatches: return clip(line.LOTENROINTERNO.str());
-      case kUnits: return clip(line.UNDCIAL.str());
-      case kAgreements: return clip(line.CONVENIO.str());
-      case kConcepts: return clip(line.CPTCONVENIO.str());
-      case kThirdParties: return clip(line.IDTERCERO.str());
-    }
-    return {};
-  }
-  bool required(std::string_view entry) {
-    const ui::Control* c = window().control(entry);
-    return c != nullptr && c->state.required;
-  }
-
-  // A coded entry left: an empty one that is not required stays empty; a
-  // code not found opens its lookup, whose choice replaces it; a cancelled
-  // lookup puts the focus back on the entry, the typed code kept.
-  Level lookUp(Lookup lookup) {
-    const std::string_view entry = entryOf(lookup);
-    if (entryValue(lookup).empty() && !required(entry)) {
-      prepareKey(lookup);
-      found(lookup);
-      return Level::Benign;
-    }
-    prepareKey(lookup);
-    if (found(lookup)) return Level::Benign;
-    prepareKey(lookup);
-    if (Run(lookup, ui::Request::Select) == ui::Response::Completed) {
-      takeChosen(lookup);
-      return Level::Benign;
-    }
-    window().select(entry);
-    return Level::Notify;
+  frame::CodedEntry coded(Lookup lookup) {
+    return {entryOf(lookup), lookup, [this, lookup] { prepareKey(lookup); }, [this, lookup] { return found(lookup); },
+            [this, lookup] { takeChosen(lookup); }};
   }
 
   Level codeEntered(Lookup lookup) {
-    if (lookUp(lookup) != Level::Benign) return Level::Notify;
+    if (frame::enterCode(*this, coded(lookup)) != Level::Benign) return Level::Notify;
     Reset();
     if (lookup == kUnits) unitChosen();
     return Level::Benign;
   }
 
   void lookupPressed(Lookup lookup) {
-    prepareKey(lookup);
-    if (Run(lookup, ui::Request::Select) == ui::Response::Completed) takeChosen(lookup);
+    frame::pickCode(*this, coded(lookup));
     Reset(true);
     if (lookup == kUnits) {
       // The factor of the chosen unit, or of the one kept.
@@ -612,14 +579,13 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   }
 
   Level itemEntered() {
-    if (lookUp(kItems) != Level::Benign) return Level::Notify;
+    if (frame::enterCode(*this, coded(kItems)) != Level::Benign) return Level::Notify;
     Reset();
     return itemChecked();
   }
 
   void itemPressed() {
-    prepareKey(kItems);
-    if (Run(kItems, ui::Request::Select) == ui::Response::Completed) takeChosen(kItems);
+    frame::pickCode(*this, coded(kItems));
     Reset(true);
     // The chosen item's row, or the kept one's, is what the check reads.
     prepareKey(kItems);

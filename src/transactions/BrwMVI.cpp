@@ -5,6 +5,7 @@
 
 #include "components/qb40/log_table.h"
 #include "frame/activity_log.h"
+#include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/library.h"
 #include "frame/library_globals.h"
@@ -452,32 +453,24 @@ class BrwMVIWindow : public frame::ProcedureWindow<ui::WindowManager> {
   // The period of the typed month: read by its key; when there is none, the
   // period lookup. The key takes the company, warehouse and year of the
   // window, so a typed period is found without the lookup.
+  frame::CodedEntry periodEntry() {
+    return {"?GLO:MES", kPeriods, [this] { preparePeriodKey(); },
+            [] { return qb40::managers().CAI.tryFetch("CAILLAVE") == Level::Benign; },
+            [] {
+              const qb40::CAIRecord& period = qb40::buffers().CAI;
+              GLO::ANO.set(period.ANO.str());
+              GLO::MES.set(period.MES.str());
+            }};
+  }
+
   void monthEntered() {
     GLO::MES.set(loc_.mes.str());
-    qb40::Buffers& b = qb40::buffers();
-    const bool required = window().control(window().number("?GLO:MES"))->state.required;
-    if (!clip(GLO::MES.get().str()).empty() || required) {
-      preparePeriodKey();
-      if (qb40::managers().CAI.tryFetch("CAILLAVE") != Level::Benign) {
-        if (Run(kPeriods, ui::Request::Select) == ui::Response::Completed) {
-          GLO::ANO.set(b.CAI.ANO.str());
-          GLO::MES.set(b.CAI.MES.str());
-        } else {
-          window().select("?GLO:MES");
-          return;
-        }
-      }
-    }
+    if (frame::enterCode(*this, periodEntry()) != Level::Benign) return;
     periodChanged();
   }
 
   void periodLookup() {
-    qb40::Buffers& b = qb40::buffers();
-    preparePeriodKey();
-    if (Run(kPeriods, ui::Request::Select) == ui::Response::Completed) {
-      GLO::MES.set(b.CAI.MES.str());
-      GLO::ANO.set(b.CAI.ANO.str());
-    }
+    frame::pickCode(*this, periodEntry());
     periodChanged();
   }
 

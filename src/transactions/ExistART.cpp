@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
@@ -181,33 +182,26 @@ class ExistARTWindow : public frame::ProcedureWindow<ui::WindowManager> {
     frame::setListFilter(*this, *balances_, filter);
   }
 
-  bool required(std::string_view entry) {
-    const ui::Control* c = window().control(entry);
-    return c != nullptr && c->state.required;
+  frame::CodedEntry itemEntry() {
+    return {"?LOC:ARTICULO", kItems, [this] { prepareItem(); },
+            [] { return qb40::managers().ART.tryFetch("ARTLLAVE") == Level::Benign; },
+            [this] { locals_.item = b_.ART.ARTICULO.str(); }};
+  }
+  frame::CodedEntry periodEntry() {
+    return {"?LOC:ANO1", kPeriods, [this] { preparePeriod(); },
+            [] { return qb40::managers().CAI.tryFetch("CAILLAVE") == Level::Benign; },
+            [this] { locals_.year = b_.CAI.ANO.str(); }};
   }
 
   Level itemEntered() {
-    b_.ART.COMPANIA = company();
-    b_.ART.BODEGA = warehouse();
-    if (!clip(locals_.item.str()).empty() || required("?LOC:ARTICULO")) {
-      b_.ART.ARTICULO = clip(locals_.item.str());
-      if (qb40::managers().ART.tryFetch("ARTLLAVE") != Level::Benign) {
-        prepareItem();
-        if (Run(kItems, ui::Request::Select) != ui::Response::Completed) {
-          window().select("?LOC:ARTICULO");
-          return Level::Notify;
-        }
-        locals_.item = b_.ART.ARTICULO.str();
-      }
-    }
+    if (frame::enterCode(*this, itemEntry()) != Level::Benign) return Level::Notify;
     Reset(false);
     FiltroExistencia();
     return Level::Benign;
   }
 
   void itemLookupPressed() {
-    prepareItem();
-    if (Run(kItems, ui::Request::Select) == ui::Response::Completed) locals_.item = b_.ART.ARTICULO.str();
+    frame::pickCode(*this, itemEntry());
     Reset(true);
     FiltroExistencia();
     window().display();
@@ -224,17 +218,7 @@ class ExistARTWindow : public frame::ProcedureWindow<ui::WindowManager> {
 
   Level yearEntered() {
     const std::string month = locals_.month.str();
-    if (!clip(locals_.year.str()).empty() || required("?LOC:ANO1")) {
-      preparePeriod();
-      if (qb40::managers().CAI.tryFetch("CAILLAVE") != Level::Benign) {
-        preparePeriod();
-        if (Run(kPeriods, ui::Request::Select) != ui::Response::Completed) {
-          window().select("?LOC:ANO1");
-          return Level::Notify;
-        }
-        locals_.year = b_.CAI.ANO.str();
-      }
-    }
+    if (frame::enterCode(*this, periodEntry()) != Level::Benign) return Level::Notify;
     Reset(false);
     locals_.month = month;
     window().display();
@@ -242,8 +226,7 @@ class ExistARTWindow : public frame::ProcedureWindow<ui::WindowManager> {
   }
 
   void periodLookupPressed() {
-    preparePeriod();
-    if (Run(kPeriods, ui::Request::Select) == ui::Response::Completed) locals_.year = b_.CAI.ANO.str();
+    frame::pickCode(*this, periodEntry());
     Reset(true);
     locals_.month = clip(b_.CAI.MES.str());
     window().display();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "frame/activity_log.h"
+#include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
@@ -133,64 +134,43 @@ class WinBalanceWindow : public frame::ProcedureWindow<ui::WindowManager> {
     period.MES = fields_.mes.str();
   }
 
-  bool required(std::string_view control) {
-    const int number = window().number(control);
-    return number != 0 && window().control(number)->state.required;
+  frame::CodedEntry itemEntry() {
+    return {"?glo:articulo", kItems, [this] { prepareItemKey(); },
+            [] { return qb40::managers().ART.tryFetch("ARTLLAVE") == Level::Benign; },
+            [this] { fields_.articulo = qb40::buffers().ART.ARTICULO.str(); }};
+  }
+  // A typed month takes the chosen month; the lookup button the whole period.
+  frame::CodedEntry periodEntry(bool wholePeriod) {
+    return {"?GLO:MES", kPeriods, [this] { preparePeriodKey(); },
+            [] { return qb40::managers().CAI.tryFetch("CAILLAVE") == Level::Benign; },
+            [this, wholePeriod] {
+              fields_.mes = qb40::buffers().CAI.MES.str();
+              if (wholePeriod) fields_.ano = qb40::buffers().CAI.ANO.str();
+            }};
   }
 
   Level itemEntered() {
-    Level level = Level::Benign;
-    if (!clip(fields_.articulo.str()).empty() || required("?glo:articulo")) {
-      prepareItemKey();
-      if (qb40::managers().ART.tryFetch("ARTLLAVE") != Level::Benign) {
-        prepareItemKey();
-        if (Run(kItems, ui::Request::Select) == ui::Response::Completed) {
-          fields_.articulo = qb40::buffers().ART.ARTICULO.str();
-        } else {
-          window().select("?glo:articulo");
-          level = Level::Notify;
-        }
-      }
-    }
+    const Level level = frame::enterCode(*this, itemEntry());
     takeIntoGlobals();
     window().display();
     return level;
   }
 
   void itemLookup() {
-    prepareItemKey();
-    if (Run(kItems, ui::Request::Select) == ui::Response::Completed) {
-      fields_.articulo = qb40::buffers().ART.ARTICULO.str();
-    }
+    frame::pickCode(*this, itemEntry());
     takeIntoGlobals();
     Reset(true);
   }
 
   Level monthEntered() {
-    Level level = Level::Benign;
-    if (!clip(fields_.mes.str()).empty() || required("?GLO:MES")) {
-      preparePeriodKey();
-      if (qb40::managers().CAI.tryFetch("CAILLAVE") != Level::Benign) {
-        preparePeriodKey();
-        if (Run(kPeriods, ui::Request::Select) == ui::Response::Completed) {
-          fields_.mes = qb40::buffers().CAI.MES.str();
-        } else {
-          window().select("?GLO:MES");
-          level = Level::Notify;
-        }
-      }
-    }
+    const Level level = frame::enterCode(*this, periodEntry(false));
     takeIntoGlobals();
     window().display();
     return level;
   }
 
   void periodLookup() {
-    preparePeriodKey();
-    if (Run(kPeriods, ui::Request::Select) == ui::Response::Completed) {
-      fields_.mes = qb40::buffers().CAI.MES.str();
-      fields_.ano = qb40::buffers().CAI.ANO.str();
-    }
+    frame::pickCode(*this, periodEntry(true));
     takeIntoGlobals();
     Reset(true);
     window().display();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/exports.h"
+#include "frame/sql_conventions.h"
 #include "frame/procedure_name.h"
 #include "frame/window_frame.h"
 #include "interfaces/drom.h"
@@ -222,6 +223,7 @@ class SlcMVMWindow : public frame::ProcedureWindow<ui::WindowManager> {
   void SetupBrowses() override {
     qb40::Managers& access = qb40::managers();
     LineList& list = *lines_;
+    filterPeriod();
     list.AddSortOrder("MVMLLAVE5", "?Tab:1");
     list.AddRange(access.CAI, {{"COMPANIA", "COMPANIA"}, {"BODEGA", "BODEGA"}, {"ANO", "ANO"}, {"MES", "MES"}});
     list.AddLocator(ui::LocatorKind::Entry, "?MVM:ARTICULO");
@@ -273,6 +275,7 @@ class SlcMVMWindow : public frame::ProcedureWindow<ui::WindowManager> {
         GLO::MES.set(b_.CAI.MES.str());
       }
     }
+    filterPeriod();
     Reset(false);
     return Level::Benign;
   }
@@ -287,6 +290,7 @@ class SlcMVMWindow : public frame::ProcedureWindow<ui::WindowManager> {
     b_.MVM.BODEGA = warehouse();
     b_.MVM.ANO = GLO::ANO.get().str();
     b_.MVM.MES = GLO::MES.get().str();
+    filterPeriod();
     Reset(true);
     window().display();
   }
@@ -294,6 +298,15 @@ class SlcMVMWindow : public frame::ProcedureWindow<ui::WindowManager> {
   qb40::Buffers& b_ = qb40::buffers();
   Locals& locals_;
   LineList* lines_ = nullptr;
+
+  // The lines of the warehouse and period, filtered by the database: the
+  // order by transaction type ranges on the company alone, and rows of
+  // other periods never reach the list.
+  void filterPeriod() {
+    lines_->SetFilter(frame::joinConditions({"BODEGA = " + drom::FNSQLFMT(warehouse()),
+                                             "ANO = " + drom::FNSQLFMT(clip(GLO::ANO.get().str())),
+                                             "MES = " + drom::FNSQLFMT(clip(GLO::MES.get().str()))}));
+  }
 };
 
 void runSlcMVM() {

@@ -89,13 +89,13 @@ PageList::PageList(const ui::ControlView& control, Sender send, std::function<vo
   connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (menu_.empty()) return;
     QMenu menu(this);
-    std::vector<QAction*> actions;
-    for (const std::string& item : menu_) actions.push_back(menu.addAction(QString::fromStdString(item)));
-    QAction* chosen = menu.exec(table_->viewport()->mapToGlobal(at));
-    const auto found = std::find(actions.begin(), actions.end(), chosen);
-    if (chosen != nullptr && found != actions.end()) {
-      input({.kind = ui::InputKind::MenuChoose, .control = number_, .row = static_cast<int>(found - actions.begin()) + 1});
+    for (std::size_t i = 0; i < menu_.size(); ++i) {
+      QAction* action = menu.addAction(QString::fromStdString(menu_[i]));
+      connect(action, &QAction::triggered, this, [this, i] {
+        input({.kind = ui::InputKind::MenuChoose, .control = number_, .row = static_cast<int>(i) + 1});
+      });
     }
+    menu.exec(table_->viewport()->mapToGlobal(at));
   });
 
   scrollBar_->setRange(0, kThumbRange);

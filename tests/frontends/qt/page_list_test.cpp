@@ -3,6 +3,8 @@
 // scroll bar, the keys and typed characters move it; cell colours and the
 // selected row's colours show as published.
 #include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -67,6 +69,7 @@ class ManyRows : public ui::ListSource {
   }
   void choose(int row) override { selected_ = std::min(top_ + row - 1, kRows); }
   int currentRow() const override { return static_cast<int>(selected_ - top_) + 1; }
+  std::vector<std::string> menuItems() const override { return {"&Insertar", "&Cambiar"}; }
 
   std::atomic<int> largest{0};
 
@@ -91,6 +94,7 @@ void listProcedure(ManyRows& rows, Seen& seen) {
   while (window.isOpen() && window.nextEvent(event)) {
     if (event.kind == ui::EventKind::AlertKey) seen.add(fmt::format("key {:#x}", event.key));
     if (event.kind == ui::EventKind::Accepted && event.control == 1) seen.add(fmt::format("row {}", rows.currentRow()));
+    if (event.kind == ui::EventKind::MenuChosen) seen.add(fmt::format("menu {}", event.column));
     if (event.kind == ui::EventKind::HeaderPressed) {
       seen.add(fmt::format("header {}", event.column));
       // The sort mark a sorted column shows.
@@ -207,6 +211,21 @@ TEST_F(PageListTest, ClicksChooseRowsAndColoursShowAsPublished) {
   EXPECT_TRUE(waitFor([&] { return seen_.has("header 2"); }));
   EXPECT_TRUE(waitFor([&] { return table_->horizontalHeaderItem(1)->text() == QStringLiteral("Doble [1]"); }));
   EXPECT_EQ(table_->horizontalHeaderItem(0)->text(), QStringLiteral("Fila"));
+}
+
+TEST_F(PageListTest, TheContextMenuOffersTheListsItemsAndSendsTheChosenOne) {
+  QStringList offered;
+  // The menu runs modally: its items are read and one chosen once it shows.
+  QTimer::singleShot(50, [&offered] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) offered << action->text();
+    menu->actions().at(1)->trigger();
+    menu->close();
+  });
+  emit table_->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("&Insertar"), QStringLiteral("&Cambiar")}));
+  EXPECT_TRUE(waitFor([&] { return seen_.has("menu 2"); }));
 }
 
 }  // namespace

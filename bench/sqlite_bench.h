@@ -14,9 +14,12 @@
 
 namespace velt1::bench {
 
+// The statements number their parameters $1, $2, … in the order they stand,
+// so value p goes to parameter p + 1 (looking each name up would cost more
+// than the insert it measures).
 inline void bindAll(sqlite3_stmt* stmt, const std::vector<velt1::db::Value>& values) {
   for (std::size_t p = 0; p < values.size(); ++p) {
-    const int index = sqlite3_bind_parameter_index(stmt, ("$" + std::to_string(p + 1)).c_str());
+    const int index = static_cast<int>(p) + 1;
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "components/qb40/managers.h"
+#include "sqlite_bench.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
 #include "platform/db/record_sql.h"
@@ -74,27 +75,9 @@ double bareInserts(const std::string& file, int rows) {
   for (int i = 0; i < rows; ++i) {
     fillLine(line, i);
     // The bare reference binds the same values straight from the record.
+    // The values outlive the step: the texts are bound without a copy.
     const auto values = velt1::db::insertValues(table, &line, false);
-    for (std::size_t p = 0; p < values.size(); ++p) {
-      const int index = static_cast<int>(p) + 1;
-      std::visit(
-          [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::string>) {
-              sqlite3_bind_text(insert, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-            } else if constexpr (std::is_same_v<T, std::int64_t>) {
-              sqlite3_bind_int64(insert, index, v);
-            } else if constexpr (std::is_same_v<T, double>) {
-              sqlite3_bind_double(insert, index, v);
-            } else if constexpr (std::is_same_v<T, velt1::db::DateValue>) {
-              const auto ymd = velt1::splitDate(v.day);
-              sqlite3_bind_int(insert, index, ymd.year * 10000 + ymd.month * 100 + ymd.day);
-            } else {
-              sqlite3_bind_null(insert, index);
-            }
-          },
-          values[p]);
-    }
+    velt1::bench::bindAll(insert, values, SQLITE_STATIC);
     sqlite3_step(insert);
     sqlite3_reset(insert);
   }

@@ -87,42 +87,14 @@ void postedHeader(MVIRecord& header) {
   header.TRANS = "01";
 }
 
-// A database with `lines` lines of history and their balances, written by
-// bare statements into the declared tables with their indexes.
+// A database with `lines` lines of history and their balances: one row per
+// item and month.
 std::string makeDatabase(int lines) {
-  const std::string file = (std::filesystem::temp_directory_path() / "velt1-bench-posting.db").string();
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
-  velt1::db::setDatabaseUrl("sqlite:" + file);
-  velt1::db::DbError error;
-  velt1::db::Connection* conn = velt1::db::threadConnection(error);
-  velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
-  velt1::db::closeThreadConnection();
-
-  const auto& table = velt1::qb40::tableOf<MVMRecord>();
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, velt1::db::insertSql(table, false).c_str(), -1, &insert, nullptr);
-  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  MVMRecord line;
-  for (int i = 0; i < lines; ++i) {
-    historyLine(line, i);
-    bindAll(insert, velt1::db::insertValues(table, &line, false));
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  // The balances the history leaves: one row per item and month.
-  sqlite3_exec(db,
-               "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) "
-               "SELECT COMPANIA, BODEGA, ANO, MES, ARTICULO, 0, SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE "
-               "-Q_MVMES END), 0, 12 FROM MVM GROUP BY COMPANIA, BODEGA, ANO, MES, ARTICULO",
-               nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
-  return file;
+  return velt1::bench::writeLinesDatabase(
+      "velt1-bench-posting.db", velt1::qb40::allTables(), lines, historyLine,
+      "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+      "SELECT COMPANIA, BODEGA, ANO, MES, ARTICULO, 0, SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE "
+      "-Q_MVMES END), 0, 12 FROM MVM GROUP BY COMPANIA, BODEGA, ANO, MES, ARTICULO");
 }
 
 // Lines per second posted through the table managers and SALDOARTAB.

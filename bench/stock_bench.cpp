@@ -60,36 +60,11 @@ void fillLine(MVMRecord& line, int i, int lines) {
   line.UND = "UND";
 }
 
-// A database of `lines` lines, written through one bare prepared statement
-// into the declared tables with their indexes.
+// A database of `lines` lines in the declared tables with their indexes.
 std::string makeDatabase(const char* name, int lines) {
-  const std::string file = (std::filesystem::temp_directory_path() / name).string();
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
-  velt1::db::setDatabaseUrl("sqlite:" + file);
-  velt1::db::DbError error;
-  velt1::db::Connection* conn = velt1::db::threadConnection(error);
-  velt1::db::upgradeSchema(*conn, {&velt1::qb40::tableOf<MVMRecord>(), &velt1::qb40::tableOf<velt1::qb40::SAIRecord>()});
-  velt1::db::closeThreadConnection();
-
-  const auto& table = velt1::qb40::tableOf<MVMRecord>();
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, velt1::db::insertSql(table, false).c_str(), -1, &insert, nullptr);
-  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  MVMRecord line;
-  for (int i = 0; i < lines; ++i) {
-    fillLine(line, i, lines);
-    bindAll(insert, velt1::db::insertValues(table, &line, false));
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
-  return file;
+  return velt1::bench::writeLinesDatabase(
+      name, {&velt1::qb40::tableOf<MVMRecord>(), &velt1::qb40::tableOf<velt1::qb40::SAIRecord>()}, lines,
+      [lines](MVMRecord& line, int i) { fillLine(line, i, lines); });
 }
 
 // Microseconds per SALDOARTAB call (kind 1, empty queues) for the

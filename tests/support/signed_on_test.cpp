@@ -1,10 +1,19 @@
 #include "support/signed_on_test.h"
 
+#include <fstream>
+
 #include "components/nuv40/globals.h"
 #include "components/nuv40/security_admin.h"
 #include "interfaces/qb40.h"
 
 namespace velt1::test {
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 void SignedOnTest::SetUp() {
   DatabaseTest::SetUp();

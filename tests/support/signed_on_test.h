@@ -11,6 +11,9 @@
 
 namespace velt1::test {
 
+// The lines of a text file, without their line ends; none when it is missing.
+std::vector<std::string> linesOf(const std::string& path);
+
 class SignedOnTest : public DatabaseTest {
  protected:
   void SetUp() override;

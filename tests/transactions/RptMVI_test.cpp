@@ -26,13 +26,6 @@
 namespace velt1::test {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class RptMVITest : public SignedOnTest {
  protected:
   void SetUp() override {

@@ -1,0 +1,110 @@
+// Request headers and items as stored: their unique keys, the item numbers
+// read back for a request, and whole item rows through the queue QPAFD, on
+// both engines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "components/qb40/request_queues.h"
+#include "interfaces/qb40.h"
+#include "platform/db/value.h"
+#include "requests/request_keys.h"
+#include "support/signed_on_test.h"
+
+namespace velt1::test {
+namespace {
+
+// A column value as text, to compare rows column by column.
+std::string shown(const db::Value& value) {
+  struct {
+    std::string operator()(db::Null) const { return "null"; }
+    std::string operator()(const std::string& s) const { return "'" + s + "'"; }
+    std::string operator()(std::int64_t n) const { return std::to_string(n); }
+    std::string operator()(double d) const { return std::to_string(d); }
+    std::string operator()(db::DateValue d) const { return "@" + std::to_string(d.day); }
+  } visitor;
+  return std::visit(visitor, value);
+}
+
+std::vector<std::string> columnsOf(const qb40::PAFDRecord& row) {
+  std::vector<std::string> out;
+  for (const db::ColumnDef& c : qb40::tableOf<qb40::PAFDRecord>().columns) out.push_back(shown(c.access.get(&row, c.type)));
+  return out;
+}
+
+// An item whose every column holds a value of its own.
+qb40::PAFDRecord distinctItem() {
+  qb40::PAFDRecord row;
+  int n = 0;
+  for (const db::ColumnDef& c : qb40::tableOf<qb40::PAFDRecord>().columns) {
+    ++n;
+    switch (c.type) {
+      case db::ColumnType::Text: c.access.set(&row, std::string(std::to_string(n % 10)), c.type); break;
+      case db::ColumnType::Int: c.access.set(&row, std::int64_t{1000 + n}, c.type); break;
+      case db::ColumnType::Real: c.access.set(&row, 0.25 + n, c.type); break;
+      default: c.access.set(&row, db::DateValue{80000 + n}, c.type); break;
+    }
+  }
+  row.CNSPAF = "EMP11012025030737815";
+  row.ITEM_P = "0003";
+  return row;
+}
+
+class RequestRecords : public SignedOnTest {};
+
+TEST_P(RequestRecords, AnItemRowThroughTheQueueAndBackKeepsEveryColumn) {
+  ASSERT_EQ(qb40::tableOf<qb40::PAFDRecord>().columns.size(), 44U);
+  const qb40::PAFDRecord original = distinctItem();
+  qb40::Managers& access = qb40::managers();
+  qb40::Buffers& b = qb40::buffers();
+  b.PAFD = original;
+  ASSERT_EQ(access.PAFD.insert(), Level::Benign);
+
+  b.PAFD = qb40::PAFDRecord{};
+  b.PAFD.CNSPAF = original.CNSPAF;
+  b.PAFD.ITEM_P = original.ITEM_P;
+  ASSERT_EQ(access.PAFD.tryFetch("PAFDLLAVE0"), Level::Benign);
+  qb40::QPAFD queue;
+  queue.buffer() = b.PAFD;
+  queue.add();
+  b.PAFD = qb40::PAFDRecord{};
+  queue.buffer() = qb40::PAFDRecord{};
+  ASSERT_TRUE(queue.get(1));
+  EXPECT_EQ(columnsOf(queue.buffer()), columnsOf(original));
+
+  exec("DELETE FROM PAFD");
+  b.PAFD = queue.buffer();
+  ASSERT_EQ(access.PAFD.insert(), Level::Benign);
+  b.PAFD = qb40::PAFDRecord{};
+  b.PAFD.CNSPAF = original.CNSPAF;
+  b.PAFD.ITEM_P = original.ITEM_P;
+  ASSERT_EQ(access.PAFD.tryFetch("PAFDLLAVE0"), Level::Benign);
+  EXPECT_EQ(columnsOf(b.PAFD), columnsOf(original));
+}
+
+TEST_P(RequestRecords, TheUniqueKeysRefuseARepeatedRequestKeyOrItemNumber) {
+  exec("INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO) VALUES ('K1', 'EMP1', '01', '1')");
+  EXPECT_FALSE(conn_->execute("INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO) VALUES ('K1', 'EMP1', '01', '2')")
+                   .ok());
+  exec("INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO) VALUES ('K1', '0001', 'A001')");
+  EXPECT_FALSE(conn_->execute("INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO) VALUES ('K1', '0001', 'A002')").ok());
+  exec("INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO) VALUES ('K2', '0001', 'A002')");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAFD"), "2");
+}
+
+TEST_P(RequestRecords, TheNextItemFollowsTheItemsOfTheRequestOnly) {
+  exec("INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO) VALUES ('K1', '0009', 'A'), ('K1', '0010', 'B'), "
+       "('K2', '0042', 'C')");
+  const auto numbers = requests::requestItemNumbers("K1");
+  ASSERT_TRUE(numbers.has_value());
+  EXPECT_EQ(requests::nextPlainItem(*numbers), "0011");
+  const auto none = requests::requestItemNumbers("K3");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(requests::nextPlainItem(*none), "0001");
+}
+
+VELT1_ON_BOTH_ENGINES(RequestRecords);
+
+}  // namespace
+}  // namespace velt1::test

@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "frame/sql_conventions.h"
 #include "interfaces/drom.h"
 #include "interfaces/qb40.h"
 #include "platform/core/text.h"
+#include "platform/db/database.h"
 #include "platform/ui/message.h"
 
 namespace velt1::requests {
@@ -30,6 +33,16 @@ std::optional<long> nextValue(std::span<const std::string> numbers) {
   return greatest + 1;
 }
 
+// Whether a request header holds the key; true when it cannot be read.
+bool keyStored(const std::string& key) {
+  db::DbError error;
+  db::Connection* conn = db::threadConnection(error);
+  if (conn == nullptr) return true;
+  const std::vector<db::Value> params{key};
+  auto rows = conn->query("SELECT COUNT(*) FROM PAF WHERE CNSPAF = $1", params);
+  return !rows->next() || rows->integer(0) != 0;
+}
+
 }  // namespace
 
 std::string composeKey(KeyStyle style, std::string_view company, std::string_view site, std::string_view warehouse,
@@ -46,6 +59,13 @@ std::string composeKey(KeyStyle style, std::string_view company, std::string_vie
 std::string newRequestKey(KeyStyle style) {
   return composeKey(style, GLO::CIAUSR.get().str(), GLO::IDSEDE.get().str(), GLO::BODEGA.get().str(), today(),
                     clockNow());
+}
+
+std::string unusedRequestKey(KeyStyle style) {
+  const std::string first = newRequestKey(style);
+  if (!keyStored(first)) return first;
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return newRequestKey(style);
 }
 
 std::string newQuotationKey() { return newRequestKey(KeyStyle::Plain); }

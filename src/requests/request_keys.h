@@ -26,6 +26,11 @@ std::string composeKey(KeyStyle style, std::string_view company, std::string_vie
 // The key of a request primed now: GLO:CIAUSR, GLO:IDSEDE, GLO:BODEGA, today
 // and the clock (both from the injectable wall time).
 std::string newRequestKey(KeyStyle style);
+// newRequestKey, composed once more a hundredth later when a stored header
+// already holds it (another form primed in the same hundredth); a header
+// that cannot be read counts as holding it. PAFLLAVE0 still refuses a key
+// that the 40-character cut makes alike.
+std::string unusedRequestKey(KeyStyle style);
 // CNSCTZ of a quotation primed now: composed as a plain request key.
 std::string newQuotationKey();
 

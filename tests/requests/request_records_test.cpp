@@ -8,6 +8,7 @@
 
 #include "components/qb40/request_queues.h"
 #include "interfaces/qb40.h"
+#include "platform/core/date_time.h"
 #include "platform/db/value.h"
 #include "requests/request_keys.h"
 #include "support/signed_on_test.h"
@@ -102,6 +103,20 @@ TEST_P(RequestRecords, TheNextItemFollowsTheItemsOfTheRequestOnly) {
   const auto none = requests::requestItemNumbers("K3");
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(requests::nextPlainItem(*none), "0001");
+}
+
+TEST_P(RequestRecords, AKeyAlreadyStoredIsComposedAgainWithALaterClock) {
+  GLO::CIAUSR.set("01");
+  GLO::IDSEDE.set("1");
+  GLO::BODEGA.set("05");
+  int calls = 0;
+  // Each key (a reading of the date, then of the clock) is one hundredth
+  // later than the one before.
+  setWallTimeSource([&calls] { return WallTime{{2025, 3, 7}, {10, 30, 15, 25 + calls++ / 2}}; });
+  exec("INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA) VALUES ('01105202503073781526', '01', '05')");
+  EXPECT_EQ(requests::unusedRequestKey(requests::KeyStyle::Plain), "01105202503073781527");
+  EXPECT_EQ(requests::unusedRequestKey(requests::KeyStyle::Vehicle), "01#1#05##2025#03#07#3781528");
+  setWallTimeSource({});
 }
 
 VELT1_ON_BOTH_ENGINES(RequestRecords);

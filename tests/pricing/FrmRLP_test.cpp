@@ -236,6 +236,28 @@ TEST_P(FrmRLPTest, TheHistoryKeyRecallsTheLastSavedLinesValue) {
   EXPECT_EQ(responses, (std::vector<ui::Response>{ui::Response::Completed, ui::Response::Cancelled}));
 }
 
+TEST_P(FrmRLPTest, TheSecurityEditorGetsTheSixSecuredFields) {
+  ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "NUV045", {1, 1, 1, 1}).ok());
+  open(ui::Request::Insert);
+  ASSERT_TRUE(user_.pressKey(ui::kAltF12));
+  ASSERT_TRUE(user_.waitMessage());
+  ASSERT_TRUE(user_.answer(ui::kButtonYes));
+  ASSERT_TRUE(user_.waitWindow("Seguridad por Procedimiento"));
+  std::vector<std::string> fields;
+  for (const auto& row : user_.rows("?Campos")) fields.push_back(row.at(0) + " " + row.at(1));
+  EXPECT_EQ(fields, (std::vector<std::string>{"?RLP:IDENTIFICADOR RLP", "?RLP:CODIGO_ITEM RLP", "?RLP:PRECIO RLP",
+                                              "?RLP:MONEDA_PATRON RLP", "?RLP:LISTA_PRECIOS RLP",
+                                              "?RLP:VR_ADMON RLP"}));
+  std::vector<std::string> controls;
+  for (const auto& row : user_.rows("?Controles")) controls.push_back(row.at(0));
+  EXPECT_EQ(controls, (std::vector<std::string>{"?RLP:IDENTIFICADOR", "?RLP:CODIGO_ITEM", "?RLP:PRECIO",
+                                                "?RLP:MONEDA_PATRON", "?CallLookup", "?RLP:LISTA_PRECIOS",
+                                                "?CallLookup:2", "?RLP:VR_ADMON", "?OK", "?Cancel", "?Help"}));
+  ASSERT_TRUE(user_.press("?Close"));
+  ASSERT_TRUE(user_.waitClosed());
+  ASSERT_TRUE(user_.press("?Cancel"));
+}
+
 VELT1_ON_BOTH_ENGINES(FrmRLPTest);
 
 }  // namespace

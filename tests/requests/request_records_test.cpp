@@ -119,6 +119,21 @@ TEST_P(RequestRecords, AKeyAlreadyStoredIsComposedAgainWithALaterClock) {
   setWallTimeSource({});
 }
 
+// What an item form shows when the request's next number does not fit.
+TEST_P(RequestRecords, ARequestFullPastItem9999IsRefusedWithItsMessage) {
+  exec("INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO) VALUES ('K1', '9999', 'A')");
+  user_.start([] {
+    const auto numbers = requests::requestItemNumbers("K1");
+    if (numbers && !requests::nextPlainItem(*numbers)) requests::refuseTooManyItems();
+  });
+  const auto shown = user_.waitMessage();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->text, "La solicitud no admite mas de 9999 items");
+  EXPECT_EQ(shown->caption, "Revise");
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  ASSERT_TRUE(user_.finish());
+}
+
 VELT1_ON_BOTH_ENGINES(RequestRecords);
 
 }  // namespace

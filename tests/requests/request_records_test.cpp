@@ -10,7 +10,9 @@
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"
 #include "platform/db/value.h"
+#include "requests/request_globals.h"
 #include "requests/request_keys.h"
+#include "requests/request_switches.h"
 #include "support/signed_on_test.h"
 
 namespace velt1::test {
@@ -117,6 +119,20 @@ TEST_P(RequestRecords, AKeyAlreadyStoredIsComposedAgainWithALaterClock) {
   EXPECT_EQ(requests::unusedRequestKey(requests::KeyStyle::Plain), "01105202503073781527");
   EXPECT_EQ(requests::unusedRequestKey(requests::KeyStyle::Vehicle), "01#1#05##2025#03#07#3781528");
   setWallTimeSource({});
+}
+
+TEST_P(RequestRecords, TheSwitchesFollowTheirVariablesAndMissingOnesAreCreatedOff) {
+  requests::PrecioRequeridoFlag = 7;
+  requests::DuplicadoFlag = 7;
+  requests::ReportePAFDFlag = 7;
+  exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('PAFD:DUPLICADO', 'Articulo Duplicado', "
+       "'Numerica', '1'), ('PAFD:REPORTE', 'Reporte de Despachos QOR', 'Numerica', 'x')");
+  requests::readRequestSwitches();
+  EXPECT_EQ(requests::PrecioRequeridoFlag, 0);
+  EXPECT_EQ(requests::DuplicadoFlag, 1);
+  EXPECT_EQ(requests::ReportePAFDFlag, 0);
+  EXPECT_EQ(scalar("SELECT DESCRIPCION || '|' || TIPO || '|' || VALOR FROM VSV WHERE IDVARIABLE = 'PAFD:PRECIOREQ'"),
+            "Precio Requerido|Numerica|0");
 }
 
 // What an item form shows when the request's next number does not fit.

@@ -94,7 +94,7 @@ TEST_P(RunCommand, AFailedExpectationEndsOne) {
 TEST_P(RunCommand, AMalformedLineEndsTwoWithItsNumberBeforeAnythingRuns) {
   const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"press": )", R"({"press":"?OK"})"});
   EXPECT_EQ(r.status, 2) << r.out << r.err;
-  EXPECT_NE(r.err.find("linea 3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("línea 3"), std::string::npos) << r.err;
   EXPECT_EQ(count("1 = 1"), "0");
   const HostRun unknown = run({R"({"dance":"?OK"})"});
   EXPECT_EQ(unknown.status, 2);

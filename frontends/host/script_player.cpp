@@ -47,7 +47,7 @@ int ScriptPlayer::play(const std::vector<Step>& steps) {
     line_ = step.line;
     if (!perform(step)) {
       printLine({{"line", step.line}, {"error", failure_}});
-      return waits(step) ? 3 : 1;
+      return waits(step) && !refused_ ? 3 : 1;
     }
     if (step.kind != StepKind::Expect && step.kind != StepKind::Rows) shoot();
   }
@@ -79,7 +79,11 @@ bool ScriptPlayer::perform(const Step& step) {
     }
     case StepKind::Close: {
       const std::string title = user_.title();
-      if (!user_.closeWindow() || !user_.waitClosed()) return false;
+      if (!user_.closeWindow()) {
+        refused_ = true;
+        return false;
+      }
+      if (!user_.waitClosed()) return false;
       printLine({{"line", line_}, {"closed", title}});
       return true;
     }
@@ -143,6 +147,16 @@ void ScriptPlayer::check(bool held, Json line) {
 // its safest button. 0 when the procedure had ended.
 int ScriptPlayer::leftOpen() {
   auto& display = static_cast<ui::ScriptedDisplay&>(user_.display());
+  // A script with no steps: the procedure has first to end or to wait for
+  // the person.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  display.waitUntil(deadline, [](const ui::ScriptState& s) {
+    if (!s.ended.empty()) return true;
+    for (const auto& [thread, idle] : s.idle) {
+      if (idle) return true;
+    }
+    return false;
+  });
   std::set<ui::WindowId> closed;
   std::set<int> answered;
   bool ended = false;
@@ -157,7 +171,6 @@ int ScriptPlayer::leftOpen() {
   });
   if (ended) return 0;
   display.abandon();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   ended = display.waitUntil(deadline, [](const ui::ScriptState& s) { return !s.ended.empty(); });
   display.inspect([&](const ui::ScriptState& s) {
     for (const auto& [id, w] : s.windows) {

@@ -41,6 +41,7 @@ class ScriptPlayer {
   std::function<void()> shoot_;
   int line_ = 0;
   bool failed_ = false;
+  bool refused_ = false;  // a close with no window to close, which is no time-out
 };
 
 }  // namespace velt1::host

@@ -234,6 +234,11 @@ int runCommand(int argc, char** argv) {
     std::fprintf(stderr, "velt1 run: %s\n", signedOn.message.c_str());
     return 4;
   }
+  // Declared before the scripted user, whose end waits for the procedure's
+  // thread that uses them.
+  std::promise<std::string> prepared;
+  std::future<std::string> rowsRead = prepared.get_future();
+  std::atomic<ui::Response> answered{ui::Response::None};
   std::string failure;
   ui::ScriptedUser user([&failure](const std::string& message) { failure = message; },
                         std::chrono::seconds(options.timeoutSeconds));
@@ -251,9 +256,6 @@ int runCommand(int argc, char** argv) {
 #endif
   // The rows are read on the procedure's thread, whose buffers it uses; the
   // procedure starts only when each was found.
-  std::promise<std::string> prepared;
-  std::future<std::string> rowsRead = prepared.get_future();
-  std::atomic<ui::Response> answered{ui::Response::None};
   user.start([&, procedure] {
     const std::string problem = readRows(conditions);
     prepared.set_value(problem);
@@ -266,7 +268,7 @@ int runCommand(int argc, char** argv) {
     std::fprintf(stderr, "velt1 run: %s\n", problem.c_str());
     return 2;
   }
-  ScriptPlayer player(user, failure, shoot);
+  ScriptPlayer player(user, failure, shoot, std::chrono::seconds(options.timeoutSeconds));
   const int status = player.play(steps);
   if (const ui::Response response = answered; response != ui::Response::None) {
     printLine({{"response", response == ui::Response::Completed ? "Completed" : "Cancelled"}});

@@ -149,7 +149,7 @@ int ScriptPlayer::leftOpen() {
   auto& display = static_cast<ui::ScriptedDisplay&>(user_.display());
   // A script with no steps: the procedure has first to end or to wait for
   // the person.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + timeout_;
   display.waitUntil(deadline, [](const ui::ScriptState& s) {
     if (!s.ended.empty()) return true;
     for (const auto& [thread, idle] : s.idle) {

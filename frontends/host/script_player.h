@@ -4,6 +4,7 @@
 // shows is reported, answered with its safest button, and the run fails.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ class ScriptPlayer {
  public:
   // `failure` holds the scripted user's last failure; `shoot` runs after
   // each step that may change a screen, and while a message waits.
-  ScriptPlayer(ui::ScriptedUser& user, const std::string& failure, std::function<void()> shoot)
-      : user_(user), failure_(failure), shoot_(std::move(shoot)) {}
+  ScriptPlayer(ui::ScriptedUser& user, const std::string& failure, std::function<void()> shoot,
+               std::chrono::milliseconds timeout)
+      : user_(user), failure_(failure), shoot_(std::move(shoot)), timeout_(timeout) {}
 
   // The exit code: 0 all held, 1 an expectation or a step failed or the
   // procedure stayed open, 3 a wait timed out.
@@ -39,6 +41,7 @@ class ScriptPlayer {
   ui::ScriptedUser& user_;
   const std::string& failure_;
   std::function<void()> shoot_;
+  std::chrono::milliseconds timeout_;
   int line_ = 0;
   bool failed_ = false;
   bool refused_ = false;  // a close with no window to close, which is no time-out

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,6 +205,20 @@ bool readSteps(const RunOptions& options, std::vector<Step>& steps) {
   return false;
 }
 
+// The request, the rows and the steps of the run; an exit code when one of
+// them is not valid, else 0.
+int readRun(const RunOptions& options, ui::Request& request, std::vector<RowCondition>& conditions,
+            std::vector<Step>& steps) {
+  const std::optional<frame::ExportInfo> procedure = frame::exportInfo(options.procedure);
+  if (!procedure) return badArguments("procedimiento desconocido: " + options.procedure);
+  if (!options.request.empty() && !parseRequest(options.request, request)) {
+    return badArguments("--request espera insert, change, delete o view: " + options.request);
+  }
+  std::string error;
+  if (!readConditions(options, *procedure, request, conditions, error)) return badArguments(error);
+  return readSteps(options, steps) ? 0 : 2;
+}
+
 }  // namespace
 
 int runCommand(int argc, char** argv) {
@@ -217,17 +232,10 @@ int runCommand(int argc, char** argv) {
   }
   if (options.list) return listProcedures();
   const frame::Procedure procedure = frame::findExport(options.procedure);
-  if (procedure == nullptr) return badArguments("procedimiento desconocido: " + options.procedure);
   ui::Request request = ui::Request::None;
-  if (!options.request.empty() && !parseRequest(options.request, request)) {
-    return badArguments("--request espera insert, change, delete o view: " + options.request);
-  }
   std::vector<RowCondition> conditions;
-  if (!readConditions(options, *frame::exportInfo(options.procedure), request, conditions, error)) {
-    return badArguments(error);
-  }
   std::vector<Step> steps;
-  if (!readSteps(options, steps)) return 2;
+  if (const int refused = readRun(options, request, conditions, steps); refused != 0) return refused;
 
   const SignOnOutcome signedOn = signOnAs(options);
   if (signedOn.status != SignOnStatus::Ok) {

@@ -178,7 +178,7 @@ void runFrmRLP() {
 }
 
 const frame::Export kFrmRLP{frame::ProcedureName("FrmRLP").exported, &runFrmRLP, "Actualiza Listas de Precios",
-                            "Precios y Cotizaciones"};
+                            "Precios y Cotizaciones", "RLP"};
 
 }  // namespace
 

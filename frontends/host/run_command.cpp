@@ -257,7 +257,7 @@ int runCommand(int argc, char** argv) {
   const SignOnOutcome signedOn = signOnAs(options);
   if (signedOn.status != SignOnStatus::Ok) {
     std::fprintf(stderr, "velt1 run: %s\n", signedOn.message.c_str());
-    return 4;
+    return exitCodeOf(signedOn.status);
   }
   std::string failure;
   ui::ScriptedUser user([&failure](const std::string& message) { failure = message; },

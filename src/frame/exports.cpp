@@ -12,6 +12,7 @@ struct Entry {
   Procedure procedure = nullptr;
   std::string title;
   std::string subsystem;
+  std::string display;
 };
 
 struct Registry {
@@ -26,10 +27,11 @@ Registry& registry() {
 
 }  // namespace
 
-void registerExport(std::string_view name, Procedure procedure, std::string_view title, std::string_view subsystem) {
+void registerExport(std::string_view name, Procedure procedure, std::string_view title, std::string_view subsystem,
+                    std::string_view display) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem)};
+  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem), std::string(display)};
 }
 
 Procedure findExport(std::string_view name) {
@@ -51,8 +53,21 @@ std::vector<ExportInfo> exportedProcedures() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   std::vector<ExportInfo> all;
-  for (const auto& [name, entry] : r.procedures) all.push_back({name, entry.title, entry.subsystem});
+  for (const auto& [name, entry] : r.procedures) all.push_back({name, entry.title, entry.subsystem, entry.display});
   return all;
+}
+
+std::string displayNameOf(std::string_view name) {
+  const std::string given = upper(trim(name));
+  if (given.empty()) return {};
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.procedures.find(given);
+  // A label is the exported name without its library.
+  if (it == r.procedures.end() && given.find(':') == std::string::npos) {
+    it = r.procedures.find(upper(ProcedureName(trim(name)).exported));
+  }
+  return it == r.procedures.end() ? std::string() : it->second.display;
 }
 
 }  // namespace velt1::frame

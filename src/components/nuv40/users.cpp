@@ -14,12 +14,6 @@ namespace {
 
 using db::Value;
 
-// A hash at the interactive cost of a password nobody has: a sign-on for a
-// user without a usable hash is verified against it, so that it takes as
-// long as a wrong password and does not tell which users exist.
-constexpr std::string_view kDummyHash =
-    "$argon2id$v=19$m=65536,t=2,p=1$LIyjTxArndC2Z9NLj1/sDQ$a5Ive4cbof/kDpyzan3PU9zX1MRfd7cBsTaBf5mpt+E";
-
 std::size_t userWidth() {
   for (const db::ColumnDef& def : qb40::tableOf<qb40::NUSRecord>().columns) {
     if (def.sqlName == "USUARIO") return static_cast<std::size_t>(def.width);
@@ -117,7 +111,9 @@ std::optional<std::string> authenticate(std::string_view user, std::string_view 
                              });
   }
   const bool usable = found == detail::Lookup::Found && active && hash.starts_with("$argon2id$");
-  const bool matched = verifyPassword(usable ? std::string_view(hash) : kDummyHash, password);
+  // A user without a usable hash costs one verification as well, so that a
+  // refusal takes as long for an unknown user as for a wrong password.
+  const bool matched = verifyPassword(usable ? std::string_view(hash) : placeholderHash(), password);
   if (!usable || !matched) return std::nullopt;
   return group;
 }

@@ -15,6 +15,7 @@
 #include "platform/db/connection.h"
 #include "support/engines.h"
 #include "support/host_program.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 namespace {
@@ -28,14 +29,15 @@ class RunCommand : public EngineTest {
     if (IsSkipped() || HasFatalFailure()) return;
     const HostRun init = runHost({"init", "--database", url()});
     ASSERT_EQ(init.status, 0) << init.err;
+    db::DbError error;
+    auto conn = db::Connection::open(url(), error);
+    ASSERT_NE(conn, nullptr) << error.text;
+    ASSERT_TRUE(conn->execute("INSERT INTO EPR (COMPANIA, NOMBRE) VALUES ('EMP01', 'Empresa uno')").ok());
+    ASSERT_TRUE(conn->execute("INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION) VALUES ('EMP01', '01', 'Central')").ok());
     admin({"add-user", "ana", "--group", "VEN"});
     admin({"set-password", "ana"}, kPassword + "\n");
     admin({"grant", "ana", "*", "--insert", "--change", "--delete", "--view"});
-    script_ = fs::temp_directory_path() / ("velt1-script-" + std::to_string(getpid()) + ".jsonl");
-  }
-  void TearDown() override {
-    fs::remove(script_);
-    EngineTest::TearDown();
+    script_ = folder_ / "guion.jsonl";
   }
 
   static inline const std::string kPassword = "Clave-de-ana-7";
@@ -43,7 +45,7 @@ class RunCommand : public EngineTest {
   void admin(std::vector<std::string> args, const std::string& input = {}) {
     args.insert(args.begin(), "admin");
     args.insert(args.end(), {"--database", url()});
-    const HostRun r = runHost(args, HostOptions{{}, {"VELT1_PWHASH=min"}, input});
+    const HostRun r = runHost(args, HostOptions{{}, {}, input});
     ASSERT_EQ(r.status, 0) << r.err;
   }
 
@@ -67,6 +69,7 @@ class RunCommand : public EngineTest {
     return rows->next() ? rows->text(0) : "?";
   }
 
+  TempFolder folder_;
   fs::path script_;
 };
 
@@ -187,7 +190,7 @@ TEST_P(RunCommand, AdminRefusesAPasswordOnTheCommandLineAndUnknownUsers) {
     std::vector<std::string> args{"admin"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.insert(args.end(), {"--database", url()});
-    const HostRun r = runHost(args, HostOptions{{}, {"VELT1_PWHASH=min"}, "x\n"});
+    const HostRun r = runHost(args, HostOptions{{}, {}, "x\n"});
     EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
   }
   EXPECT_EQ(run({kWindow, R"({"close":true})"}, "5").status, 0);
@@ -195,7 +198,7 @@ TEST_P(RunCommand, AdminRefusesAPasswordOnTheCommandLineAndUnknownUsers) {
 
 TEST_P(RunCommand, TheDemonstrationUserSignsOnWithEveryRight) {
   // Without VELT1_PASSWORD the password is generated and printed once.
-  const HostRun first = runHost({"init", "--database", url(), "--demo"}, HostOptions{{}, {"VELT1_PWHASH=min"}, {}});
+  const HostRun first = runHost({"init", "--database", url(), "--demo"}, HostOptions{});
   ASSERT_EQ(first.status, 0) << first.err;
   const std::string marker = "su clave es: ";
   const auto at = first.out.find(marker);
@@ -203,7 +206,7 @@ TEST_P(RunCommand, TheDemonstrationUserSignsOnWithEveryRight) {
   const std::string password = first.out.substr(at + marker.size(), 16);
   EXPECT_EQ(first.out.find('\n', at), at + marker.size() + 16);
 
-  const HostRun again = runHost({"init", "--database", url(), "--demo"}, HostOptions{{}, {"VELT1_PWHASH=min"}, {}});
+  const HostRun again = runHost({"init", "--database", url(), "--demo"}, HostOptions{});
   EXPECT_EQ(again.out.find(marker), std::string::npos) << again.out;
 
   const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"press":"?OK"})"}, "5",
@@ -226,8 +229,7 @@ std::pair<int, int> pngSize(const fs::path& file) {
 }
 
 TEST_P(RunCommand, ScreenshotsAreSavedAsNumberedPicturesOfEachChangedWindow) {
-  const fs::path folder = fs::temp_directory_path() / ("velt1-shots-" + std::to_string(getpid()));
-  fs::remove_all(folder);
+  const fs::path folder = folder_ / "fotos";
   const std::string list = R"({"window":"Demostracion Lista de Movimientos"})";
   const HostRun r = run({list, R"({"press":"?Insert:2"})", kWindow, R"({"set":"?MVI:TRANS","value":"02"})",
                          R"({"expect":"?MVI:TRANS","text":"02"})", R"({"press":"?OK"})", list, R"({"close":true})"},
@@ -251,7 +253,6 @@ TEST_P(RunCommand, ScreenshotsAreSavedAsNumberedPicturesOfEachChangedWindow) {
     EXPECT_GT(width, 200) << name;
     EXPECT_GT(height, 100) << name;
   }
-  fs::remove_all(folder);
 }
 #endif
 

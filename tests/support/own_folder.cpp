@@ -4,39 +4,38 @@
 // the activity log VELT1LOG.TXT, the temporary folder of the program and of
 // the programs it starts (TMPDIR), and Qt's runtime folder: nothing lands in
 // the build, the checkout or under a fixed name in the temporary folder.
+//
+// The folder is entered from the program's pre-initialisation array, before
+// any shared library starts: the library opens its settings file by an
+// absolute name when it loads.
+#include <ftw.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
-
 namespace {
 
-class OwnFolder {
- public:
-  OwnFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velt1-tests-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0) {
-      std::perror("velt1: no folder of its own for the program");
-      std::exit(1);
-    }
-    path_ = pattern;
-    setenv("TMPDIR", path_.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-  }
-  ~OwnFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  OwnFolder(const OwnFolder&) = delete;
-  OwnFolder& operator=(const OwnFolder&) = delete;
+char ownFolder[4096];
 
- private:
-  std::string path_;
-};
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
-const OwnFolder kOwnFolder;
+void removeOwnFolder() { ::nftw(ownFolder, removeEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+void enterOwnFolder(int, char**, char**) {
+  const char* temporary = ::getenv("TMPDIR");
+  if (temporary == nullptr || *temporary == '\0') temporary = "/tmp";
+  ::snprintf(ownFolder, sizeof ownFolder, "%s/v1-XXXXXX", temporary);
+  if (::mkdtemp(ownFolder) == nullptr || ::chdir(ownFolder) != 0) {
+    ::perror("velt1: no folder of its own for the program");
+    ::_exit(1);
+  }
+  ::setenv("TMPDIR", ownFolder, 1);
+  ::setenv("XDG_RUNTIME_DIR", ownFolder, 1);
+  // Registered first, so run last: after the static objects that may still
+  // write into the folder have gone.
+  ::atexit(removeOwnFolder);
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kEnterOwnFolder)(int, char**, char**) = &enterOwnFolder;
 
 }  // namespace

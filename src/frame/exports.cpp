@@ -12,6 +12,7 @@ struct Entry {
   Procedure procedure = nullptr;
   std::string title;
   std::string subsystem;
+  std::string table;
   std::string display;
 };
 
@@ -28,10 +29,11 @@ Registry& registry() {
 }  // namespace
 
 void registerExport(std::string_view name, Procedure procedure, std::string_view title, std::string_view subsystem,
-                    std::string_view display) {
+                    std::string_view table, std::string_view display) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem), std::string(display)};
+  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem), upper(trim(table)),
+                                     std::string(display)};
 }
 
 Procedure findExport(std::string_view name) {
@@ -53,8 +55,18 @@ std::vector<ExportInfo> exportedProcedures() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   std::vector<ExportInfo> all;
-  for (const auto& [name, entry] : r.procedures) all.push_back({name, entry.title, entry.subsystem, entry.display});
+  for (const auto& [name, entry] : r.procedures) {
+    all.push_back({name, entry.title, entry.subsystem, entry.table, entry.display});
+  }
   return all;
+}
+
+std::optional<ExportInfo> exportInfo(std::string_view name) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  const auto it = r.procedures.find(upper(trim(name)));
+  if (it == r.procedures.end()) return std::nullopt;
+  return ExportInfo{it->first, it->second.title, it->second.subsystem, it->second.table, it->second.display};
 }
 
 std::string displayNameOf(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/qb40/database_setup.h"
+#include "components/qb40/demo_writer.h"
 #include "components/qb40/tables.h"
 
 namespace velt1::qb40 {
@@ -118,9 +119,9 @@ void addRequestSettings(Writer& out) {
     row.APELLIDO = e.surname;
     out.add(row);
   }
-  for (std::string_view warehouse : {"01", "02"}) {
+  for (const demo::Warehouse& w : demo::kWarehouses) {
     VSSRecord row;
-    row.BODEGA = warehouse;
+    row.BODEGA = w.code;
     row.TRANSDESPACHO = "02";
     row.TRANSDEVOLUCION = "05";
     row.IMPRIMIRCOMPROBANTE = "0";
@@ -128,7 +129,7 @@ void addRequestSettings(Writer& out) {
     row.OTRASBODEGAS = "0";
     out.add(row);
   }
-  for (std::string_view company : {"01", "02"}) {
+  for (std::string_view company : demo::kCompanyCodes) {
     for (Pair series : {Pair{"CTZ", "Cotizaciones"}, Pair{"PAF", "Solicitudes de salida"}}) {
       GCSPRecord prefix;
       prefix.COMPANIA = company;

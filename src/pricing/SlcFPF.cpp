@@ -13,11 +13,12 @@ namespace {
 
 using Kind = ui::ControlKind;
 
+// Widths in characters: the list's dialog units (68, 144, 49, 60) over four.
 constexpr ui::ListColumnDef kColumns[] = {
-    {.header = "Pago", .picture = "@s16", .width = 68},
-    {.header = "Descripcion", .picture = "@s30", .width = 144},
-    {.header = "Banco", .picture = "@s2", .width = 49},
-    {.header = "Número Cuenta", .picture = "@s15", .width = 60},
+    {.header = "Pago", .picture = "@s16", .width = 17},
+    {.header = "Descripcion", .picture = "@s30", .width = 36},
+    {.header = "Banco", .picture = "@s2", .width = 12},
+    {.header = "Número Cuenta", .picture = "@s15", .width = 15},
 };
 
 constexpr ui::ControlDef kControls[] = {

@@ -15,6 +15,7 @@
 #include "run_command.h"
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
+#include "platform/core/date_time.h"
 #include "platform/core/text.h"
 #include "platform/db/engine_support.h"
 
@@ -32,6 +33,7 @@ constexpr std::string_view kHelp =
     "Opciones:\n"
     "  --help      muestra esta ayuda y termina\n"
     "  --version   muestra la version y termina\n"
+    "  --today AAAA-MM-DD COMANDO …  el comando como en ese dia (imagenes repetibles)\n"
     "\n"
     "Sin comando abre el escritorio: ingreso con usuario y clave, eleccion de\n"
     "compania, bodega y periodo, y el menu de procedimientos. Necesita pantalla\n"
@@ -176,9 +178,26 @@ int initCommand(int argc, char** argv) {
   return runInit(options);
 }
 
+// `velt1 --today AAAA-MM-DD COMANDO …` runs the command as on that day at
+// 10:00, so that pictures and examples come out the same on any day.
+bool pinToday(int& argc, char**& argv) {
+  if (argc < 3 || std::string_view(argv[1]) != "--today") return true;
+  int year = 0, month = 0, day = 0;
+  if (std::sscanf(argv[2], "%4d-%2d-%2d", &year, &month, &day) != 3 || velt1::makeDate(year, month, day) == 0) {
+    std::fprintf(stderr, "velt1: --today espera una fecha AAAA-MM-DD: %s\n", argv[2]);
+    return false;
+  }
+  velt1::setWallTimeSource([year, month, day] { return velt1::WallTime{{year, month, day}, {10, 0, 0}}; });
+  argv[2] = argv[0];
+  argv += 2;
+  argc -= 2;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!pinToday(argc, argv)) return 2;
   const std::string_view arg = argc < 2 ? std::string_view() : std::string_view(argv[1]);
   if (arg.empty() || arg.starts_with("--database")) return velt1::host::desktopCommand(argc, argv);
   if (arg == "--help" || arg == "-h") return usage(stdout, 0);

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 
 #include "form_window.h"
+#include "list_header.h"
 #include "page_list.h"
 #include "platform/core/picture.h"
 
@@ -28,8 +29,10 @@ namespace {
 
 using Kind = ui::ControlKind;
 
-// The widest entry still sized by its picture; wider ones take the row.
-constexpr int kWidestChars = 60;
+// Entries are as wide as their pictures up to this many characters; texts
+// shown, up to the larger second figure.
+constexpr int kWidestEntry = 40;
+constexpr int kWidestString = 40;
 
 int pictureChars(const ui::ControlView& c) {
   if (auto picture = parsePicture(c.picture); picture && picture->width > 0) return picture->width;
@@ -103,9 +106,8 @@ QWidget* FormWindow::makeTyped(int number, QWidget* container) {
     return spin;
   }
   auto* edit = new QLineEdit(container);
-  const int chars = pictureChars(c);
-  if (chars <= kWidestChars) edit->setFixedWidth(chars * charWidth + 16);
-  else edit->setMinimumWidth(kWidestChars * charWidth);
+  edit->setFixedWidth(std::min(pictureChars(c), kWidestEntry) * charWidth + 16);
+  if (isNumberPicture(c.picture)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   connect(edit, &QLineEdit::editingFinished, this, [this, number, edit] { typed(number, edit->text()); });
   return edit;
 }
@@ -217,7 +219,17 @@ QWidget* FormWindow::makePlain(int number, QWidget* container) {
       bar->setMinimumWidth(40 * fontMetrics().averageCharWidth());
       return bar;
     }
-    default: return new QLabel(container);  // prompts and texts shown
+    case Kind::String: {
+      auto* label = new QLabel(container);
+      // A value shown keeps the width of its picture, so the row does not
+      // move as the value changes.
+      if (auto picture = parsePicture(c.picture); picture && picture->width > 0) {
+        label->setMinimumWidth(std::min(picture->width, kWidestString) * fontMetrics().averageCharWidth());
+        if (picture->kind == PictureKind::Number) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      }
+      return label;
+    }
+    default: return new QLabel(container);  // prompts
   }
 }
 

@@ -188,13 +188,19 @@ void FormWindow::applyCommon(int number, const ui::ControlState& state) {
     it.list->setColours(state.colour, state.background);
     return;
   }
-  QPalette palette = it.widget->palette();
-  const QPalette plain = it.widget->style()->standardPalette();
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    palette.setColor(role, hasColour(state.colour) ? qColour(state.colour) : plain.color(role));
-  }
-  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-    palette.setColor(role, hasColour(state.background) ? qColour(state.background) : plain.color(role));
+  // Colours go on the active and inactive groups only, so that a disabled
+  // control keeps the style's disabled look; a read-only one borrows it.
+  QPalette palette = QApplication::palette(it.widget);
+  const bool looksDisabled = state.readOnly && (c.kind == Kind::Entry || c.kind == Kind::Text ||
+                                                c.kind == Kind::Spin || c.kind == Kind::Combo);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const QPalette::ColorGroup shown = looksDisabled ? QPalette::Disabled : group;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      palette.setColor(group, role, hasColour(state.colour) ? qColour(state.colour) : palette.color(shown, role));
+    }
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+      palette.setColor(group, role, hasColour(state.background) ? qColour(state.background) : palette.color(shown, role));
+    }
   }
   it.widget->setPalette(palette);
   it.widget->setAutoFillBackground(hasColour(state.background));

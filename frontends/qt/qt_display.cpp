@@ -1,11 +1,14 @@
 #include "qt_display.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QObject>
+#include <QScreen>
 #include <QStringList>
 
 #include "form_window.h"
@@ -62,6 +65,22 @@ QWidget* QtDisplay::topWindowOf(std::thread::id thread) const {
   return mainWindow_.data();
 }
 
+namespace {
+
+// A window opens centred on its parent (the screen when none), whole on
+// the screen.
+void centre(QWidget& window, QWidget* parent) {
+  window.adjustSize();
+  const QRect screen = window.screen()->availableGeometry();
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(parent != nullptr && parent->isVisible() ? parent->frameGeometry().center() : screen.center());
+  frame.moveLeft(std::max(screen.left(), std::min(frame.left(), screen.right() - frame.width())));
+  frame.moveTop(std::max(screen.top(), std::min(frame.top(), screen.bottom() - frame.height())));
+  window.move(frame.topLeft());
+}
+
+}  // namespace
+
 ui::WindowId QtDisplay::openWindow(const ui::WindowView& view) {
   ui::WindowId id = 0;
   {
@@ -79,8 +98,12 @@ ui::WindowId QtDisplay::openWindow(const ui::WindowView& view) {
     if (opener) w->setWindowModality(Qt::WindowModal);
     windows_[id] = w;
     stacks_[thread].push_back(id);
-    if (isPreview(view)) w->showMaximized();
-    else w->show();
+    if (isPreview(view)) {
+      w->showMaximized();
+    } else {
+      centre(*w, parent);
+      w->show();
+    }
     w->raise();
     w->activateWindow();
   });

@@ -54,6 +54,8 @@ bool FormWindow::isLookupButton(int number) const {
 
 void FormWindow::build() {
   auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(8, 8, 8, 6);
+  outer->setSpacing(6);
   auto* content = new QWidget(this);
   content->setObjectName(QStringLiteral("content"));
   auto* column = new QVBoxLayout(content);
@@ -91,7 +93,8 @@ void FormWindow::fitScreen(QWidget* content, QVBoxLayout* outer) {
       widest = std::max(widest, sheet->sizeHint().width());
       together += sheet->sizeHint().width();
     }
-    if (now.width() - widest + together > kRoom.width()) continue;
+    const int spacing = 6 * static_cast<int>(run.sheets.size() - 1);
+    if (now.width() - widest + together + spacing > kRoom.width() - 16) continue;
     auto* side = new QHBoxLayout;
     const int at = run.into->indexOf(run.sheets.front());
     for (QWidget* sheet : run.sheets) {
@@ -197,7 +200,7 @@ void FormWindow::layoutChildren(int parent, QBoxLayout* into) {
 
 // A run of prompts from kids[first] and the fields after it. The last
 // prompts label the fields one each, beside them; the prompt before those
-// starts the row, and any earlier one stands on a row of its own. Answers
+// starts the row, and any earlier one is a heading on a row of its own. Answers
 // the index of the last control placed.
 std::size_t FormWindow::layoutPrompts(const std::vector<int>& kids, std::size_t first, Rows& rows) {
   std::size_t last = first;
@@ -205,10 +208,19 @@ std::size_t FormWindow::layoutPrompts(const std::vector<int>& kids, std::size_t 
   std::size_t fields = 0;
   while (last + 1 + fields < kids.size() && isField(control(kids[last + 1 + fields]).kind)) ++fields;
   const std::size_t prompts = last - first + 1;
-  const std::size_t beside = std::min(prompts - 1, fields);
+  // Prompts label fields beside them only where two fields or more follow
+  // ("Periodo :" "Año" [año] "Mes" [mes]); else the first is a heading.
+  const std::size_t beside = fields >= 2 ? std::min(prompts - 1, fields) : 0;
   const std::size_t lead = last - beside;  // the prompt that starts the row
-  for (std::size_t p = first; p < lead; ++p) rows.start(static_cast<QLabel*>(makeControl(kids[p], rows.container)));
+  for (std::size_t p = first; p < lead; ++p) rows.heading(static_cast<QLabel*>(makeControl(kids[p], rows.container)));
   auto* leader = static_cast<QLabel*>(makeControl(kids[lead], rows.container));
+  // A prompt that nothing follows on its row is a heading across the rows.
+  const bool joined = last + 1 < kids.size() && (isField(control(kids[last + 1]).kind) ||
+                                                 control(kids[last + 1]).kind == Kind::String);
+  if (!joined) {
+    rows.heading(leader);
+    return last;
+  }
   rows.start(leader);
   if (beside == 0) {
     if (fields > 0) {
@@ -249,6 +261,7 @@ void FormWindow::Rows::start(QLabel* prompt) {
   if (grid == nullptr) {
     grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(4);
     into->addLayout(grid);
     count = 0;
   }
@@ -257,6 +270,12 @@ void FormWindow::Rows::start(QLabel* prompt) {
   row->setSpacing(6);
   if (prompt != nullptr) grid->addWidget(prompt, count, 0, Qt::AlignLeft | Qt::AlignVCenter);
   grid->addLayout(row, count++, 1);
+}
+
+void FormWindow::Rows::heading(QLabel* text) {
+  start(nullptr);
+  grid->addWidget(text, count - 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+  end();
 }
 
 void FormWindow::Rows::end() {

@@ -71,6 +71,7 @@ class FormWindow : public QWidget {
     QHBoxLayout* row = nullptr;
     int count = 0;
     void start(QLabel* prompt);
+    void heading(QLabel* text);  // a row of its own across both columns
     void end();
   };
   struct SheetRun {

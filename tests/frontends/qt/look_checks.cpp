@@ -21,6 +21,17 @@ QRect placeOf(const QWidget* widget, const QWidget* window) {
   return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
 
+// The part of a widget that can be seen: its place clipped by every
+// widget around it (a scrolled area shows only what its view holds).
+QRect seenOf(const QWidget* widget, const QWidget* window) {
+  QRect seen = placeOf(widget, window);
+  for (const QWidget* around = widget->parentWidget(); around != nullptr && around != window;
+       around = around->parentWidget()) {
+    seen = seen.intersected(placeOf(around, window));
+  }
+  return seen;
+}
+
 bool holdsOthers(Kind kind) {
   return kind == Kind::Sheet || kind == Kind::Tab || kind == Kind::Group || kind == Kind::Option;
 }
@@ -38,7 +49,8 @@ std::vector<std::string> overlapFaults(qt::FormWindow& window) {
   for (const ui::ControlView& c : window.view().controls) {
     QWidget* w = window.widget(c.number);
     if (w == nullptr || holdsOthers(c.kind) || !w->isVisible()) continue;
-    shown.emplace_back(c.number, placeOf(w, &window));
+    const QRect seen = seenOf(w, &window);
+    if (!seen.isEmpty()) shown.emplace_back(c.number, seen);
   }
   std::vector<std::string> faults;
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -99,7 +111,9 @@ std::vector<std::string> clippedFaults(qt::FormWindow& window) {
   }
   for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
     if (!button->isVisible() || button->text().isEmpty()) continue;
-    if (button->sizeHint().width() > button->width()) {
+    QString text = button->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (button->fontMetrics().horizontalAdvance(text) + 8 > button->contentsRect().width()) {
       faults.push_back(fmt::format("button '{}' is clipped", button->text().toStdString()));
     }
   }

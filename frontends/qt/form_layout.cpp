@@ -203,6 +203,12 @@ void FormWindow::layoutChildren(int parent, QBoxLayout* into) {
 // starts the row, and any earlier one is a heading on a row of its own. Answers
 // the index of the last control placed.
 std::size_t FormWindow::layoutPrompts(const std::vector<int>& kids, std::size_t first, Rows& rows) {
+  // A caption right before a prompt heads the rows that follow ("Costos").
+  while (first + 1 < kids.size() && control(kids[first]).kind == Kind::String &&
+         control(kids[first + 1]).kind == Kind::Prompt) {
+    rows.heading(static_cast<QLabel*>(makeControl(kids[first], rows.container)));
+    ++first;
+  }
   std::size_t last = first;
   while (last + 1 < kids.size() && isPromptLike(kids[last + 1])) ++last;
   std::size_t fields = 0;
@@ -275,7 +281,8 @@ void FormWindow::Rows::start(QLabel* prompt) {
 void FormWindow::Rows::heading(QLabel* text) {
   start(nullptr);
   grid->addWidget(text, count - 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
-  end();
+  row->addStretch(1);
+  row = nullptr;
 }
 
 void FormWindow::Rows::end() {

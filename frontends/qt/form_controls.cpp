@@ -172,8 +172,8 @@ QWidget* FormWindow::makeSheet(int number, QWidget* container) {
     auto* page = new QWidget(sheet);
     page->setObjectName(QString::fromStdString(control(t).name));
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
     layoutChildren(t, layout);
     layout->addStretch(1);
     item(t).widget = page;

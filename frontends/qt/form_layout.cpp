@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -23,7 +24,7 @@ using Kind = ui::ControlKind;
 
 // The screen every window must fit, less the frame and title bar a desktop
 // adds around it.
-constexpr QSize kRoom(1280 - 16, 800 - 40);
+constexpr QSize kRoom(1280 - 16, 800 - 32);
 
 bool isField(Kind kind) {
   return kind == Kind::Entry || kind == Kind::Spin || kind == Kind::DropList || kind == Kind::Combo ||
@@ -46,6 +47,13 @@ bool FormWindow::isPromptLike(int number) const {
   const ui::ControlView& c = control(number);
   if (c.kind == Kind::Prompt) return true;
   return c.kind == Kind::String && c.picture.empty() && !c.state.text.empty() && c.state.contents.empty();
+}
+
+// Whether what follows kids[i] in its row would be labelled by it.
+bool FormWindow::labelsNext(const std::vector<int>& kids, std::size_t i) const {
+  if (i + 1 >= kids.size()) return false;
+  const Kind next = control(kids[i + 1]).kind;
+  return isField(next) || next == Kind::String || next == Kind::Prompt;
 }
 
 bool FormWindow::isLookupButton(int number) const {
@@ -79,8 +87,10 @@ void FormWindow::build() {
 // Sheets go side by side, the tallest run first, while the window is taller
 // than the screen; a window that still does not fit scrolls.
 void FormWindow::fitScreen(QWidget* content, QVBoxLayout* outer) {
-  // The closing buttons and the status line stay outside the scrolled part.
-  const int others = closing_->sizeHint().height() + 40;
+  // The closing buttons, the status line and the margins stay outside the
+  // scrolled part.
+  const int status = view_.status.empty() ? 0 : QFontMetrics(font()).height() + 10;
+  const int others = closing_->sizeHint().height() + status + 24;
   std::sort(sheetRuns_.begin(), sheetRuns_.end(), [](const SheetRun& a, const SheetRun& b) {
     return a.height > b.height;
   });
@@ -157,10 +167,11 @@ void FormWindow::layoutChildren(int parent, QBoxLayout* into) {
       buttons->addWidget(makeControl(n, container));
       continue;
     }
-    // A drop list with its caption, and the text after it, may sit in a row
-    // of buttons, as a tool bar does (the preview's zoom and page counter).
+    // A drop list with its caption, and the values shown after a row of
+    // buttons, sit in that row, as a tool bar does (the preview's zoom and
+    // page counter, a list's total).
     if (buttons != nullptr && ((kind == Kind::DropList && !control(n).state.text.empty()) ||
-                               (kind == Kind::String && toolRow))) {
+                               (kind == Kind::String && (toolRow || !isPromptLike(n))))) {
       if (kind == Kind::DropList) {
         item(n).caption = new QLabel(QString::fromStdString(control(n).state.text), container);
         buttons->addWidget(item(n).caption);
@@ -178,6 +189,11 @@ void FormWindow::layoutChildren(int parent, QBoxLayout* into) {
     if (ownsRow(kind)) {
       rows.end();
       into->addWidget(makeControl(n, container), fillsSpace(kind) ? 1 : 0);
+      continue;
+    }
+    // A caption that labels nothing is a text of the row before it.
+    if (kind == Kind::String && isPromptLike(n) && rows.row != nullptr && !labelsNext(kids, i)) {
+      rows.row->addWidget(makeControl(n, container));
       continue;
     }
     if (isPromptLike(n)) {
@@ -267,7 +283,7 @@ void FormWindow::Rows::start(QLabel* prompt) {
   if (grid == nullptr) {
     grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
-    grid->setVerticalSpacing(4);
+    grid->setVerticalSpacing(3);
     into->addLayout(grid);
     count = 0;
   }

@@ -86,6 +86,7 @@ class FormWindow : public QWidget {
   std::size_t layoutSheets(const std::vector<int>& kids, std::size_t first, QBoxLayout* into, QWidget* container);
   bool isPromptLike(int number) const;
   bool isLookupButton(int number) const;
+  bool labelsNext(const std::vector<int>& kids, std::size_t i) const;
   QWidget* withMark(int number, QWidget* field, QWidget* container);
   bool isChildOf(int number, int parent) const;
   // The widgets (form_controls.cpp).

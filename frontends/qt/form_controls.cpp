@@ -172,7 +172,7 @@ QWidget* FormWindow::makeSheet(int number, QWidget* container) {
     auto* page = new QWidget(sheet);
     page->setObjectName(QString::fromStdString(control(t).name));
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
     layoutChildren(t, layout);
     layout->addStretch(1);

@@ -62,8 +62,8 @@ bool FormWindow::isLookupButton(int number) const {
 
 void FormWindow::build() {
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(8, 8, 8, 6);
-  outer->setSpacing(6);
+  outer->setContentsMargins(6, 6, 6, 4);
+  outer->setSpacing(4);
   auto* content = new QWidget(this);
   content->setObjectName(QStringLiteral("content"));
   auto* column = new QVBoxLayout(content);
@@ -90,7 +90,7 @@ void FormWindow::fitScreen(QWidget* content, QVBoxLayout* outer) {
   // The closing buttons, the status line and the margins stay outside the
   // scrolled part.
   const int status = view_.status.empty() ? 0 : QFontMetrics(font()).height() + 10;
-  const int others = closing_->sizeHint().height() + status + 24;
+  const int others = closing_->sizeHint().height() + status + 14;
   std::sort(sheetRuns_.begin(), sheetRuns_.end(), [](const SheetRun& a, const SheetRun& b) {
     return a.height > b.height;
   });
@@ -126,7 +126,8 @@ void FormWindow::fitScreen(QWidget* content, QVBoxLayout* outer) {
   area->setWidgetResizable(true);
   area->setWidget(content);
   const int bar = area->verticalScrollBar()->sizeHint().width();
-  area->setMinimumSize(std::min(natural.width() + bar, room.width()), std::min(natural.height() + bar, room.height()));
+  // A little less than the room, for the layouts' own spacing around the area.
+  area->setMinimumSize(std::min(natural.width() + bar, room.width() - 8), std::min(natural.height() + bar, room.height() - 8));
   outer->addWidget(area, 1);
 }
 

@@ -50,7 +50,7 @@ PageList::PageList(const ui::ControlView& control, Sender send, std::function<vo
   table_->setWordWrap(false);
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
-  const int rowHeight = table_->fontMetrics().height() + 4;
+  const int rowHeight = table_->fontMetrics().height() + 3;
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(rowHeight);
 

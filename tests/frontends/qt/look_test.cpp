@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -34,6 +35,9 @@ struct Screen {
   const char* procedure;
   const char* title;
   ui::Request request = ui::Request::None;
+  // Too large for the screen at natural size even with its sheets side by
+  // side: the window scrolls.
+  bool scrolls = false;
 };
 
 // New windows join this table as they are built.
@@ -42,7 +46,7 @@ const Screen kScreens[] = {
     {"VELT1:FRMMVI", "Registro Control del Movimiento de Inventarios", ui::Request::Insert},
     {"VELT1:FRMMVM", "Registro del Movimiento de Inventario", ui::Request::Insert},
     {"VELT1:EXISTART", "Existencia de Articulos"},
-    {"VELT1:SLCARTSAI", "Existencias de Artículos Por Bodega"},
+    {"VELT1:SLCARTSAI", "Existencias de Artículos Por Bodega", ui::Request::None, true},
     {"VELT1:WINBALANCE", "Balance de Inventarios "},
     {"VELT1:WINCONSUMO", "Consumos de Articulo"},
     {"VELT1:SLCARTCOMSUMO", "Comsumo de Articulos"},
@@ -113,6 +117,7 @@ TEST_P(LookTest, EveryWindowReadsAsAWellMadeForm) {
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> faults = lookFaults(*window);
     EXPECT_TRUE(faults.empty()) << listed(faults);
+    EXPECT_EQ(window->findChild<QScrollArea*>(QStringLiteral("scroll")) != nullptr, screen.scrolls);
   }
 }
 

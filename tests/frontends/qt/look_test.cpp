@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTabWidget>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -117,6 +118,18 @@ TEST_P(LookTest, EveryWindowReadsAsAWellMadeForm) {
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> faults = lookFaults(*window);
     EXPECT_TRUE(faults.empty()) << listed(faults);
+    // Every tab that can be brought to the front reads as well.
+    for (QTabWidget* sheet : window->findChildren<QTabWidget*>()) {
+      for (int tab = 0; tab < sheet->count(); ++tab) {
+        if (!sheet->isVisible() || !sheet->isEnabled() || !sheet->isTabEnabled(tab) || tab == sheet->currentIndex()) {
+          continue;
+        }
+        sheet->setCurrentIndex(tab);
+        QTest::qWait(100);
+        const std::vector<std::string> onTab = lookFaults(*window);
+        EXPECT_TRUE(onTab.empty()) << sheet->tabText(tab).toStdString() << ":\n" << listed(onTab);
+      }
+    }
     EXPECT_EQ(window->findChild<QScrollArea*>(QStringLiteral("scroll")) != nullptr, screen.scrolls);
   }
 }

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "form_window.h"
@@ -39,6 +40,16 @@ bool ownsRow(Kind kind) {
 bool fillsSpace(Kind kind) { return kind == Kind::List || kind == Kind::Sheet || kind == Kind::Text; }
 
 }  // namespace
+
+void centreOn(QWidget& window, QWidget* parent) {
+  window.adjustSize();
+  const QRect screen = window.screen()->availableGeometry();
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(parent != nullptr && parent->isVisible() ? parent->frameGeometry().center() : screen.center());
+  frame.moveLeft(std::max(screen.left(), std::min(frame.left(), screen.right() - frame.width())));
+  frame.moveTop(std::max(screen.top(), std::min(frame.top(), screen.bottom() - frame.height())));
+  window.move(frame.topLeft());
+}
 
 bool FormWindow::isChildOf(int number, int parent) const { return control(number).parent == parent; }
 

@@ -25,6 +25,10 @@ namespace velt1::qt {
 
 class PageList;
 
+// Places a window centred on its parent (the screen when none), whole on
+// the screen.
+void centreOn(QWidget& window, QWidget* parent);
+
 class FormWindow : public QWidget {
  public:
   using Sender = std::function<void(ui::Input)>;

@@ -1,14 +1,11 @@
 #include "qt_display.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QObject>
-#include <QScreen>
 #include <QStringList>
 
 #include "form_window.h"
@@ -65,22 +62,6 @@ QWidget* QtDisplay::topWindowOf(std::thread::id thread) const {
   return mainWindow_.data();
 }
 
-namespace {
-
-// A window opens centred on its parent (the screen when none), whole on
-// the screen.
-void centre(QWidget& window, QWidget* parent) {
-  window.adjustSize();
-  const QRect screen = window.screen()->availableGeometry();
-  QRect frame = window.frameGeometry();
-  frame.moveCenter(parent != nullptr && parent->isVisible() ? parent->frameGeometry().center() : screen.center());
-  frame.moveLeft(std::max(screen.left(), std::min(frame.left(), screen.right() - frame.width())));
-  frame.moveTop(std::max(screen.top(), std::min(frame.top(), screen.bottom() - frame.height())));
-  window.move(frame.topLeft());
-}
-
-}  // namespace
-
 ui::WindowId QtDisplay::openWindow(const ui::WindowView& view) {
   ui::WindowId id = 0;
   {
@@ -101,7 +82,7 @@ ui::WindowId QtDisplay::openWindow(const ui::WindowView& view) {
     if (isPreview(view)) {
       w->showMaximized();
     } else {
-      centre(*w, parent);
+      centreOn(*w, parent);
       w->show();
     }
     w->raise();

@@ -183,7 +183,8 @@ int initCommand(int argc, char** argv) {
 bool pinToday(int& argc, char**& argv) {
   if (argc < 3 || std::string_view(argv[1]) != "--today") return true;
   int year = 0, month = 0, day = 0;
-  if (std::sscanf(argv[2], "%4d-%2d-%2d", &year, &month, &day) != 3 || velt1::makeDate(year, month, day) == 0) {
+  const bool read = std::sscanf(argv[2], "%4d-%2d-%2d", &year, &month, &day) == 3;
+  if (!read || year < 1801 || month < 1 || month > 12 || day < 1 || day > velt1::daysInMonth(year, month)) {
     std::fprintf(stderr, "velt1: --today espera una fecha AAAA-MM-DD: %s\n", argv[2]);
     return false;
   }

@@ -152,7 +152,10 @@ void FormWindow::layoutChildren(int parent, QBoxLayout* into) {
   // The buttons that end the window go to its bottom row.
   std::size_t closingFrom = kids.size();
   if (parent == 0) {
-    while (closingFrom > 0 && control(kids[closingFrom - 1]).kind == Kind::Button) --closingFrom;
+    while (closingFrom > 0 && control(kids[closingFrom - 1]).kind == Kind::Button &&
+           !isLookupButton(kids[closingFrom - 1])) {
+      --closingFrom;
+    }
   }
   Rows rows{into, container};
   QHBoxLayout* buttons = nullptr;

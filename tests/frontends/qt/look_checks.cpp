@@ -98,6 +98,27 @@ std::vector<std::string> promptFaults(qt::FormWindow& window) {
   return faults;
 }
 
+std::vector<std::string> lookupFaults(qt::FormWindow& window) {
+  std::vector<std::string> faults;
+  const auto& controls = window.view().controls;
+  for (const ui::ControlView& c : controls) {
+    QWidget* button = window.widget(c.number);
+    if (c.kind != Kind::Button || c.state.text != "..." || button == nullptr || !button->isVisible()) continue;
+    // The control before it in its group is the one it looks up for.
+    QWidget* field = nullptr;
+    for (int n = c.number - 1; n >= 1 && field == nullptr; --n) {
+      if (controls[static_cast<std::size_t>(n - 1)].parent == c.parent) field = window.widget(n);
+    }
+    if (field == nullptr || !field->isVisible()) continue;
+    const QRect at = placeOf(button, &window);
+    const QRect to = placeOf(field, &window);
+    if (at.center().y() < to.top() || at.center().y() > to.bottom() || at.left() < to.right()) {
+      faults.push_back(fmt::format("{} is not beside {}", nameOf(window, c.number), field->objectName().toStdString()));
+    }
+  }
+  return faults;
+}
+
 std::vector<std::string> clippedFaults(qt::FormWindow& window) {
   std::vector<std::string> faults;
   for (QLabel* label : window.findChildren<QLabel*>()) {
@@ -141,7 +162,7 @@ std::vector<std::string> disabledLookFaults(qt::FormWindow& window) {
 
 std::vector<std::string> lookFaults(qt::FormWindow& window) {
   std::vector<std::string> all;
-  for (auto check : {overlapFaults, promptFaults, clippedFaults, sizeFaults, disabledLookFaults}) {
+  for (auto check : {overlapFaults, promptFaults, lookupFaults, clippedFaults, sizeFaults, disabledLookFaults}) {
     for (std::string& fault : check(window)) all.push_back(std::move(fault));
   }
   return all;

@@ -1,7 +1,8 @@
 // What a clerk must be able to read on any window, as faults found on a
 // shown FormWindow: controls overlapping, prompts not on the row and to the
-// left of the control they label, texts clipped, a window larger than a
-// 1280×800 screen, disabled entries that look enabled.
+// left of the control they label, lookup buttons away from their entries,
+// texts clipped, a window larger than a 1280×800 screen, disabled entries
+// that look enabled.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ namespace velt1::test {
 
 std::vector<std::string> overlapFaults(qt::FormWindow& window);
 std::vector<std::string> promptFaults(qt::FormWindow& window);
+std::vector<std::string> lookupFaults(qt::FormWindow& window);
 std::vector<std::string> clippedFaults(qt::FormWindow& window);
 std::vector<std::string> sizeFaults(qt::FormWindow& window);
 std::vector<std::string> disabledLookFaults(qt::FormWindow& window);

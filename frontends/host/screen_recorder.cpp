@@ -62,8 +62,8 @@ ScreenRecorder::ScreenRecorder(std::string folder, ui::ScriptedDisplay& display)
   ready_ = !error && std::filesystem::is_directory(folder_, error);
   // Pictures are made without a display, whatever the session has, on a
   // screen of 1280×800 described in a folder of the recorder's own.
-  char screen[] = "/tmp/velt1-pantalla-XXXXXX";
-  if (ready_ && mkdtemp(screen) != nullptr) {
+  std::string screen = (std::filesystem::temp_directory_path(error) / "velt1-pantalla-XXXXXX").string();
+  if (ready_ && mkdtemp(screen.data()) != nullptr) {
     screenFolder_ = screen;
     qt::useOffscreenScreen(screenFolder_);
     qt_ = std::make_unique<Qt>();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include <QApplication>
@@ -12,10 +13,10 @@
 #include "screenshots.h"
 
 int main(int argc, char** argv) {
-  char screen[] = "/tmp/velt1-qt-tests-XXXXXX";
+  std::string screen = (std::filesystem::temp_directory_path() / "velt1-qt-tests-XXXXXX").string();
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   const bool offscreen = platform == nullptr || std::string_view(platform) == "offscreen";
-  const bool own = offscreen && mkdtemp(screen) != nullptr;
+  const bool own = offscreen && mkdtemp(screen.data()) != nullptr;
   if (own) velt1::qt::useOffscreenScreen(screen);
   int result = 0;
   {

@@ -66,6 +66,7 @@ void FormWindow::build() {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].widget != nullptr) applyState(static_cast<int>(i) + 1, view_.controls[i].state);
   }
+  hideEmptyGroups();
   fitScreen(content, outer);
   outer->addLayout(closing_);
   // Keys pressed while no control holds the focus.

@@ -143,6 +143,7 @@ void FormWindow::apply(const ui::WindowUpdate& update) {
   for (const auto& [number, state] : update.controls) {
     if (number >= 1 && number <= static_cast<int>(items_.size())) applyState(number, state);
   }
+  hideEmptyGroups();
   const int focus = update.focus;
   if (focus != view_.focus) {
     view_.focus = focus;
@@ -150,6 +151,20 @@ void FormWindow::apply(const ui::WindowUpdate& update) {
     if (target != nullptr && controlOf(QApplication::focusWidget()) != focus) target->setFocus(Qt::OtherFocusReason);
   }
   applying_ = false;
+}
+
+// A group all of whose controls are hidden is not drawn: an empty frame
+// tells the clerk nothing.
+void FormWindow::hideEmptyGroups() {
+  for (const ui::ControlView& group : view_.controls) {
+    Item& it = item(group.number);
+    if (group.kind != Kind::Group || it.outer == nullptr) continue;
+    bool anyShown = false;
+    for (const ui::ControlView& c : view_.controls) {
+      if (c.parent == group.number && !c.state.hidden) anyShown = true;
+    }
+    it.outer->setVisible(!group.state.hidden && anyShown);
+  }
 }
 
 void FormWindow::showPage(int number, const ui::ListPage& page) {

@@ -102,6 +102,7 @@ class FormWindow : public QWidget {
   QWidget* makePlain(int number, QWidget* container);
 
   void applyState(int number, const ui::ControlState& state);
+  void hideEmptyGroups();
   void applyCommon(int number, const ui::ControlState& state);
   void applyValue(int number, const ui::ControlState& state);
   void send(ui::Input input);

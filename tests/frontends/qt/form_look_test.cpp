@@ -1,7 +1,8 @@
 // How a built window looks apart from any procedure: numbers right-aligned,
 // read-only and disabled entries in the style's disabled look (even when
-// coloured), a run of prompts labelling the fields after it one each, and a
-// window opened centred on its parent.
+// coloured), a run of prompts labelling the fields after it one each, a
+// group drawn only while it shows a control, and a window opened centred on
+// its parent.
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,24 @@ TEST(FormLook, ReadOnlyAndDisabledEntriesLookDisabledEvenWhenColoured) {
   EXPECT_TRUE(disabledLookFaults(form).empty());
   EXPECT_EQ(code->palette().color(QPalette::Active, QPalette::Text), QColor(200, 0, 0));
   EXPECT_NE(code->palette().color(QPalette::Disabled, QPalette::Text), QColor(200, 0, 0));
+}
+
+TEST(FormLook, AGroupShowsOnlyWhileOneOfItsControlsShows) {
+  ui::WindowView view;
+  view.title = "Grupo";
+  view.controls = {control(1, Kind::Group, "?Convenio", "", "Convenio"), control(2, Kind::Check, "?Aplica", "", "Aplica"),
+                   control(3, Kind::Entry, "?Codigo", "@s10")};
+  view.controls[1].parent = 1;
+  view.controls[1].state.hidden = true;
+  qt::FormWindow form(view, [](const ui::Input&) {});
+  form.show();
+  ASSERT_TRUE(waitFor([&] { return form.isVisible(); }));
+  EXPECT_FALSE(form.widget(1)->isVisible());
+  ui::ControlState shown = view.controls[1].state;
+  shown.hidden = false;
+  form.apply({.title = "Grupo", .status = "", .focus = 0, .controls = {{2, shown}}});
+  EXPECT_TRUE(form.widget(1)->isVisible());
+  EXPECT_TRUE(form.widget(2)->isVisible());
 }
 
 TEST(FormLook, AWindowOpensCentredOnItsParent) {

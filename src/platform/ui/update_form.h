@@ -48,13 +48,15 @@ class UpdateForm : public WindowManager {
   KeyCode historyKey = kCtrlApostrophe;
 
   db::TableManager& primary() { return primary_; }
+  // The write of OK: BeforeInsert, BeforeUpdate or BeforeDelete, then the
+  // row. A form whose write belongs in a posting runs this inside it.
+  virtual Level WriteRecord();
   // True while OK re-accepts the entries, for TakeAccepted overrides that
   // act differently then.
   bool completing() const { return completing_; }
 
  private:
   Level completeEntries();
-  Level write();
   void rememberRow();
   Level recallHistory();
 

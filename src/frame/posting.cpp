@@ -68,6 +68,16 @@ bool endPosting(bool commit) {
   return committed;
 }
 
+// Drops the open posting, rolled back, without a word: the procedure is
+// being ended.
+void abandonPosting() {
+  PostingState& s = state();
+  s.work.reset();
+  s.owner = -1;
+  s.failed = false;
+  deferErrors(false);
+}
+
 }  // namespace
 
 std::chrono::milliseconds postingTimeout() { return std::chrono::milliseconds(timeoutMs.load()); }
@@ -93,7 +103,13 @@ Level post(const db::TableDef& table, std::string_view operation, std::initializ
   PostingState& s = state();
   if (s.work != nullptr) {
     // Part of a posting already open: its owner ends it.
-    const Level level = write();
+    Level level = Level::Fatal;
+    try {
+      level = write();
+    } catch (...) {
+      s.failed = true;
+      throw;
+    }
     if (level != Level::Benign) s.failed = true;
     return level;
   }
@@ -113,7 +129,13 @@ Level post(const db::TableDef& table, std::string_view operation, std::initializ
   s.table = &table;
   s.operation = operation;
   deferErrors(true);
-  const Level level = write();
+  Level level = Level::Fatal;
+  try {
+    level = write();
+  } catch (...) {
+    abandonPosting();
+    throw;
+  }
   if (level != Level::Benign || errorsKept()) {
     endPosting(false);
     return Level::Notify;
@@ -127,21 +149,16 @@ PostingHold::PostingHold() : depth_(++state().holds) {}
 PostingHold::~PostingHold() {
   if (finished_) return;
   PostingState& s = state();
-  if (s.work != nullptr && s.owner == depth_) {
-    s.work.reset();
-    s.owner = -1;
-    s.failed = false;
-    deferErrors(false);
-  }
+  if (s.work != nullptr && s.owner == depth_) abandonPosting();
   --s.holds;
 }
 
-bool PostingHold::finish() {
+bool PostingHold::finish(bool keep) {
   PostingState& s = state();
   finished_ = true;
   const bool mine = s.work != nullptr && s.owner == depth_;
   --s.holds;
-  return !mine || endPosting(true);
+  return !mine || endPosting(keep);
 }
 
 }  // namespace velt1::frame

@@ -61,9 +61,9 @@ class PostingHold {
   PostingHold(const PostingHold&) = delete;
   PostingHold& operator=(const PostingHold&) = delete;
 
-  // Commits or rolls back the posting begun inside; false when one was
-  // begun and did not commit (its failure has been shown).
-  bool finish();
+  // Commits the posting begun inside (rolls it back when something in it
+  // failed or `keep` is false); false when one was begun and did not commit.
+  bool finish(bool keep = true);
 
  private:
   int depth_;

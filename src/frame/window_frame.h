@@ -192,7 +192,8 @@ class ProcedureWindow : public Base {
   // The numbered run: with rights sum 0 every request becomes view; a
   // window opened to view calls nothing and answers Cancelled.
   // A posting the called procedure begins stays open through AfterRun and
-  // commits after it; when it does not commit the answer is Cancelled.
+  // commits after it when the procedure completed; when it does not commit
+  // the answer is Cancelled.
   ui::Response Run(unsigned short number, ui::Request asked) override {
     if (frame_.rightsSum() == 0) asked = ui::Request::View;
     BeforeRun(number, asked);
@@ -200,7 +201,7 @@ class ProcedureWindow : public Base {
     PostingHold hold;
     const ui::Response answer = Base::Run(number, asked);
     AfterRun(number, asked, answer);
-    return hold.finish() ? answer : ui::Response::Cancelled;
+    return hold.finish(answer == ui::Response::Completed) ? answer : ui::Response::Cancelled;
   }
 
   Level TakeWindowEvent() override {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "interfaces/qb40.h"
 #include "platform/db/database.h"
 #include "platform/ui/error_class.h"
+#include "support/gate.h"
 #include "support/signed_on_test.h"
 
 namespace velt1::test {
@@ -38,7 +40,9 @@ struct Posted {
 // makes of it: its header numbered from the series "MVM" (the header form),
 // then one line of `item` with the recomputation of its balance, held
 // together as the browse holds the line form's posting through its refresh.
-Posted postOne(const std::string& item, double quantity, bool exit) {
+// `beforeCommit` runs with the line's posting still open.
+Posted postOne(const std::string& item, double quantity, bool exit,
+               const std::function<void()>& beforeCommit = {}) {
   Posted posted;
   ui::ErrorClass* errors = frame::GlobalErrors();
   errors->ClearHistory();
@@ -87,6 +91,7 @@ Posted postOne(const std::string& item, double quantity, bool exit) {
       frame::failPosting();
     }
   }
+  if (beforeCommit) beforeCommit();
   posted.ok = hold.finish() && written == Level::Benign;
   posted.messages = errors->History();
   return posted;
@@ -195,6 +200,40 @@ TEST_P(PostingTest, APosterHeldPastTheTimeOutIsToldAndLeavesNothingWritten) {
   EXPECT_EQ(count("MVM"), 2);
   EXPECT_EQ(count("MVI"), engine() == Engine::Sqlite ? 2 : 3) << "a header is posted apart from its lines";
   EXPECT_EQ(std::stod(scalar("SELECT SUM(Q_INICIAL + EXIST) FROM SAI")), 8.0);
+}
+
+// PostgreSQL: while one posting on item X is open, a posting on item Y goes
+// through at once and one on X waits for it; both balances of X count.
+TEST_P(PostingTest, OnPostgresOtherItemsPostAtOnceAndTheSameItemWaits) {
+  if (engine() == Engine::Sqlite) GTEST_SKIP() << "SQLite has one writer at a time";
+  Gate recomputed;
+  Gate release;
+  Posted first, other, same;
+  std::thread holder([&] {
+    onThread([&] { first = postOne("X", 4, false, [&] {
+      recomputed.open();
+      release.wait();
+    }); });
+  });
+  recomputed.wait();
+  auto start = std::chrono::steady_clock::now();
+  onThread([&] { other = postOne("Y", 2, false); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "a posting on another item waited";
+  std::chrono::steady_clock::duration waited{};
+  std::thread second([&] {
+    const auto begun = std::chrono::steady_clock::now();
+    onThread([&] { same = postOne("X", 3, false); });
+    waited = std::chrono::steady_clock::now() - begun;
+  });
+  std::this_thread::sleep_for(500ms);
+  release.open();
+  holder.join();
+  second.join();
+  EXPECT_TRUE(first.ok && other.ok && same.ok)
+      << (other.messages.empty() ? std::string() : other.messages.back().text);
+  EXPECT_GE(waited, 400ms) << "the posting on the same item did not wait";
+  EXPECT_TRUE(mismatches().empty()) << ::testing::PrintToString(mismatches());
+  EXPECT_EQ(std::stod(scalar("SELECT SUM(Q_INICIAL + EXIST) FROM SAI WHERE ARTICULO = 'X'")), 7.0);
 }
 
 VELT1_ON_BOTH_ENGINES(PostingTest);

@@ -286,7 +286,7 @@ Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, Trc
   const std::string beforeItem = clip(group.text(PCTO::ARTICULO));
   const bool withBefore = kind == 2 && !beforeItem.empty();
   const Combination before = groupCombination(group, after.company, bodega, beforeItem);
-  return inTransaction(*conn, {&before, &after}, [&]() -> StoreResult {
+  return inTransaction(*conn, {withBefore ? &before : &after, &after}, [&]() -> StoreResult {
     if (withBefore && !(before == after)) {
       if (auto failed = recompute(*conn, before, from, nullptr, extras)) return failed;
     }

@@ -159,6 +159,36 @@ TEST_P(Transactions, OnPostgresOnlyTheRowsAndKeysTouchedAreHeld) {
   EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 3}));
 }
 
+// Two transactions that take each other's keys in turn: the engine gives
+// one up, and it answers Busy like any lock not granted.
+TEST_P(Transactions, OnPostgresADeadlockAnswersBusy) {
+  if (engine() == Engine::Sqlite) GTEST_SKIP() << "SQLite holds the whole file from the begin";
+  auto other = connect();
+  ASSERT_NE(other, nullptr);
+  const std::vector<std::string> first{"one"}, second{"two"};
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(5000)).ok());
+  ASSERT_TRUE(other->begin(kTables, milliseconds(5000)).ok());
+  ASSERT_TRUE(conn_->lockKeys("SAI", first).ok());
+  ASSERT_TRUE(other->lockKeys("SAI", second).ok());
+  db::DbError crossed;
+  std::thread waiting([&] {
+    crossed = other->lockKeys("SAI", first);
+    if (!crossed.ok()) other->rollback();
+  });
+  std::this_thread::sleep_for(milliseconds(200));
+  const db::DbError mine = conn_->lockKeys("SAI", second);
+  if (!mine.ok()) conn_->rollback();
+  waiting.join();
+  const db::DbError& refused = mine.ok() ? crossed : mine;
+  EXPECT_EQ(refused.status, db::Status::Busy) << refused.code << " " << refused.fileError;
+  EXPECT_TRUE(mine.ok() || crossed.ok()) << "one of the two goes on";
+  for (db::Connection* conn : {conn_.get(), other.get()}) {
+    if (conn->transactionDepth() > 0) {
+      EXPECT_TRUE(conn->commit().ok());
+    }
+  }
+}
+
 // A read left open outside a transaction holds a snapshot; a transaction
 // begun then still waits for the writer's lock instead of failing at once,
 // and the open read keeps its rows.

@@ -17,7 +17,7 @@ struct HostRun {
 };
 
 struct HostOptions {
-  std::filesystem::path cwd;      // the current folder when not empty
+  std::filesystem::path cwd;      // the current folder; a temporary one of the run's own when empty
   std::vector<std::string> env;   // "NAME=VALUE" added to (or replacing) this process's environment
   std::string input;              // standard input (a file, never a terminal)
   // When above zero, the program is killed (SIGKILL) if it still runs this

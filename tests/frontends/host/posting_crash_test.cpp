@@ -35,7 +35,9 @@ class PostingCrash : public EngineTest {
     conn_ = db::Connection::open(url(), error);
     ASSERT_NE(conn_, nullptr) << error.fileError;
     for (const char* sql :
-         {"INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION) VALUES ('EMP01', '01', '2024', '03', 'Marzo')",
+         {"INSERT INTO EPR (COMPANIA, NOMBRE) VALUES ('EMP01', 'Empresa Uno')",
+          "INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION) VALUES ('EMP01', '01', 'Principal')",
+          "INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION) VALUES ('EMP01', '01', '2024', '03', 'Marzo')",
           "INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR, SOL_CANTIDAD, TP_COSTO, "
           "IND_UNIDAD, CTL_EXIST) VALUES ('EMP01', '01', 'Entrada', '01', '1', 'DB', '1', 'U', '0', '0')",
           "INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND, TIPO) VALUES "

@@ -7,6 +7,7 @@
 #include "frame/activity_log.h"
 #include "frame/coded_entry.h"
 #include "frame/exports.h"
+#include "frame/posting.h"
 #include "frame/library.h"
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
@@ -547,7 +548,11 @@ class BrwMVIWindow : public frame::ProcedureWindow<ui::WindowManager> {
                               : lastRequest_ == ui::Request::Change ? 2
                                                                     : 3;
     const qb40::MVMRecord& line = qb40::buffers().MVM;
-    drom::SALDOARTAB(kind, group, LQTRA, LQTRC, LQSAI, LQMVM, 0, line.BODEGA.str(), line.ANO.str(), line.MES.str());
+    // Inside the line form's posting: a failed recomputation undoes the line.
+    if (drom::SALDOARTAB(kind, group, LQTRA, LQTRC, LQSAI, LQMVM, 0, line.BODEGA.str(), line.ANO.str(),
+                         line.MES.str()) != Level::Benign) {
+      frame::failPosting();
+    }
   }
 
   Locals& loc_;

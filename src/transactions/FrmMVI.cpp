@@ -6,6 +6,7 @@
 
 #include "frame/coded_entry.h"
 #include "frame/exports.h"
+#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
 #include "frame/window_frame.h"
@@ -124,6 +125,12 @@ class FrmMVIWindow : public frame::ProcedureWindow<ui::UpdateForm> {
       if (dateInPeriod()) window().display();
     }
     return ProcedureWindow::TakeAccepted();
+  }
+
+  // The header and the series number it draws commit together.
+  Level WriteRecord() override {
+    return frame::post(primary().table(), frame::operationOf(request), {"MVI", "GCSS"},
+                       [this] { return ProcedureWindow::WriteRecord(); });
   }
 
   Level BeforeInsert() override {

@@ -7,6 +7,7 @@
 
 #include "frame/coded_entry.h"
 #include "frame/exports.h"
+#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
 #include "frame/window_frame.h"
@@ -252,6 +253,13 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
       window().display();
     }
     return ProcedureWindow::TakeAccepted();
+  }
+
+  // The line is written in a posting that the browse's balance refresh
+  // joins: both commit together or neither does.
+  Level WriteRecord() override {
+    return frame::post(primary().table(), frame::operationOf(request), {"MVM", "SAI"},
+                       [this] { return ProcedureWindow::WriteRecord(); });
   }
 
   Level BeforeInsert() override {

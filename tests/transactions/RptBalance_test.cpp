@@ -287,6 +287,7 @@ TEST_P(RptBalanceTest, BusyBalancesStopTheRunBeforeAnythingIsDeleted) {
   // Another user's batch holds the balances.
   const std::vector<std::string> locked{"SAI"};
   ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
+  ASSERT_TRUE(conn_->lockTables(locked).ok());
   ui::Response response = ui::Response::None;
   user_.start([&response] {
     transactions::RptBalance();

@@ -31,8 +31,9 @@
 // - Each recomputation is three statements over the indexed rows of one
 //   combination (its earlier row, its lines summed per period, its stored
 //   periods) and one upsert of the rows it computed, in the caller's
-//   transaction when one is open, else in one of its own; SAI is locked for
-//   it, so two recomputations of one combination never interleave. A failed
+//   transaction when one is open, else in one of its own; its combinations
+//   are locked for it (combination_lock.h), so two recomputations of one
+//   combination never interleave. A failed
 //   read or write rolls the recomputation back and is reported through the
 //   thread's error manager.
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "components/drom/balance_store.h"
+#include "components/drom/combination_lock.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
@@ -172,9 +174,9 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
 
 // One recomputation of every combination in `work`, all or nothing: in the
 // caller's transaction when one is open (as a nested level), else in one of
-// its own; SAI locked for its length.
+// its own; its combinations locked to the end of the outermost transaction.
 template <class Work>
-Level inTransaction(db::Connection& conn, Work work) {
+Level inTransaction(db::Connection& conn, std::initializer_list<const Combination*> combinations, Work work) {
   const int depth = conn.transactionDepth();
   static const std::vector<std::string> kLocked{"SAI"};
   const db::DbError begun = conn.begin(kLocked, kLockTimeout);
@@ -182,7 +184,8 @@ Level inTransaction(db::Connection& conn, Work work) {
     report({"SAI", "update", begun});
     return Level::Fatal;
   }
-  StoreResult failed = work();
+  const db::DbError locked = detail::lockCombinations(conn, combinations);
+  StoreResult failed = locked.ok() ? work() : StoreResult(StoreFailure{"SAI", "update", locked});
   if (!failed) {
     const db::DbError committed = conn.commit();
     if (committed.ok()) return Level::Benign;
@@ -260,7 +263,7 @@ Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {
   if (conn == nullptr) return Level::Fatal;
   const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
   const Period from = periodOr(detail::periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
-  return inTransaction(*conn, [&] { return recompute(*conn, comb, from, nullptr, extrasOf(line)); });
+  return inTransaction(*conn, {&comb}, [&] { return recompute(*conn, comb, from, nullptr, extrasOf(line)); });
 }
 
 Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, TrcQueue& LQTRC, SaiQueue& LQSAI,
@@ -277,13 +280,13 @@ Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, Trc
   const RowExtras extras = extrasOf(line);
 
   if (anyPreloaded(LQTRA, LQTRC, LQSAI, LQMVM)) {
-    return inTransaction(*conn, [&] { return recompute(*conn, after, given, &LQSAI, extras); });
+    return inTransaction(*conn, {&after}, [&] { return recompute(*conn, after, given, &LQSAI, extras); });
   }
   const Period from = kind == 2 ? std::min(linePeriod, given) : linePeriod;
   const std::string beforeItem = clip(group.text(PCTO::ARTICULO));
   const bool withBefore = kind == 2 && !beforeItem.empty();
   const Combination before = groupCombination(group, after.company, bodega, beforeItem);
-  return inTransaction(*conn, [&]() -> StoreResult {
+  return inTransaction(*conn, {withBefore ? &before : &after, &after}, [&]() -> StoreResult {
     if (withBefore && !(before == after)) {
       if (auto failed = recompute(*conn, before, from, nullptr, extras)) return failed;
     }

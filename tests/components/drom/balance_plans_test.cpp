@@ -48,7 +48,9 @@ TEST_P(BalancePlans, ReadsSearchTheirIndexes) {
       {"lines per period", drom::detail::movesStatement(comb, period, false), "MVMLLAVECMB"},
       {"lines of one period", drom::detail::movesStatement(comb, period, true), "MVMLLAVECMB"},
       {"stored periods", drom::detail::storedStatement(comb, period, false), "SAILLAVECMB"},
-      {"balance row", drom::detail::rowStatement(comb, period), "SAILLAVE"},
+      {"stock of every combination", drom::detail::stockStatement("EMP1", "01", "A1", period, {}), "SAILLAVECMB"},
+      {"stock of one location",
+       drom::detail::stockStatement("EMP1", "01", "A1", period, {"", "", "", "U"}), "SAILLAVECMB"},
       {"consumption", drom::detail::consumptionStatement("EMP1", "01", "A1", {"2024", "01"}, period, true),
        "MVMLLAVEART"},
   };

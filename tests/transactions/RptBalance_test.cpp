@@ -22,6 +22,7 @@
 #include "components/nuv40/output_globals.h"
 #include "components/nuv40/security_admin.h"
 #include "frame/library_globals.h"
+#include "interfaces/drom.h"
 #include "interfaces/qb40.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/thread_state.h"
@@ -169,6 +170,48 @@ TEST_P(RptBalanceTest, AOneItemRebuildTouchesThatItemAlone) {
     ASSERT_EQ(run(), ui::Response::Completed);
     EXPECT_EQ(stocks(), (std::map<std::string, double>{
                             {"A 01 202402", 10}, {"B 01 202402", 5}, {"A 01 202403", 11}, {"B 01 202403", 42}}));
+  }
+}
+
+// The second stock pair follows the first through postings and both
+// rebuilds, carried rows included.
+TEST_P(RptBalanceTest, TheSecondStockPairEqualsTheFirstAfterPostingsAndRebuilds) {
+  const auto post = [this](const std::string& item, const std::string& period, const std::string& dbcr,
+                           double quantity) {
+    line(item, period, dbcr, quantity);
+    qb40::MVMRecord& m = qb40::buffers().MVM;
+    m = qb40::MVMRecord{};
+    m.COMPANIA = "EMP1";
+    m.BODEGA = "01";
+    m.ANO = period.substr(0, 4);
+    m.MES = period.substr(4);
+    m.ARTICULO = item;
+    drom::stockQueryGroup().clear();
+    ASSERT_EQ(drom::SALDOART(1, drom::stockQueryGroup(), 0), Level::Benign);
+  };
+  const auto unequal = [this] {
+    auto rows = conn_->query("SELECT COUNT(*), SUM(CASE WHEN Q_INICIALR = Q_INICIAL AND EXIST_R = EXIST THEN 0 "
+                             "ELSE 1 END) FROM SAI");
+    EXPECT_TRUE(rows->next());
+    EXPECT_GE(rows->integer(0), 3) << "the rows to compare";
+    return rows->integer(1);
+  };
+  for (int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+    exec("DELETE FROM SAI");
+    exec("DELETE FROM MVM");
+    mode(value);
+    post("A", "202402", "DB", 8);
+    post("B", "202402", "DB", 5);
+    post("A", "202403", "CR", 3);
+    EXPECT_EQ(unequal(), 0);
+    // Stale figures that the rebuild of March replaces; B is carried.
+    exec("UPDATE SAI SET Q_INICIAL = 40, Q_INICIALR = 41 WHERE ANO = '2024' AND MES = '03'");
+    ASSERT_EQ(run(), ui::Response::Completed);
+    EXPECT_EQ(stocks(), (std::map<std::string, double>{
+                            {"A 01 202402", 8}, {"B 01 202402", 5}, {"A 01 202403", 5}, {"B 01 202403", 5}}));
+    EXPECT_EQ(unequal(), 0);
   }
 }
 

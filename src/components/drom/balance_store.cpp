@@ -1,6 +1,7 @@
 // The statements of the stock functions. Each one is ranged on the whole
 // combination and then on the period, so the engines walk MVMLLAVECMB or
-// SAILLAVECMB and touch only the rows of that combination.
+// SAILLAVECMB and touch only the rows of that combination. Their texts are
+// composed once per shape and kept.
 #include "components/drom/balance_store.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <tuple>
 
 #include "components/drom/period_balances.h"
-
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/ui/error_class.h"

@@ -3,10 +3,11 @@
 // a list (its first page), moving to its last page and locating a value in
 // the middle, on a small table and on a large one.
 //   browse_bench [small large]    (10,000 and 10,000,000 rows unless given)
-// Each figure is the median of many runs; it is printed beside the bare
+// Each figure is the median of many runs, taken in turn with the bare
 // statement that reads the same rows (prepared once, then bound and read
-// through the engine's own library), with their ratio (goal: within 2) and
-// the ratio of the large table to the small one (goal: flat).
+// through the engine's own library); it is printed beside it, with their
+// ratio (goal: within 2) and the ratio of the large table to the small one
+// (goal: flat).
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -18,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -69,16 +72,22 @@ constexpr const char* kFrom = "SELECT * FROM LST WHERE GRP = $1 AND CODE >= $2 O
 
 std::string code(long long i) { return fmt::format("C{:08}", i); }
 
-// Microseconds of one run, the median of `runs`.
-double median(int runs, const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
+// Microseconds of one run of each, the medians of `runs`: the two run in
+// turn, so that a busy moment of the machine falls on both alike.
+std::pair<double, double> medians(int runs, const std::function<void()>& ours, const std::function<void()>& bare) {
+  std::vector<double> a, b;
+  const auto time = [](const std::function<void()>& run) {
     const auto start = Clock::now();
     run();
-    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
+  for (int i = 0; i < runs; ++i) {
+    a.push_back(time(ours));
+    b.push_back(time(bare));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 void checkPage(int rows) {
@@ -259,25 +268,25 @@ Figures measure(Engine& engine, long long rows) {
   ui::WindowManager frame(window);
   const std::string middle = code(rows / 2);
   Figures f{};
+  engine.openBare();
   // Opening: a new browse on the list and its first page.
-  f.open = median(kRuns, [&] {
-    ui::BrowseClass list(frame, "?List", manager);
-    setUpList(list, false);
-  });
+  std::tie(f.open, f.bareOpen) = medians(
+      kRuns,
+      [&] {
+        ui::BrowseClass list(frame, "?List", manager);
+        setUpList(list, false);
+      },
+      [&] { engine.barePage(0, ""); });
   ui::BrowseClass list(frame, "?List", manager);
   setUpList(list, true);
-  f.last = median(kRuns, [&] { list.toLast(); });
-  f.locate = median(kRuns, [&] { list.locate(middle); });
+  std::tie(f.last, f.bareLast) = medians(kRuns, [&] { list.toLast(); }, [&] { engine.barePage(1, ""); });
+  std::tie(f.locate, f.bareLocate) =
+      medians(kRuns, [&] { list.locate(middle); }, [&] { engine.barePage(2, middle); });
   if (list.current() == nullptr || record.CODE.str() != middle) {
     std::fprintf(stderr, "locate missed %s\n", middle.c_str());
   }
-  db::closeThreadConnection();
-
-  engine.openBare();
-  f.bareOpen = median(kRuns, [&] { engine.barePage(0, ""); });
-  f.bareLast = median(kRuns, [&] { engine.barePage(1, ""); });
-  f.bareLocate = median(kRuns, [&] { engine.barePage(2, middle); });
   engine.closeBare();
+  db::closeThreadConnection();
   engine.remove();
   return f;
 }

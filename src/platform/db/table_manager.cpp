@@ -325,7 +325,7 @@ Level TableManager::nextKeyed() {
     const std::string sql = fmt::format("SELECT * FROM {}{}{} ORDER BY {} {}", table_.sqlName,
                                         where.empty() ? "" : " WHERE ", where, order,
                                         conn->dialect().limit(walk.pageSize));
-    walk.page = conn->query(sql, params);
+    walk.page = conn->queryPage(sql, params);
     walk.rowsInPage = 0;
     if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");
   }

@@ -292,8 +292,11 @@ Figures measure(Engine& engine, long long rows) {
 }
 
 void print(const char* what, double small, double smallBare, double large, double largeBare) {
-  std::printf("  %-10s %9.1f us (bare %7.1f, ratio %5.2f) | %9.1f us (bare %7.1f, ratio %5.2f) | large/small %5.2f\n",
-              what, small, smallBare, small / smallBare, large, largeBare, large / largeBare, large / small);
+  std::printf(
+      "  %-10s %9.1f us (bare %7.1f, ratio %5.2f) | %9.1f us (bare %7.1f, ratio %5.2f) | large/small %5.2f "
+      "(bare %5.2f)\n",
+      what, small, smallBare, small / smallBare, large, largeBare, large / largeBare, large / small,
+      largeBare / smallBare);
 }
 
 void report(Engine& engine, long long smallRows, long long largeRows) {

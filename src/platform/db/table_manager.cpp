@@ -116,7 +116,16 @@ Level TableManager::takeRow(const Rows& rows) {
   return Level::Benign;
 }
 
-void TableManager::rememberRow() { rowIdentity_ = keyValues(identifyingColumns(table_)); }
+void TableManager::rememberRow() {
+  // Most tables have an identity: its value alone, in the vector already held.
+  if (table_.identity >= 0) {
+    const ColumnDef& column = table_.columns[static_cast<std::size_t>(table_.identity)];
+    rowIdentity_.resize(1);
+    rowIdentity_.front() = column.access.get(record_, column.type);
+    return;
+  }
+  rowIdentity_ = keyValues(identifyingColumns(table_));
+}
 
 Level TableManager::fetch(const KeyDef& key) { return readKeyed(key, true); }
 Level TableManager::tryFetch(const KeyDef& key) { return readKeyed(key, false); }

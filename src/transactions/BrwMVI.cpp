@@ -86,6 +86,7 @@ constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Entry, .name = "?GLO:ANO", .use = "LOC:Ano", .picture = "@s4"},
     {.kind = Kind::Entry, .name = "?GLO:MES", .use = "LOC:Mes", .picture = "@s2"},
     {.kind = Kind::Button, .name = "?CallLookup", .text = "..."},
+    {.kind = Kind::Prompt, .name = "?GLO:CIAUSR:Prompt", .text = "Compañía :"},
     {.kind = Kind::String, .name = "?GLO:CIAUSR", .use = "LOC:Compania", .picture = "@s20"},
     {.kind = Kind::String, .text = "Visualizar con Velt1:BrwMVI (e)"},
     {.kind = Kind::List, .name = "?Browse:1", .columns = kHeaderColumns, .rows = 8},

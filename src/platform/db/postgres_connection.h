@@ -37,6 +37,7 @@ class PostgresConnection final : public Connection {
   DbError execute(std::string_view sql, std::span<const Value> params = {},
                   std::int64_t* rowsAffected = nullptr) override;
   std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) override;
+  std::unique_ptr<Rows> queryPage(std::string_view sql, std::span<const Value> params) override;
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
   DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;

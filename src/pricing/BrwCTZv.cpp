@@ -28,9 +28,9 @@ constexpr ui::ListColumnDef kHeaderColumns[] = {
     {.header = "Fecha", .picture = "@d6."},
     {.header = "Descuento (%)", .picture = "@n5.1"},
     {.header = "Nro de Personas", .picture = "@n5.1"},
-    {.header = "Cotización", .picture = "@n15.2", .group = "Totales"},
-    {.header = "Menos Descuento", .picture = "@n15.2", .group = "Totales"},
-    {.header = "Por Persona", .picture = "@n15.2", .group = "Totales"},
+    {.header = "Cotización", .picture = "@n-15.2", .group = "Totales"},
+    {.header = "Menos Descuento", .picture = "@n-15.2", .group = "Totales"},
+    {.header = "Por Persona", .picture = "@n-15.2", .group = "Totales"},
     {.header = "Consecutivo", .picture = "@s40", .width = 0},
     {.header = "Compañía", .picture = "@s20", .width = 0},
 };
@@ -66,11 +66,11 @@ constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Sheet, .name = "?Sheet2"},
     {.kind = Kind::Tab, .name = "?Tab:4", .text = "Items de Cotización", .parent = "?Sheet2"},
     {.kind = Kind::Prompt, .text = "Total Cotización :", .parent = "?Tab:4"},
-    {.kind = Kind::String, .use = "CTZ:TOTAL_CTZ", .picture = "@n15.2", .parent = "?Tab:4"},
+    {.kind = Kind::String, .use = "CTZ:TOTAL_CTZ", .picture = "@n-15.2", .parent = "?Tab:4"},
     {.kind = Kind::Prompt, .text = "Total menos Descuento :", .parent = "?Tab:4"},
-    {.kind = Kind::String, .use = "CTZ:TOTAL_DESC", .picture = "@n15.2", .parent = "?Tab:4"},
+    {.kind = Kind::String, .use = "CTZ:TOTAL_DESC", .picture = "@n-15.2", .parent = "?Tab:4"},
     {.kind = Kind::Prompt, .text = "Total por Persona :", .parent = "?Tab:4"},
-    {.kind = Kind::String, .use = "CTZ:TOTAL_PERS", .picture = "@n15.2", .parent = "?Tab:4"},
+    {.kind = Kind::String, .use = "CTZ:TOTAL_PERS", .picture = "@n-15.2", .parent = "?Tab:4"},
     {.kind = Kind::List, .name = "?Browse:2", .parent = "?Tab:4", .columns = kItemColumns, .rows = 8},
     {.kind = Kind::Button, .name = "?Insert:2", .text = "&Insertar", .parent = "?Tab:4"},
     {.kind = Kind::Button, .name = "?Change:2", .text = "&Cambiar", .parent = "?Tab:4"},
@@ -147,12 +147,16 @@ class BrwCTZvWindow : public frame::ProcedureWindow<ui::WindowManager> {
   }
 
   // The totals step, inside the form's posting: a failed sum or update
-  // undoes what the form wrote, so the totals always match the items.
+  // undoes what the form wrote, so the totals always match the items. (A
+  // discount above 100 gives negative totals: they show with their sign.)
   void AfterRun(unsigned short number, ui::Request, ui::Response answer) override {
     if (number != kHeaderForm && number != kItemForm) return;
     if (answer != ui::Response::Completed) return;
     const qb40::CTZRecord& header = qb40::buffers().CTZ;
     if (!RecalcularCotizacion(header.CNSCTZ.str(), header.PORC_DSCTO, header.TASA_MORA)) frame::failPosting();
+    // The header form's list refreshes itself; after an item the headers
+    // are read again for their new totals.
+    if (number == kItemForm) headers_->refresh();
   }
 
  private:

@@ -31,8 +31,6 @@ constexpr ui::ListColumnDef kHeaderColumns[] = {
     {.header = "Cotización", .picture = "@n-15.2", .group = "Totales"},
     {.header = "Menos Descuento", .picture = "@n-15.2", .group = "Totales"},
     {.header = "Por Persona", .picture = "@n-15.2", .group = "Totales"},
-    {.header = "Consecutivo", .picture = "@s40", .width = 0},
-    {.header = "Compañía", .picture = "@s20", .width = 0},
 };
 
 constexpr ui::ListColumnDef kItemColumns[] = {
@@ -42,7 +40,6 @@ constexpr ui::ListColumnDef kItemColumns[] = {
     {.header = "Cantidad", .picture = "@n12.2"},
     {.header = "Precio", .picture = "@n12.2"},
     {.header = "Valor Unitario", .picture = "@n13.2"},
-    {.header = "Cotización", .picture = "@s40", .width = 0},
 };
 
 constexpr ui::ControlDef kControls[] = {
@@ -134,12 +131,16 @@ class BrwCTZvWindow : public frame::ProcedureWindow<ui::WindowManager> {
       headers_->AddLocator(ui::LocatorKind::Entry, o.entry);
     }
     for (const char* column : {"BODEGA", "NRO_CTZ", "IDTERCERO", "COMPRADOR", "F_EMISION", "PORC_DSCTO", "TASA_MORA",
-                               "TOTAL_CTZ", "TOTAL_DESC", "TOTAL_PERS", "CNSCTZ", "COMPANIA"}) {
+                               "TOTAL_CTZ", "TOTAL_DESC", "TOTAL_PERS"}) {
       headers_->AddField(column);
     }
+    // Unseen: the key and the company of the row.
+    headers_->AddField("CNSCTZ");
+    headers_->AddField("COMPANIA");
     items_->AddSortOrder("CTZILLAVE");
     items_->AddRange(*headers_, ui::ColumnPairs{{"CNSCTZ", "CNSCTZ"}});
     items_->AddLocator(ui::LocatorKind::Step, {}, "ITEM_CTZ");
+    // The six columns, then the key unseen.
     for (const char* column :
          {"ITEM_CTZ", "ARTICULO", "DESCRIPCION", "Q_COTIZ", "Q_OFRECIDA", "PCIO_UNT_OFR", "CNSCTZ"}) {
       items_->AddField(column);

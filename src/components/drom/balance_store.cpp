@@ -141,37 +141,71 @@ Period periodOf(std::string_view year, std::string_view month) {
   return Period{leftZeros(trim(year), 4), leftZeros(trim(month), 2)};
 }
 
+namespace {
+
+void takePrevious(db::Rows& rows, std::optional<Balance>& found) {
+  found.reset();
+  if (rows.next()) {
+    found = Balance{{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4), rows.real(5)};
+  }
+}
+
+void takeMoves(db::Rows& rows, std::vector<PeriodMoves>& moves) {
+  moves.clear();
+  while (rows.next()) moves.push_back({{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4)});
+}
+
+void takePeriods(db::Rows& rows, std::vector<Period>& periods) {
+  periods.clear();
+  while (rows.next()) periods.push_back({rows.text(0), rows.text(1)});
+}
+
+}  // namespace
+
 StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
                             std::optional<Balance>& found) {
-  found.reset();
   const Statement st = previousStatement(comb, before);
-  auto rows = conn.query(st.text, st.params);
-  if (rows->next()) {
-    found = Balance{{rows->text(0), rows->text(1)}, rows->real(2), rows->real(3), rows->real(4), rows->real(5)};
-  }
+  auto rows = conn.read(st.text, st.params);
+  takePrevious(*rows, found);
   if (!rows->error().ok()) return failure("SAI", "next", rows->error());
   return std::nullopt;
 }
 
 StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                         std::vector<PeriodMoves>& moves) {
-  moves.clear();
   const Statement st = movesStatement(comb, from, onlyFrom);
-  auto rows = conn.query(st.text, st.params);
-  while (rows->next()) {
-    moves.push_back({{rows->text(0), rows->text(1)}, rows->real(2), rows->real(3), rows->real(4)});
-  }
+  auto rows = conn.read(st.text, st.params);
+  takeMoves(*rows, moves);
   if (!rows->error().ok()) return failure("MVM", "next", rows->error());
   return std::nullopt;
 }
 
 StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                           std::vector<Period>& periods) {
-  periods.clear();
   const Statement st = storedStatement(comb, from, onlyFrom);
-  auto rows = conn.query(st.text, st.params);
-  while (rows->next()) periods.push_back({rows->text(0), rows->text(1)});
+  auto rows = conn.read(st.text, st.params);
+  takePeriods(*rows, periods);
   if (!rows->error().ok()) return failure("SAI", "next", rows->error());
+  return std::nullopt;
+}
+
+StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
+                            bool withPrevious, std::optional<Balance>& previous, std::vector<PeriodMoves>& moves,
+                            std::vector<Period>& periods) {
+  const Statement movesSt = movesStatement(comb, from, onlyFrom);
+  const Statement storedSt = storedStatement(comb, from, onlyFrom);
+  const Statement previousSt = withPrevious ? previousStatement(comb, from) : Statement{};
+  std::vector<db::Read> reads{{movesSt.text, movesSt.params}, {storedSt.text, storedSt.params}};
+  if (withPrevious) reads.push_back({previousSt.text, previousSt.params});
+  auto rows = conn.read(reads);
+  takeMoves(*rows[0], moves);
+  if (!rows[0]->error().ok()) return failure("MVM", "next", rows[0]->error());
+  takePeriods(*rows[1], periods);
+  if (!rows[1]->error().ok()) return failure("SAI", "next", rows[1]->error());
+  if (withPrevious) {
+    takePrevious(*rows[2], previous);
+    if (!rows[2]->error().ok()) return failure("SAI", "next", rows[2]->error());
+  }
   return std::nullopt;
 }
 
@@ -179,7 +213,7 @@ StoreResult readBalanceRow(db::Connection& conn, const Combination& comb, const 
                            qb40::SAIRecord& row, bool& found) {
   const db::TableDef& table = qb40::tableOf<qb40::SAIRecord>();
   const Statement st = rowStatement(comb, period);
-  auto rows = conn.query(st.text, st.params);
+  auto rows = conn.read(st.text, st.params);
   found = rows->next();
   if (found) {
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
@@ -222,7 +256,8 @@ StoreResult writeBalances(db::Connection& conn, const Combination& comb, const R
         " ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO,"
         " GRUPO, SUBGRUPO, LOTENROINTERNO) DO UPDATE SET Q_INICIAL = excluded.Q_INICIAL,"
         " EXIST = excluded.EXIST, COSTO_I = excluded.COSTO_I, COSTO = excluded.COSTO";
-    const db::DbError error = conn.execute(st.text, st.params);
+    // Its outcome comes with the level's commit (or the next statement).
+    const db::DbError error = conn.executeDeferred(st.text, st.params);
     if (!error.ok()) return failure("SAI", "update", error);
   }
   return std::nullopt;
@@ -233,7 +268,7 @@ StoreResult consumption(db::Connection& conn, const std::string& company, const 
                         double& sum) {
   sum = 0;
   const Statement st = consumptionStatement(company, warehouse, item, first, last, value);
-  auto rows = conn.query(st.text, st.params);
+  auto rows = conn.read(st.text, st.params);
   if (rows->next()) sum = rows->real(0);
   if (!rows->error().ok()) {
     sum = 0;

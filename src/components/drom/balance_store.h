@@ -108,6 +108,13 @@ StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Per
 StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                           std::vector<Period>& periods);
 
+// The reads of one recomputation in one go: the lines summed per period and
+// the stored periods, as periodMoves and storedPeriods give them, and with
+// withPrevious the earlier row, as previousBalance gives it.
+StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
+                            bool withPrevious, std::optional<Balance>& previous, std::vector<PeriodMoves>& moves,
+                            std::vector<Period>& periods);
+
 // The combination's balance row of the period, whole, into `row`.
 StoreResult readBalanceRow(db::Connection& conn, const Combination& comb, const Period& period,
                            qb40::SAIRecord& row, bool& found);

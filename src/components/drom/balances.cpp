@@ -145,13 +145,11 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
   const bool onlyFrom = preload != nullptr;
   std::optional<Balance> previous;
   if (preload != nullptr) previous = preloadedPrevious(*preload, comb, from);
-  if (!previous) {
-    if (auto failed = detail::previousBalance(conn, comb, from, previous)) return failed;
-  }
   std::vector<PeriodMoves> moves;
-  if (auto failed = detail::periodMoves(conn, comb, from, onlyFrom, moves)) return failed;
   std::vector<Period> periods;
-  if (auto failed = detail::storedPeriods(conn, comb, from, onlyFrom, periods)) return failed;
+  if (auto failed = detail::readCombination(conn, comb, from, onlyFrom, !previous, previous, moves, periods)) {
+    return failed;
+  }
   if (!previous && moves.empty() && periods.empty()) return std::nullopt;
 
   periods.push_back(from);

@@ -37,12 +37,16 @@ class PostgresConnection final : public Connection {
   DbError execute(std::string_view sql, std::span<const Value> params = {},
                   std::int64_t* rowsAffected = nullptr) override;
   std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) override;
+  using Connection::read;
+  std::vector<std::unique_ptr<Rows>> read(std::span<const Read> reads) override;
+  DbError executeDeferred(std::string_view sql, std::span<const Value> params) override;
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
   DbError commit() override;
   DbError rollback() override;
   int transactionDepth() const override { return depth_; }
   std::uint64_t rowsFetched() const override { return rowsFetched_; }
+  Traffic traffic() const override { return traffic_; }
 
   // For PostgresRows.
   DbError fetch(const std::string& cursor, PgResult& batch);
@@ -71,6 +75,11 @@ class PostgresConnection final : public Connection {
     std::string sql;
     int depth = -1;
   };
+  // A write held for the next round trip (see executeDeferred).
+  struct Deferred {
+    std::string sql;
+    std::vector<Value> params;
+  };
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -84,6 +93,16 @@ class PostgresConnection final : public Connection {
   void addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void settlePending(const PgPipeline& pipeline, const std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void flushPending();
+  // The held writes, as prepared statements in the pipeline's open segment;
+  // they leave the queue whatever their outcome.
+  std::vector<std::pair<std::string, std::size_t>> addDeferred(PgPipeline& pipeline);
+  DbError deferredOutcome(const PgPipeline& pipeline, const std::vector<std::pair<std::string, std::size_t>>& steps);
+  // Adds a prepared statement's steps (the prepare when it is new); answers
+  // the step of its execution.
+  std::size_t addStatement(PgPipeline& pipeline, const std::string& sql, const PgParams& values, int paramCount,
+                           std::size_t& prepareAt, bool& fresh);
+  // Sends the pipeline and reads its results, counting the traffic.
+  bool send(PgPipeline& pipeline);
   Prepared* preparedFor(std::string_view sql, bool& fresh);
   void dropPrepared(std::string_view sql);
   bool reconnect(DbError& error);
@@ -103,6 +122,8 @@ class PostgresConnection final : public Connection {
   std::uint64_t clock_ = 0;
   std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> prepared_;
   std::vector<Pending> pending_;
+  std::vector<Deferred> deferred_;
+  Traffic traffic_;
   std::vector<PostgresRows*> openRows_;
 };
 

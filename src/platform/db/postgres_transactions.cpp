@@ -83,6 +83,8 @@ DbError PostgresConnection::commit() {
 
 DbError PostgresConnection::rollback() {
   if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+  // Writes still held belong to the level undone.
+  deferred_.clear();
   if (depth_ > 1 && PQstatus(conn_) == CONNECTION_OK) {
     const DbError error =
         control({"ROLLBACK TO SAVEPOINT " + levelSavepoint(depth_), "RELEASE SAVEPOINT " + levelSavepoint(depth_)});

@@ -96,6 +96,7 @@ DbError SqliteConnection::execute(std::string_view sql, std::span<const Value> p
   DbError error;
   SqliteStatement* statement = statements_.acquire(sql, error);
   if (statement == nullptr) return error;
+  ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, false);
   if (error.ok()) {
@@ -116,6 +117,7 @@ std::unique_ptr<Rows> SqliteConnection::query(std::string_view sql, std::span<co
   DbError error;
   SqliteStatement* statement = statements_.acquire(sql, error);
   if (statement == nullptr) return std::make_unique<SqliteRows>(std::move(error));
+  ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, true);
   if (!error.ok()) {
@@ -127,12 +129,21 @@ std::unique_ptr<Rows> SqliteConnection::query(std::string_view sql, std::span<co
   return rows;
 }
 
+std::vector<std::unique_ptr<Rows>> SqliteConnection::read(std::span<const Read> reads) {
+  // The file is local: each read is an ordinary query, its statement kept.
+  std::vector<std::unique_ptr<Rows>> rows;
+  rows.reserve(reads.size());
+  for (const Read& one : reads) rows.push_back(query(one.sql, one.params));
+  return rows;
+}
+
 DbError SqliteConnection::insertReturning(std::string_view sql, std::span<const Value> params,
                                           std::int64_t& identity) {
   identity = 0;
   DbError error;
   SqliteStatement* statement = statements_.acquire(sql, error);
   if (statement == nullptr) return error;
+  ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, false);
   if (error.ok()) {

@@ -406,6 +406,7 @@ void benchPostgres() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string only = argc > 1 ? argv[1] : "";
   velt1::GLO::CIAUSR.set("EMPRESA1");
   velt1::GLO::BODEGA.set("01");

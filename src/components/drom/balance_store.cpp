@@ -28,31 +28,55 @@ std::string leftZeros(std::string s, std::size_t width) {
   return s;
 }
 
+// The leading columns of an index and their bound values, for a row
+// comparison with the period appended.
+struct KeyPrefix {
+  std::string columns;
+  std::string values;
+  void add(std::string_view column, const std::string& placeholder) {
+    columns += (columns.empty() ? "" : ", ") + std::string(column);
+    values += (values.empty() ? "" : ", ") + placeholder;
+  }
+};
+
 // "COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3 AND …" for MVM (lines)
-// or SAI (balances), whose branch columns differ in name.
-void whereCombination(Statement& st, const Combination& comb, bool lines) {
+// or SAI (balances), whose branch columns differ in name; answers the
+// columns in the order of MVMLLAVECMB and SAILLAVECMB.
+KeyPrefix whereCombination(Statement& st, const Combination& comb, bool lines) {
   const auto& names = lines ? kLineColumns : kBalanceColumns;
   const std::string* values[] = {&comb.sucursal, &comb.area, &comb.seccion, &comb.ubicacion,
                                  &comb.dpto,     &comb.ccosto, &comb.grupo,  &comb.subgrupo};
-  st.text += " WHERE COMPANIA = " + st.bind(comb.company);
-  st.text += " AND BODEGA = " + st.bind(comb.warehouse);
-  st.text += " AND ARTICULO = " + st.bind(comb.item);
-  for (std::size_t i = 0; i < std::size(names); ++i) {
-    st.text += fmt::format(" AND {} = {}", names[i], st.bind(*values[i]));
-  }
-  st.text += " AND LOTENROINTERNO = " + st.bind(comb.batch);
+  KeyPrefix key;
+  const auto equal = [&](std::string_view column, const std::string& value) {
+    const std::string placeholder = st.bind(value);
+    st.text += fmt::format("{} {} = {}", key.columns.empty() ? " WHERE" : " AND", column, placeholder);
+    key.add(column, placeholder);
+  };
+  equal("COMPANIA", comb.company);
+  equal("BODEGA", comb.warehouse);
+  equal("ARTICULO", comb.item);
+  for (std::size_t i = 0; i < std::size(names); ++i) equal(names[i], *values[i]);
+  equal("LOTENROINTERNO", comb.batch);
+  return key;
 }
 
-// " AND <the period compared with p>": comparison is "=", ">=", "<" or "<=".
-void andPeriod(Statement& st, const Period& p, std::string_view comparison) {
+// " AND <the period compared with p>": comparison is "=", ">=", "<" or
+// "<=". The period is compared as the tail of the key's row, which only the
+// index leading with that key can range: the planner never trades it for an
+// index of the period alone, even when its statistics hold a period as empty
+// that has filled since.
+void andPeriod(Statement& st, const KeyPrefix& key, const Period& p, std::string_view comparison) {
+  const std::string ano = st.bind(p.ano);
+  const std::string mes = st.bind(p.mes);
+  const auto compare = [&](std::string_view op) {
+    st.text += fmt::format(" AND ({}, ANO, MES) {} ({}, {}, {})", key.columns, op, key.values, ano, mes);
+  };
   if (comparison == "=") {
-    st.text += " AND ANO = " + st.bind(p.ano);
-    st.text += " AND MES = " + st.bind(p.mes);
-    return;
+    compare(">=");
+    compare("<=");
+  } else {
+    compare(comparison);
   }
-  const char strict = comparison[0];  // '>' or '<'
-  st.text += fmt::format(" AND (ANO {} {} OR (ANO = {} AND MES {} {}))", strict, st.bind(p.ano), st.bind(p.ano),
-                         comparison, st.bind(p.mes));
 }
 
 StoreFailure failure(std::string_view table, std::string_view operation, const db::DbError& error) {
@@ -86,8 +110,8 @@ std::string Statement::bind(double value) {
 
 Statement previousStatement(const Combination& comb, const Period& before) {
   Statement st{"SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI", {}};
-  whereCombination(st, comb, false);
-  andPeriod(st, before, "<");
+  const KeyPrefix key = whereCombination(st, comb, false);
+  andPeriod(st, key, before, "<");
   st.text += " ORDER BY ANO DESC, MES DESC LIMIT 1";
   return st;
 }
@@ -98,16 +122,16 @@ Statement movesStatement(const Combination& comb, const Period& from, bool onlyF
                " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
                " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM",
                {}};
-  whereCombination(st, comb, true);
-  andPeriod(st, from, onlyFrom ? "=" : ">=");
+  const KeyPrefix key = whereCombination(st, comb, true);
+  andPeriod(st, key, from, onlyFrom ? "=" : ">=");
   st.text += " GROUP BY ANO, MES ORDER BY ANO, MES";
   return st;
 }
 
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom) {
   Statement st{"SELECT ANO, MES FROM SAI", {}};
-  whereCombination(st, comb, false);
-  andPeriod(st, from, onlyFrom ? "=" : ">=");
+  const KeyPrefix key = whereCombination(st, comb, false);
+  andPeriod(st, key, from, onlyFrom ? "=" : ">=");
   st.text += " ORDER BY ANO, MES";
   return st;
 }
@@ -120,19 +144,23 @@ Statement rowStatement(const Combination& comb, const Period& period) {
     st.text += table.columns[i].sqlName;
   }
   st.text += " FROM SAI";
-  whereCombination(st, comb, false);
-  andPeriod(st, period, "=");
+  const KeyPrefix key = whereCombination(st, comb, false);
+  andPeriod(st, key, period, "=");
   return st;
 }
 
 Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
                                const Period& first, const Period& last, bool value) {
   Statement st{fmt::format("SELECT SUM({}) FROM MVM", value ? "COSTO_TOTAL" : "Q_MVMES"), {}};
-  st.text += " WHERE COMPANIA = " + st.bind(company);
-  st.text += " AND BODEGA = " + st.bind(warehouse);
-  st.text += " AND ARTICULO = " + st.bind(item);
-  andPeriod(st, first, ">=");
-  andPeriod(st, last, "<=");
+  KeyPrefix key;
+  for (const auto& [column, v] : {std::pair<std::string_view, const std::string*>{"COMPANIA", &company},
+                                  {"BODEGA", &warehouse}, {"ARTICULO", &item}}) {
+    const std::string placeholder = st.bind(*v);
+    st.text += fmt::format("{} {} = {}", key.columns.empty() ? " WHERE" : " AND", column, placeholder);
+    key.add(column, placeholder);
+  }
+  andPeriod(st, key, first, ">=");
+  andPeriod(st, key, last, "<=");
   st.text += " AND DB_CR = 'CR'";
   return st;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "components/qb40/tables.h"
+#include "platform/db/migrate.h"
 #include "platform/db/record_sql.h"
 
 namespace velt1::qb40 {
@@ -85,6 +86,7 @@ InitReport initDatabase(db::Connection& connection, bool demo) {
   if (!report.error.ok()) return report;
   report.error = fillDatabase(connection, demo, report);
   if (report.error.ok()) report.error = connection.commit();
+  if (report.error.ok()) report.error = db::refreshStatistics(connection);
   if (!report.error.ok()) {
     connection.rollback();
     const db::DbError error = report.error;

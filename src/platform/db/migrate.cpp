@@ -316,4 +316,12 @@ UpgradeReport upgradeSchema(Connection& connection, const std::vector<const Tabl
   return report;
 }
 
+DbError refreshStatistics(Connection& connection, std::initializer_list<std::string_view> tables) {
+  if (tables.size() == 0) return connection.execute("ANALYZE");
+  for (std::string_view table : tables) {
+    if (DbError error = connection.execute(fmt::format("ANALYZE {}", table)); !error.ok()) return error;
+  }
+  return {};
+}
+
 }  // namespace velt1::db

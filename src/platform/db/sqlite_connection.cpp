@@ -5,6 +5,7 @@
 
 #include "platform/core/text.h"
 #include "platform/db/engine_support.h"
+#include "platform/db/sqlite_checkpointer.h"
 #include "platform/db/sqlite_rows.h"
 
 namespace velt1::db {
@@ -64,11 +65,14 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, DbError& error, 
 }
 
 SqliteConnection::SqliteConnection(sqlite3* db, const ConnectOptions& options)
-    : db_(db), options_(options), statements_(db) {}
+    : db_(db), options_(options), statements_(db) {
+  SqliteCheckpoints::attach(db_);
+}
 
 SqliteConnection::~SqliteConnection() {
   while (!openRows_.empty()) openRows_.back()->detach();
   statements_.clear();
+  SqliteCheckpoints::detach(db_);
   sqlite3_close(db_);
 }
 

@@ -10,7 +10,8 @@
 // round trips) per posting, and on PostgreSQL N concurrent posters on
 // different items, each with its own connection.
 //
-//   posting_bench [sqlite|postgres]   (both without an argument)
+//   posting_bench [sqlite|postgres [LINES]]   (both engines without an
+//   argument; LINES held instead of the default sizes)
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -351,13 +352,13 @@ void printRatios(const Run& ours, const Run& bare) {
               bare.roundTrips > 0 ? ours.roundTrips / bare.roundTrips : 0.0);
 }
 
-void benchSqlite() {
+void benchSqlite(const std::vector<int>& sizes) {
   std::printf("Posting %d transactions of %d lines with their balances, SQLite\n", kTransactions,
               kLinesPerTransaction);
   printHeading();
   std::string folder = (std::filesystem::temp_directory_path() / "velt1-bench-posting.XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) return;
-  for (const int lines : {100'000, 1'000'000}) {
+  for (const int lines : sizes) {
     const std::string file = velt1::bench::writeLinesDatabase(
         folder + "/posting.db", velt1::qb40::allTables(), lines, historyLine, kBalancesOfHistory);
     const Run ours = oursOnOneThread("sqlite:" + file);
@@ -370,7 +371,7 @@ void benchSqlite() {
   std::filesystem::remove_all(folder);
 }
 
-void benchPostgres() {
+void benchPostgres(int lines) {
   std::printf("Posting %d transactions of %d lines with their balances, PostgreSQL\n", kTransactions,
               kLinesPerTransaction);
   const velt1::bench::PgBenchCluster cluster;
@@ -378,7 +379,7 @@ void benchPostgres() {
     std::printf("  PostgreSQL is not available\n");
     return;
   }
-  constexpr int kLines = 100'000;
+  const int kLines = lines;
   printHeading();
   if (!fillPostgres(cluster.conninfo(), kLines)) return;
   const Run ours = oursOnOneThread(cluster.conninfo());
@@ -410,7 +411,10 @@ int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
   velt1::GLO::CIAUSR.set("EMPRESA1");
   velt1::GLO::BODEGA.set("01");
-  if (only.empty() || only == "sqlite") benchSqlite();
-  if (only.empty() || only == "postgres") benchPostgres();
+  const int lines = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (only.empty() || only == "sqlite") {
+    benchSqlite(lines > 0 ? std::vector<int>{lines} : std::vector<int>{100'000, 1'000'000});
+  }
+  if (only.empty() || only == "postgres") benchPostgres(lines > 0 ? lines : 100'000);
   return 0;
 }

@@ -13,7 +13,7 @@ namespace velt1::db {
 class SqliteCheckpoints {
  public:
   static constexpr int kPages = 1000;
-  static constexpr int kLimit = 16 * kPages;
+  static constexpr int kLimit = 4 * kPages;
 
   // Takes over the connection's checkpoints (SQLite's automatic one is
   // replaced); a file without a name (in memory) keeps the automatic one.

@@ -1,5 +1,6 @@
-// A throwaway PostgreSQL cluster for one benchmark run, started and removed
-// by the tests' own script in a temporary folder of its own.
+// A throwaway PostgreSQL cluster for a benchmark: started in a temporary
+// folder by the tests' own cluster script, stopped and removed with the
+// object.
 #pragma once
 
 #include <string>
@@ -8,13 +9,15 @@ namespace velt1::bench {
 
 class PgBenchCluster {
  public:
-  // Starts the cluster; conninfo() stays empty when PostgreSQL is not there.
+  // Starts the cluster; without PostgreSQL, available() is false and the
+  // reason has been printed.
   PgBenchCluster();
-  // Stops the cluster and removes its folder.
   ~PgBenchCluster();
   PgBenchCluster(const PgBenchCluster&) = delete;
   PgBenchCluster& operator=(const PgBenchCluster&) = delete;
 
+  bool available() const { return !conninfo_.empty(); }
+  // libpq connection settings of the cluster's database.
   const std::string& conninfo() const { return conninfo_; }
 
  private:

@@ -375,10 +375,7 @@ void benchPostgres(int lines) {
   std::printf("Posting %d transactions of %d lines with their balances, PostgreSQL\n", kTransactions,
               kLinesPerTransaction);
   const velt1::bench::PgBenchCluster cluster;
-  if (cluster.conninfo().empty()) {
-    std::printf("  PostgreSQL is not available\n");
-    return;
-  }
+  if (!cluster.available()) return;
   const int kLines = lines;
   printHeading();
   if (!fillPostgres(cluster.conninfo(), kLines)) return;

@@ -24,7 +24,9 @@ constexpr std::string_view kHelp =
     "Uso: velt1 [--database URL]          (escritorio)\n"
     "     velt1 --help | --version\n"
     "     velt1 init [--database URL] [--demo]\n"
-    "     velt1 run PROCEDIMIENTO --script ARCHIVO [opciones de ingreso]\n"
+    "     velt1 run PROCEDIMIENTO [--script ARCHIVO] [--request PEDIDO] [--where COL=VALOR]...\n"
+    "               [opciones de ingreso]\n"
+    "     velt1 run --list | --help\n"
     "     velt1 admin add-user|set-password|grant|revoke ...\n"
     "\n"
     "Control de inventarios.\n"
@@ -44,7 +46,11 @@ constexpr std::string_view kHelp =
     "              --demo          agrega los datos de demostracion y el usuario demo\n"
     "                              (clave de VELT1_PASSWORD, o generada y mostrada)\n"
     "  run         ejecuta un procedimiento guiado por un guion de lineas JSON\n"
+    "              (velt1 run --help muestra los pasos del guion con un ejemplo de cada uno)\n"
     "              --database URL, --user, --company, --warehouse, --site, --year, --month\n"
+    "              --request insert|change|delete|view  abre un formulario por si solo\n"
+    "              --where [TABLA:]COLUMNA=VALOR        la fila que lee (se repite)\n"
+    "              --list      muestra los procedimientos exportados con su menu y titulo\n"
     "              --timeout SEGUNDOS (por omision 10); la clave en VELT1_PASSWORD\n"
     "              --screenshots CARPETA  guarda cada ventana y mensaje como PNG\n"
     "  admin       usuarios y derechos (velt1 admin sin argumentos muestra su uso)\n"
@@ -189,6 +195,6 @@ int main(int argc, char** argv) {
   if (arg == "init") return initCommand(argc, argv);
   if (arg == "run") return velt1::host::runCommand(argc, argv);
   if (arg == "admin") return velt1::host::adminCommand(argc, argv);
-  std::fprintf(stderr, "velt1: opcion desconocida: %s\n\n", argv[1]);
+  std::fprintf(stderr, "velt1: %s desconocida: %s\n\n", arg.starts_with("-") ? "opcion" : "orden", argv[1]);
   return usage(stderr, 2);
 }

@@ -1,22 +1,26 @@
 #include "run_command.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "frame/exports.h"
 #include "platform/ui/scripted_display.h"
 #include "platform/core/text.h"
 #include "platform/ui/scripted_user.h"
+#include "platform/ui/thread_state.h"
+#include "run_rows.h"
 #include "script.h"
+#include "script_player.h"
 #include "sign_on.h"
 #ifdef VELT1_HAS_QT
 #include "screen_recorder.h"
@@ -25,22 +29,65 @@
 namespace velt1::host {
 namespace {
 
-using Json = nlohmann::json;
-
 struct RunOptions {
   std::string procedure;
   std::string script;
   std::string database = "sqlite:velt1.db";
   std::string user, company, warehouse, site, year, month;
   std::string screenshots;  // folder of the pictures; none when empty
+  std::string request;      // insert, change, delete or view; none when empty
+  std::vector<std::string> where;
   int timeoutSeconds = 10;
+  bool list = false;
+  bool help = false;
 };
 
 constexpr std::string_view kUsage =
-    "Uso: velt1 run PROCEDIMIENTO --script ARCHIVO [--database URL] [--user USUARIO]\n"
-    "                [--company EMPRESA] [--warehouse BODEGA] [--site SEDE] [--year ANO]\n"
-    "                [--month MES] [--timeout SEGUNDOS] [--screenshots CARPETA]\n"
+    "Uso: velt1 run PROCEDIMIENTO [--script ARCHIVO] [--request insert|change|delete|view]\n"
+    "                [--where [TABLA:]COLUMNA=VALOR]... [--database URL] [--user USUARIO]\n"
+    "                [--company EMPRESA] [--warehouse BODEGA] [--site SEDE] [--year AAAA]\n"
+    "                [--month MM] [--timeout SEGUNDOS] [--screenshots CARPETA]\n"
+    "     velt1 run --list | --help\n"
     "La clave del usuario se toma de la variable de entorno VELT1_PASSWORD.\n";
+
+constexpr std::string_view kHelp =
+    "\n"
+    "Ejecuta un procedimiento exportado como lo haria una persona, guiado por un\n"
+    "guion de lineas JSON, y escribe una linea JSON por ventana, mensaje y\n"
+    "comprobacion. Termina con 0 (todo se cumplio), 1 (algo fallo, o el\n"
+    "procedimiento siguio abierto despues del ultimo paso), 2 (argumentos o guion\n"
+    "no validos, con su linea), 3 (se agoto la espera) o 4 (ingreso rechazado).\n"
+    "\n"
+    "Opciones:\n"
+    "  --list              muestra cada procedimiento exportado con su menu y titulo\n"
+    "  --request PEDIDO    insert, change, delete o view: el pedido a un formulario\n"
+    "  --where COL=VALOR   la fila que el formulario cambia, borra o ve, por sus\n"
+    "                      columnas (se repite); TABLA:COL=VALOR lee la fila que un\n"
+    "                      llamador dejaria en su tabla (--where MVI:CNSMVI=7, el\n"
+    "                      encabezado de una linea); ninguna fila o varias: salida 2\n"
+    "  --timeout SEGUNDOS  espera maxima de cada paso (10)\n"
+    "  --screenshots DIR   guarda cada ventana y mensaje como PNG numerado\n"
+    "\n"
+    "Pasos del guion, uno por linea:\n"
+    "  {\"window\":\"TITULO\"}                     espera la ventana\n"
+    "      {\"window\":\"Movimiento de Inventarios\"}\n"
+    "  {\"set\":\"?CONTROL\",\"value\":\"TEXTO\"}      escribe en un control y lo deja\n"
+    "      {\"set\":\"?GLO:MES\",\"value\":\"03\"}\n"
+    "  {\"press\":\"?CONTROL\"}                    pulsa un boton\n"
+    "      {\"press\":\"?Insert:3\"}\n"
+    "  {\"select\":\"?LISTA\",\"row\":N}            elige la fila N de la pagina visible\n"
+    "      {\"select\":\"?Browse:1\",\"row\":1}\n"
+    "  {\"key\":\"TECLA\"}                         pulsa una tecla\n"
+    "      {\"key\":\"Ctrl+'\"}\n"
+    "  {\"message\":\"TEXTO\",\"answer\":\"BOTON\"}   responde el mensaje (\"|\" separa lineas)\n"
+    "      {\"message\":\"Fecha No esta en el Período\",\"answer\":\"Ok\"}\n"
+    "  {\"expect\":\"?CONTROL\",\"text\":\"...\"}     comprueba texto, hidden, disabled, required\n"
+    "      {\"expect\":\"?MVI:TRANS\",\"text\":\"01\",\"disabled\":false}\n"
+    "  {\"rows\":\"?LISTA\",\"count\":N}            comprueba cuantas filas muestra la lista\n"
+    "      {\"rows\":\"?Browse:1\",\"count\":2}\n"
+    "  {\"close\":true}                          cierra la ventana actual\n"
+    "      {\"close\":true}\n"
+    "Botones: Ok, Yes, No, Cancel, Abort, Retry, Ignore (o Aceptar, Si, No, Cancelar...).\n";
 
 int badArguments(const std::string& message) {
   std::fprintf(stderr, "velt1 run: %s\n%.*s", message.c_str(), static_cast<int>(kUsage.size()), kUsage.data());
@@ -68,26 +115,29 @@ bool readOptions(int argc, char** argv, RunOptions& options, std::string& error)
     else if (arg == "--year") ok = value(options.year);
     else if (arg == "--month") ok = value(options.month);
     else if (arg == "--screenshots") ok = value(options.screenshots);
+    else if (arg == "--request") ok = value(options.request);
+    else if (arg == "--where") ok = value(options.where.emplace_back());
+    else if (arg == "--list") options.list = true;
+    else if (arg == "--help" || arg == "-h") options.help = true;
     else if (arg == "--timeout") {
       std::string seconds;
       ok = value(seconds);
       if (ok) {
         options.timeoutSeconds = std::atoi(seconds.c_str());
         if (options.timeoutSeconds <= 0) {
-          error = "--timeout espera un numero de segundos";
+          error = "--timeout espera un número de segundos";
           return false;
         }
       }
     } else if (!arg.starts_with("--") && options.procedure.empty()) {
       options.procedure = std::string(arg);
     } else {
-      error = "argumento no valido: " + std::string(arg);
+      error = "argumento no válido: " + std::string(arg);
       return false;
     }
     if (!ok) return false;
   }
-  if (options.procedure.empty()) error = "falta el procedimiento";
-  else if (options.script.empty()) error = "falta --script ARCHIVO";
+  if (options.procedure.empty() && !options.list && !options.help) error = "falta el procedimiento";
   return error.empty();
 }
 
@@ -99,140 +149,75 @@ SignOnOutcome signOnAs(const RunOptions& options) {
   return signOn(request);
 }
 
-void print(const Json& line) {
-  std::printf("%s\n", line.dump().c_str());
-  std::fflush(stdout);
+int listProcedures() {
+  for (const frame::ExportInfo& e : frame::exportedProcedures()) {
+    std::printf("%-22s %-14s %s\n", e.name.c_str(), e.subsystem.c_str(), e.title.c_str());
+  }
+  return 0;
 }
 
-const char* iconName(ui::Icon icon) {
-  switch (icon) {
-    case ui::Icon::Stop: return "stop";
-    case ui::Icon::Question: return "question";
-    case ui::Icon::Exclamation: return "exclamation";
-    case ui::Icon::Information: return "information";
-    default: return "none";
+bool parseRequest(const std::string& name, ui::Request& request) {
+  struct Named {
+    const char* name;
+    ui::Request request;
+  };
+  static constexpr Named kRequests[] = {{"insert", ui::Request::Insert},
+                                        {"change", ui::Request::Change},
+                                        {"delete", ui::Request::Delete},
+                                        {"view", ui::Request::View}};
+  for (const Named& n : kRequests) {
+    if (lower(trim(name)) == n.name) {
+      request = n.request;
+      return true;
+    }
   }
+  return false;
 }
 
-// Plays the steps against the running procedure. Answers the exit code.
-class Player {
- public:
-  // `shoot` runs after each step that may change a screen, and while a
-  // message waits for its answer.
-  Player(ui::ScriptedUser& user, const std::string& failure, std::function<void()> shoot)
-      : user_(user), failure_(failure), shoot_(std::move(shoot)) {}
-
-  int play(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-      line_ = step.line;
-      if (!perform(step)) {
-        print({{"line", step.line}, {"error", failure_}});
-        return waits(step) ? 3 : 1;
-      }
-      if (step.kind != StepKind::Expect && step.kind != StepKind::Rows) shoot();
+// The --where conditions, checked against the declared tables. The form's
+// own row is read only to change, delete or view it.
+bool readConditions(const RunOptions& options, const frame::ExportInfo& procedure, ui::Request request,
+                    std::vector<RowCondition>& conditions, std::string& error) {
+  for (const std::string& argument : options.where) {
+    RowCondition& condition = conditions.emplace_back();
+    if (!parseCondition(argument, procedure.table, condition, error)) return false;
+    if (condition.table == procedure.table && request == ui::Request::Insert) {
+      error = "--where " + argument + ": un registro nuevo no se lee de " + condition.table +
+              "; use --request change, delete o view";
+      return false;
     }
-    return failed_ ? 1 : 0;
   }
+  return true;
+}
 
- private:
-  void shoot() {
-    if (shoot_) shoot_();
-  }
-
-  static bool waits(const Step& step) {
-    return step.kind == StepKind::Window || step.kind == StepKind::Message || step.kind == StepKind::Close;
-  }
-
-  bool perform(const Step& step) {
-    switch (step.kind) {
-      case StepKind::Window:
-        if (!user_.waitWindow(step.target)) return false;
-        print({{"line", line_}, {"opened", user_.title()}});
-        return true;
-      case StepKind::Set: return user_.type(step.target, step.value);
-      case StepKind::Press: return user_.press(step.target);
-      case StepKind::Select: return user_.chooseRow(step.target, step.number);
-      case StepKind::Key: return user_.pressKey(step.key);
-      case StepKind::Message: return answerMessage(step);
-      case StepKind::Expect: return expect(step);
-      case StepKind::Rows: {
-        const int count = static_cast<int>(user_.rows(step.target).size());
-        if (user_.failed()) return false;
-        check(count == step.number, {{"rows", step.target}, {"count", count}, {"expected", step.number}});
-        return true;
-      }
-      case StepKind::Close: {
-        const std::string title = user_.title();
-        if (!user_.closeWindow() || !user_.waitClosed()) return false;
-        print({{"line", line_}, {"closed", title}});
-        return true;
-      }
-    }
+bool readSteps(const RunOptions& options, std::vector<Step>& steps) {
+  if (options.script.empty()) return true;
+  std::ifstream in(options.script);
+  if (!in) {
+    badArguments("no se pudo leer el guion " + options.script);
     return false;
   }
+  ScriptError scriptError;
+  if (readScript(in, steps, scriptError)) return true;
+  std::fprintf(stderr, "velt1 run: %s, línea %d: %s\n", options.script.c_str(), scriptError.line,
+               scriptError.message.c_str());
+  printLine({{"line", scriptError.line}, {"error", scriptError.message}});
+  return false;
+}
 
-  bool answerMessage(const Step& step) {
-    const auto seen = user_.waitMessage();
-    if (!seen) return false;
-    shoot();
-    std::string expected = step.target;
-    for (char& c : expected) {
-      if (c == '|') c = '\n';
-    }
-    Json buttons = Json::array();
-    for (unsigned b = 1; b <= ui::kButtonCancel; b <<= 1) {
-      if ((seen->buttons & b) != 0) buttons.push_back(buttonName(b));
-    }
-    check(seen->text == expected, {{"message", seen->text},
-                                   {"caption", seen->caption},
-                                   {"icon", iconName(seen->icon)},
-                                   {"buttons", buttons},
-                                   {"answer", step.value}});
-    return user_.answer(parseButton(step.value));
+// The request, the rows and the steps of the run; an exit code when one of
+// them is not valid, else 0.
+int readRun(const RunOptions& options, ui::Request& request, std::vector<RowCondition>& conditions,
+            std::vector<Step>& steps) {
+  const std::optional<frame::ExportInfo> procedure = frame::exportInfo(options.procedure);
+  if (!procedure) return badArguments("procedimiento desconocido: " + options.procedure);
+  if (!options.request.empty() && !parseRequest(options.request, request)) {
+    return badArguments("--request espera insert, change, delete o view: " + options.request);
   }
-
-  bool expect(const Step& step) {
-    Json line{{"expect", step.target}};
-    bool held = true;
-    if (step.text) {
-      const std::string actual = user_.text(step.target);
-      line["text"] = actual;
-      held = held && actual == *step.text;
-    }
-    if (step.hidden) {
-      const bool actual = user_.hidden(step.target);
-      line["hidden"] = actual;
-      held = held && actual == *step.hidden;
-    }
-    if (step.disabled) {
-      const bool actual = user_.disabled(step.target);
-      line["disabled"] = actual;
-      held = held && actual == *step.disabled;
-    }
-    if (step.required) {
-      const bool actual = user_.required(step.target);
-      line["required"] = actual;
-      held = held && actual == *step.required;
-    }
-    if (user_.failed()) return false;
-    check(held, std::move(line));
-    return true;
-  }
-
-  // Prints an expectation with its outcome and remembers a failed one.
-  void check(bool held, Json line) {
-    line["line"] = line_;
-    line["ok"] = held;
-    if (!held) failed_ = true;
-    print(line);
-  }
-
-  ui::ScriptedUser& user_;
-  const std::string& failure_;
-  std::function<void()> shoot_;
-  int line_ = 0;
-  bool failed_ = false;
-};
+  std::string error;
+  if (!readConditions(options, *procedure, request, conditions, error)) return badArguments(error);
+  return readSteps(options, steps) ? 0 : 2;
+}
 
 }  // namespace
 
@@ -240,25 +225,28 @@ int runCommand(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!readOptions(argc, argv, options, error)) return badArguments(error);
-  const frame::Procedure procedure = frame::findExport(options.procedure);
-  if (procedure == nullptr) return badArguments("procedimiento desconocido: " + options.procedure);
-
-  std::ifstream in(options.script);
-  if (!in) return badArguments("no se pudo leer el guion " + options.script);
-  std::vector<Step> steps;
-  ScriptError scriptError;
-  if (!readScript(in, steps, scriptError)) {
-    std::fprintf(stderr, "velt1 run: %s, linea %d: %s\n", options.script.c_str(), scriptError.line,
-                 scriptError.message.c_str());
-    print({{"line", scriptError.line}, {"error", scriptError.message}});
-    return 2;
+  if (options.help) {
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+    std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+    return 0;
   }
+  if (options.list) return listProcedures();
+  const frame::Procedure procedure = frame::findExport(options.procedure);
+  ui::Request request = ui::Request::None;
+  std::vector<RowCondition> conditions;
+  std::vector<Step> steps;
+  if (const int refused = readRun(options, request, conditions, steps); refused != 0) return refused;
 
   const SignOnOutcome signedOn = signOnAs(options);
   if (signedOn.status != SignOnStatus::Ok) {
     std::fprintf(stderr, "velt1 run: %s\n", signedOn.message.c_str());
     return 4;
   }
+  // Declared before the scripted user, whose end waits for the procedure's
+  // thread that uses them.
+  std::promise<std::string> prepared;
+  std::future<std::string> rowsRead = prepared.get_future();
+  std::atomic<ui::Response> answered{ui::Response::None};
   std::string failure;
   ui::ScriptedUser user([&failure](const std::string& message) { failure = message; },
                         std::chrono::seconds(options.timeoutSeconds));
@@ -271,12 +259,29 @@ int runCommand(int argc, char** argv) {
   }
   std::function<void()> shoot = recorder ? std::function<void()>([&recorder] { recorder->shoot(); }) : nullptr;
 #else
-  if (!options.screenshots.empty()) return badArguments("--screenshots necesita el escritorio (Qt), que no se compilo");
+  if (!options.screenshots.empty()) return badArguments("--screenshots necesita el escritorio (Qt), que no se compiló");
   std::function<void()> shoot;
 #endif
-  user.start([procedure] { procedure(); });
-  Player player(user, failure, shoot);
-  return player.play(steps);
+  // The rows are read on the procedure's thread, whose buffers it uses; the
+  // procedure starts only when each was found.
+  user.start([&, procedure] {
+    const std::string problem = readRows(conditions);
+    prepared.set_value(problem);
+    if (!problem.empty()) return;
+    ui::threadState().GlobalRequest = request;
+    procedure();
+    answered = ui::threadState().GlobalResponse;
+  });
+  if (const std::string problem = rowsRead.get(); !problem.empty()) {
+    std::fprintf(stderr, "velt1 run: %s\n", problem.c_str());
+    return 2;
+  }
+  ScriptPlayer player(user, failure, shoot, std::chrono::seconds(options.timeoutSeconds));
+  const int status = player.play(steps);
+  if (const ui::Response response = answered; response != ui::Response::None) {
+    printLine({{"response", response == ui::Response::Completed ? "Completed" : "Cancelled"}});
+  }
+  return status;
 }
 
 }  // namespace velt1::host

@@ -1,5 +1,9 @@
 #include "script.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/text.h"
@@ -10,10 +14,29 @@ namespace {
 
 using Json = nlohmann::json;
 
+// More rows than any list shows on a page or holds in a script's count.
+constexpr int kMostRows = 1000000;
+
 std::optional<std::string> textMember(const Json& step, const char* name) {
   const auto it = step.find(name);
   if (it == step.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
+}
+
+// A whole number member from `low` to `high`; nullopt when missing, not
+// whole or out of that range (never wrapped into it).
+std::optional<int> intMember(const Json& step, const char* name, int low, int high) {
+  const auto it = step.find(name);
+  if (it == step.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto n = it->get<std::uint64_t>();
+    if (n < static_cast<std::uint64_t>(std::max(low, 0)) || n > static_cast<std::uint64_t>(high)) return std::nullopt;
+    return static_cast<int>(n);
+  }
+  if (!it->is_number_integer()) return std::nullopt;
+  const auto n = it->get<std::int64_t>();
+  if (n < low || n > high) return std::nullopt;
+  return static_cast<int>(n);
 }
 
 std::optional<bool> boolMember(const Json& step, const char* name, bool& bad) {
@@ -59,11 +82,12 @@ bool readStep(const Json& json, Step& step, std::string& error) {
     auto c = need("select");
     if (!c) return false;
     step.target = *c;
-    if (!json.contains("row") || !json["row"].is_number_integer() || json["row"].get<int>() < 1) {
-      error = "\"row\" debe ser un numero de fila desde 1";
+    const auto row = intMember(json, "row", 1, kMostRows);
+    if (!row) {
+      error = fmt::format("\"row\" debe ser un número de fila de 1 a {}", kMostRows);
       return false;
     }
-    step.number = json["row"].get<int>();
+    step.number = *row;
   } else if (json.contains("key")) {
     step.kind = StepKind::Key;
     auto k = need("key");
@@ -82,7 +106,7 @@ bool readStep(const Json& json, Step& step, std::string& error) {
     step.target = *m;
     step.value = *a;
     if (parseButton(*a) == 0) {
-      error = "boton desconocido: " + *a;
+      error = "botón desconocido: " + *a;
       return false;
     }
   } else if (json.contains("expect")) {
@@ -105,15 +129,16 @@ bool readStep(const Json& json, Step& step, std::string& error) {
     auto c = need("rows");
     if (!c) return false;
     step.target = *c;
-    if (!json.contains("count") || !json["count"].is_number_integer() || json["count"].get<int>() < 0) {
-      error = "\"count\" debe ser un numero";
+    const auto count = intMember(json, "count", 0, kMostRows);
+    if (!count) {
+      error = fmt::format("\"count\" debe ser un número de filas de 0 a {}", kMostRows);
       return false;
     }
-    step.number = json["count"].get<int>();
+    step.number = *count;
   } else if (json.contains("close")) {
     step.kind = StepKind::Close;
   } else {
-    error = "paso desconocido";
+    error = "orden desconocida: " + (json.empty() ? std::string("{}") : json.begin().key());
     return false;
   }
   return true;
@@ -130,7 +155,7 @@ bool readScript(std::istream& in, std::vector<Step>& steps, ScriptError& error) 
     step.line = line;
     std::string message;
     if (json.is_discarded()) {
-      message = "no es JSON valido";
+      message = "no es JSON válido";
     } else if (!readStep(json, step, message)) {
       // message says why
     } else {

@@ -12,6 +12,7 @@ struct Entry {
   Procedure procedure = nullptr;
   std::string title;
   std::string subsystem;
+  std::string table;
 };
 
 struct Registry {
@@ -26,10 +27,11 @@ Registry& registry() {
 
 }  // namespace
 
-void registerExport(std::string_view name, Procedure procedure, std::string_view title, std::string_view subsystem) {
+void registerExport(std::string_view name, Procedure procedure, std::string_view title, std::string_view subsystem,
+                    std::string_view table) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem)};
+  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem), upper(trim(table))};
 }
 
 Procedure findExport(std::string_view name) {
@@ -51,8 +53,16 @@ std::vector<ExportInfo> exportedProcedures() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   std::vector<ExportInfo> all;
-  for (const auto& [name, entry] : r.procedures) all.push_back({name, entry.title, entry.subsystem});
+  for (const auto& [name, entry] : r.procedures) all.push_back({name, entry.title, entry.subsystem, entry.table});
   return all;
+}
+
+std::optional<ExportInfo> exportInfo(std::string_view name) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  const auto it = r.procedures.find(upper(trim(name)));
+  if (it == r.procedures.end()) return std::nullopt;
+  return ExportInfo{it->first, it->second.title, it->second.subsystem, it->second.table};
 }
 
 }  // namespace velt1::frame

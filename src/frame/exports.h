@@ -2,6 +2,7 @@
 // ("VELT1:BRWMVI"), for the host's lookup and `velt1 run`.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +16,28 @@ struct ExportInfo {
   std::string name;       // "VELT1:BRWMVI"
   std::string title;      // "Movimientos de Inventario"; empty when none was given
   std::string subsystem;  // the menu it belongs in ("Movimientos")
+  std::string table;      // the table an update form updates ("MVI"); empty for the rest
 };
 
 // Registers a procedure under its exported name (kept in upper case), with
-// the Spanish title and subsystem a host's menu shows.
+// the Spanish title and subsystem a host's menu shows and, for an update
+// form, the prefix of the table it updates.
 void registerExport(std::string_view name, Procedure procedure, std::string_view title = {},
-                    std::string_view subsystem = {});
+                    std::string_view subsystem = {}, std::string_view table = {});
 // The procedure of an exported name (case-insensitive); null when none.
 Procedure findExport(std::string_view name);
 std::vector<std::string> exportedNames();
 // Every exported procedure in name order.
 std::vector<ExportInfo> exportedProcedures();
+// What is known of one exported procedure; nullopt when none has the name.
+std::optional<ExportInfo> exportInfo(std::string_view name);
 
 // Registers a procedure when the library loads:
 //   const frame::Export kBrwMVI{"VELT1:BRWMVI", &BrwMVI, "Movimientos de Inventario", "Movimientos"};
 struct Export {
-  Export(std::string_view name, Procedure procedure, std::string_view title = {}, std::string_view subsystem = {}) {
-    registerExport(name, procedure, title, subsystem);
+  Export(std::string_view name, Procedure procedure, std::string_view title = {}, std::string_view subsystem = {},
+         std::string_view table = {}) {
+    registerExport(name, procedure, title, subsystem, table);
   }
 };
 

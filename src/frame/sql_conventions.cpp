@@ -20,7 +20,14 @@ std::string joinConditions(const std::vector<std::string>& conditions) {
 }
 
 std::string likePrefix(std::string_view column, std::string_view prefix) {
-  return std::string(column) + " LIKE " + drom::FNSQLFMT(clip(prefix) + "%");
+  // The typed text is matched as written: its wildcards and the escape
+  // character are escaped, on both engines alike.
+  std::string escaped;
+  for (const char c : clip(prefix)) {
+    if (c == '%' || c == '_' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return std::string(column) + " LIKE " + drom::FNSQLFMT(escaped + "%") + " ESCAPE '\\'";
 }
 
 bool runStatement(db::TableManager& table, std::string_view statement, StatementStop stop) {

@@ -18,7 +18,8 @@ namespace velt1::frame {
 
 // The conditions joined with " AND ", empty ones left out.
 std::string joinConditions(const std::vector<std::string>& conditions);
-// `column LIKE 'prefix%'` for a search by the clipped prefix.
+// `column LIKE 'prefix%' ESCAPE '\'` for a search by the clipped prefix,
+// whose "%", "_" and "\" match only themselves.
 std::string likePrefix(std::string_view column, std::string_view prefix);
 
 // What the stop message of a failed statement shows.

@@ -89,6 +89,12 @@ class FrmMVIWindow : public frame::ProcedureWindow<ui::UpdateForm> {
 
   void PrimeFields() override {
     qb40::MVIRecord& header = buffers_.MVI;
+    // A caller that primed no period (the host opening the form alone) gets
+    // the working company, warehouse and period.
+    if (clip(header.COMPANIA.str()).empty()) header.COMPANIA = clip(GLO::CIAUSR.get().str());
+    if (clip(header.BODEGA.str()).empty()) header.BODEGA = clip(GLO::BODEGA.get().str());
+    if (clip(header.ANO.str()).empty()) header.ANO = clip(GLO::ANO.get().str());
+    if (clip(header.MES.str()).empty()) header.MES = clip(GLO::MES.get().str());
     const int year = std::atoi(GLO::ANO.get().str().c_str());
     const int month = std::atoi(GLO::MES.get().str().c_str());
     // A day past the end of the period's month is taken as its last day.
@@ -339,7 +345,7 @@ void runFrmMVI() {
 }
 
 const frame::Export kFrmMVI{frame::ProcedureName("FrmMVI").exported, &runFrmMVI,
-                            "Registro Control del Movimiento de Inventarios", "Inventarios"};
+                            "Registro Control del Movimiento de Inventarios", "Inventarios", "MVI"};
 
 }  // namespace
 

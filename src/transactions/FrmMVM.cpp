@@ -179,8 +179,6 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
                     "?MVM:DPTO", "?Button8", "?MVM:AREA", "?Button5", "?MVM:SUBGRUPO", "?Button10", "?MVM:GRUPO",
                     "?Button9", "?MVM:SUCURSAL", "?Button12", "?MVM:SECCION", "?Button11", "?MVM:IDTERCERO",
                     "?CallLookup:4", "?OK", "?Cancel", "?Help"});
-    // The quantity is left out of the history: the value recalled is in
-    // warehouse units, and taking it as typed would convert it again.
     for (const char* column : {"TRANS", "PRIORIDAD", "CRONOLOGIA", "ARTICULO", "LOTENROINTERNO", "F_TRANS",
                                "COSTO_TOTAL", "COSTO", "UND", "UNDCIAL", "COSTOLOTE", "COSTOTOTLOTE",
                                "MNJ_CONVENIO", "CONVENIO", "CPTCONVENIO", "ANO", "MES", "CCOSTO", "PROYECTO",
@@ -188,6 +186,9 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
                                "IDTERCERO"}) {
       AddHistoryField(std::string("?MVM:") + column, column);
     }
+    // The quantity recalled is the one typed, in the commercial unit, not
+    // the stored one in warehouse units, which would be converted again.
+    AddHistoryField("?MVM:Q_MVMES");
     procedures = {&tova1::SLCTRA, &tova1::BRWART,  &tova1::BRWARTL, &tova1::BRWUNC,
                   &tova2::SLCCNV, &tova2::SLCCPTVCNV, &tova0::BRWPRO,  nullptr};
   }
@@ -694,7 +695,7 @@ void runFrmMVM() {
 }
 
 const frame::Export kFrmMVM{frame::ProcedureName("FrmMVM").exported, &runFrmMVM, "Registro del Movimiento de Inventario",
-                            "Inventarios"};
+                            "Inventarios", "MVM"};
 
 }  // namespace
 

@@ -216,8 +216,8 @@ TEST_F(LibraryTest, InitLeavesOtherThreadsTablesAlone) {
 TEST_F(LibraryTest, CEntriesAreFoundByTheirExportedNames) {
   EXPECT_EQ(velt1_find_export("VELT1:INIT"), reinterpret_cast<velt1_entry>(&velt1_init));
   EXPECT_EQ(velt1_find_export("velt1:kill"), &velt1_kill);
-  EXPECT_EQ(velt1_find_export("VELT1:DEMOMVI"), findExport("VELT1:DEMOMVI"));
-  EXPECT_NE(velt1_find_export("VELT1:DEMOMVI"), nullptr);
+  EXPECT_EQ(velt1_find_export("VELT1:FRMMVI"), findExport("VELT1:FRMMVI"));
+  EXPECT_NE(velt1_find_export("VELT1:FRMMVI"), nullptr);
   EXPECT_EQ(velt1_find_export("VELT1:NOEXISTE"), nullptr);
   EXPECT_EQ(velt1_find_export(nullptr), nullptr);
 

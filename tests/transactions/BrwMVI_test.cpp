@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -286,6 +288,34 @@ TEST_P(BrwMVITest, BalancesAreRecomputedOnlyAfterALineChangedOrDeleted) {
   ASSERT_TRUE(user_.answer(ui::kButtonYes));
   ASSERT_TRUE(user_.waitClosed());
   EXPECT_TRUE(stockRow() == "0+0" || stockRow() == "none") << stockRow();
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+TEST_P(BrwMVITest, TypedWildcardsInTheDocumentSearchMatchOnlyThemselves) {
+  header(21, "EMP1", "01", "03", "F_1", "P-1");
+  header(22, "EMP1", "01", "03", "FX1", "P-1");
+  header(23, "EMP1", "01", "03", "F%1", "P-1");
+  header(24, "EMP1", "01", "03", "%A", "P-1");
+  header(25, "EMP1", "01", "03", "C:\\tmp\\x", "P-1");
+  open();
+  choosePeriod("03");
+  struct Case {
+    const char* text;
+    std::vector<std::string> found;
+  };
+  const std::vector<Case> cases{{"F_", {"F_1"}},
+                                {"%", {"%A"}},
+                                {"C:\\", {"C:\\tmp\\x"}},
+                                {"F", {"F%1", "FAC-B", "FX1", "F_1"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(user_.press("?Tab:2"));
+    ASSERT_TRUE(user_.type("?LOC:BUSCARPOR", "Documento"));
+    ASSERT_TRUE(user_.type("?loc:buscar", c.text));
+    std::vector<std::string> found = documents();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.found);
+  }
   ASSERT_TRUE(user_.press("?Close"));
 }
 

@@ -88,22 +88,28 @@ class FrmMVMTest : public SignedOnTest {
     return out;
   }
 
+  // Header 7 of type `trans` in the buffer, the line buffer empty.
+  static void primeHeader(const std::string& trans, const std::string& thirdParty = "P-1") {
+    qb40::Buffers& b = qb40::buffers();
+    b.MVI = qb40::MVIRecord{};
+    b.MVI.COMPANIA = "EMP1";
+    b.MVI.BODEGA = "01";
+    b.MVI.ANO = "2024";
+    b.MVI.MES = "03";
+    b.MVI.CNSMVI = 7;
+    b.MVI.TRANS = trans;
+    b.MVI.F_TRANS = makeDate(2024, 3, 5);
+    b.MVI.DOCTO = "D-7";
+    b.MVI.IDTERCERO = thirdParty;
+    b.MVM = qb40::MVMRecord{};
+  }
+
   // The form on a new line of header 7 of type `trans`, or on line `line`.
   void open(ui::Request request, const std::string& trans, std::int32_t line = 0,
             const std::string& headerThirdParty = "P-1") {
     user_.start([request, trans, line, headerThirdParty] {
+      primeHeader(trans, headerThirdParty);
       qb40::Buffers& b = qb40::buffers();
-      b.MVI = qb40::MVIRecord{};
-      b.MVI.COMPANIA = "EMP1";
-      b.MVI.BODEGA = "01";
-      b.MVI.ANO = "2024";
-      b.MVI.MES = "03";
-      b.MVI.CNSMVI = 7;
-      b.MVI.TRANS = trans;
-      b.MVI.F_TRANS = makeDate(2024, 3, 5);
-      b.MVI.DOCTO = "D-7";
-      b.MVI.IDTERCERO = headerThirdParty;
-      b.MVM = qb40::MVMRecord{};
       if (line != 0) {
         b.MVM.COMPANIA = "EMP1";
         b.MVM.BODEGA = "01";
@@ -187,6 +193,33 @@ TEST_P(FrmMVMTest, ACommercialQuantityIsConvertedOnceAndShownInItsUnit) {
     EXPECT_DOUBLE_EQ(number("SELECT Q_MVMES FROM MVM"), c.stored);
     EXPECT_DOUBLE_EQ(number("SELECT COSTO_TOTAL FROM MVM"), 2 * c.stored);
   }
+}
+
+TEST_P(FrmMVMTest, TheHistoryKeyGivesBackTheQuantityAsTyped) {
+  // Two new lines on one thread: the second recalls what the first saved.
+  user_.start([] {
+    for (int i = 0; i < 2; ++i) {
+      primeHeader("10");
+      ui::threadState().GlobalRequest = ui::Request::Insert;
+      transactions::FrmMVM();
+    }
+  });
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A1"));
+  ASSERT_TRUE(user_.type("?MVM:UNDCIAL", "CAJA"));
+  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "3"));
+  ASSERT_TRUE(user_.type("?MVM:COSTO", "2"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitClosed());
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  for (const char* field : {"?MVM:ARTICULO", "?MVM:UNDCIAL", "?MVM:Q_MVMES", "?MVM:COSTO"}) {
+    ASSERT_TRUE(user_.pressKey(ui::kCtrlApostrophe, field)) << field;
+  }
+  EXPECT_EQ(user_.text("?MVM:ARTICULO"), "A1");
+  EXPECT_EQ(user_.text("?MVM:Q_MVMES"), "3.00") << "the commercial quantity, not the 36 stored";
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(value("SELECT COUNT(*) FROM MVM WHERE Q_MVMES = 36"), "2");
 }
 
 TEST_P(FrmMVMTest, AnExitAboveTheStockIsRefused) {

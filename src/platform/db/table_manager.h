@@ -96,6 +96,9 @@ class TableManager {
   // The row in the buffer becomes the one update and remove act on, as if
   // just read: for a row image put back into the buffer (a list's choice).
   void rememberRecord() { rememberRow(); }
+  // True while a row read (or written) stands as the one update and remove
+  // act on.
+  bool hasRowRead() const { return !rowIdentity_.empty(); }
   // The SQL property: sends a composed statement. A statement that returns
   // rows is then read with next(). Answers Fatal when it failed or was refused.
   Level sql(std::string_view statement);

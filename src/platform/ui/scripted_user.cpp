@@ -86,12 +86,12 @@ std::string ScriptedUser::scene() {
       if (!w.open) continue;
       windows += fmt::format("{}'{}'", windows.empty() ? "" : ", ", w.view.title);
     }
-    out = windows.empty() ? "no window is open" : "open windows: " + windows;
+    out = windows.empty() ? "no hay ninguna ventana abierta" : "ventanas abiertas: " + windows;
     if (const ScriptMessage* m = unanswered(s)) {
-      out += fmt::format("; a message box is showing: '{}' (caption '{}')", oneLine(m->request.text),
+      out += fmt::format("; se muestra un mensaje: '{}' (título '{}')", oneLine(m->request.text),
                          m->request.caption);
     }
-    if (!s.procedureFailure.empty()) out += "; a procedure failed: " + s.procedureFailure;
+    if (!s.procedureFailure.empty()) out += "; un procedimiento falló: " + s.procedureFailure;
   });
   return out;
 }
@@ -106,7 +106,7 @@ void ScriptedUser::start(std::function<void()> procedure) {
     } catch (const std::exception& e) {
       failure = e.what();
     } catch (...) {
-      failure = "an exception that is not a std::exception";
+      failure = "una excepción que no es std::exception";
     }
     display->procedureEnded(std::this_thread::get_id(), std::move(failure));
   }));
@@ -125,12 +125,12 @@ bool ScriptedUser::finish() {
   };
   bool ended = display_->waitUntil(deadline(), allEnded);
   if (!ended) {
-    fail(fmt::format("the procedures had not ended after {} ms; {}", timeout_.count(), scene()));
+    fail(fmt::format("los procedimientos no habían terminado a los {} ms; {}", timeout_.count(), scene()));
     ended = display_->waitUntil(deadline(), allEnded);
   }
   std::string failure;
   display_->inspect([&](const ScriptState& s) { failure = s.procedureFailure; });
-  if (!failure.empty()) fail("a procedure failed: " + failure);
+  if (!failure.empty()) fail("un procedimiento falló: " + failure);
   if (!ended) return false;
   for (std::thread& t : threads_) {
     if (t.joinable()) t.join();
@@ -140,7 +140,7 @@ bool ScriptedUser::finish() {
 
 bool ScriptedUser::settle(std::thread::id thread, const std::string& after) {
   if (display_->waitUntil(deadline(), [&](const ScriptState& s) { return s.settled(thread); })) return true;
-  return fail(fmt::format("the procedure was still busy {} ms after {}; {}", timeout_.count(), after, scene()));
+  return fail(fmt::format("el procedimiento seguía ocupado {} ms después de {}; {}", timeout_.count(), after, scene()));
 }
 
 bool ScriptedUser::waitWindow(std::string_view title) {
@@ -156,7 +156,7 @@ bool ScriptedUser::waitWindow(std::string_view title) {
     }
     return false;
   });
-  if (!ok) return fail(fmt::format("no window titled '{}' opened within {} ms; {}", wanted, timeout_.count(), scene()));
+  if (!ok) return fail(fmt::format("no se abrió ninguna ventana '{}' en {} ms; {}", wanted, timeout_.count(), scene()));
   current_ = found;
   return true;
 }
@@ -175,7 +175,7 @@ bool ScriptedUser::waitClosed() {
     }
     return true;
   });
-  if (!ok) return fail(fmt::format("the window had not closed {} ms later; {}", timeout_.count(), scene()));
+  if (!ok) return fail(fmt::format("la ventana no se había cerrado {} ms después; {}", timeout_.count(), scene()));
   current_ = next;
   return true;
 }
@@ -193,11 +193,11 @@ std::optional<ControlView> ScriptedUser::find(std::string_view control, const ch
     if (const ControlView* c = findControl(w->second.view, control)) found = *c;
   });
   if (current_ == 0) {
-    fail(fmt::format("cannot {} {}: no window was waited for; {}", action, control, scene()));
+    fail(fmt::format("no se puede {} {}: no se esperó ninguna ventana; {}", action, control, scene()));
     return std::nullopt;
   }
   if (!found) {
-    fail(fmt::format("cannot {} {}: window '{}' has no such control", action, control, title));
+    fail(fmt::format("no se puede {} {}: la ventana '{}' no tiene ese control", action, control, title));
     return std::nullopt;
   }
   return found;
@@ -212,25 +212,31 @@ bool ScriptedUser::act(std::string_view control, Input input, const char* action
     input.control = c->number;
   }
   std::string refusal;
+  bool notOpen = false;
   std::thread::id thread;
   display_->inspect([&](const ScriptState& s) {
     const auto w = s.windows.find(current_);
     if (w == s.windows.end() || !w->second.open) {
-      refusal = "its window is not open";
+      notOpen = true;
       return;
     }
     thread = w->second.thread;
     if (const ScriptMessage* m = unansweredOf(s, thread)) {
-      refusal = fmt::format("a message box is showing: '{}'", oneLine(m->request.text));
+      refusal = fmt::format("se muestra un mensaje: '{}'", oneLine(m->request.text));
       return;
     }
     if (input.control == 0) return;
     const ControlView& c = w->second.view.controls[static_cast<std::size_t>(input.control - 1)];
-    if (hiddenIn(w->second.view, c.number)) refusal = "it is hidden";
-    else if (disabledIn(w->second.view, c.number)) refusal = "it is disabled";
-    else if (needsWritable && c.state.readOnly) refusal = "it is read-only";
+    if (hiddenIn(w->second.view, c.number)) refusal = "está oculto";
+    else if (disabledIn(w->second.view, c.number)) refusal = "está deshabilitado";
+    else if (needsWritable && c.state.readOnly) refusal = "es de solo lectura";
   });
-  if (!refusal.empty()) return fail(fmt::format("cannot {}: {}", what, refusal));
+  if (notOpen) {
+    // Say which windows are open, so that the script can wait for one.
+    refusal = fmt::format("{}; {}", current_ == 0 ? "no se esperó ninguna ventana" : "su ventana ya no está abierta",
+                          scene());
+  }
+  if (!refusal.empty()) return fail(fmt::format("no se puede {}: {}", what, refusal));
   display_->send(current_, std::move(input));
   return settle(thread, what);
 }
@@ -238,66 +244,66 @@ bool ScriptedUser::act(std::string_view control, Input input, const char* action
 bool ScriptedUser::type(std::string_view control, std::string_view text) {
   Input input{InputKind::Type};
   input.text = std::string(text);
-  return act(control, std::move(input), "type into", true);
+  return act(control, std::move(input), "escribir en", true);
 }
 
-bool ScriptedUser::press(std::string_view control) { return act(control, Input{InputKind::Press}, "press", false); }
+bool ScriptedUser::press(std::string_view control) { return act(control, Input{InputKind::Press}, "pulsar", false); }
 
 bool ScriptedUser::chooseRow(std::string_view list, int row) {
   Input input{InputKind::Choose};
   input.row = row;
-  return act(list, std::move(input), "choose a row of", false);
+  return act(list, std::move(input), "elegir una fila de", false);
 }
 
 bool ScriptedUser::activateRow(std::string_view list, int row) {
   Input input{InputKind::Activate};
   input.row = row;
-  return act(list, std::move(input), "double-click a row of", false);
+  return act(list, std::move(input), "hacer doble clic en una fila de", false);
 }
 
 bool ScriptedUser::scroll(std::string_view list, ScrollAction action) {
   Input input{InputKind::Scroll};
   input.scroll = action;
-  return act(list, std::move(input), "scroll", false);
+  return act(list, std::move(input), "desplazar", false);
 }
 
 bool ScriptedUser::locate(std::string_view list, std::string_view text) {
   Input input{InputKind::Locate};
   input.text = std::string(text);
-  return act(list, std::move(input), "locate in", false);
+  return act(list, std::move(input), "buscar en", false);
 }
 
 bool ScriptedUser::clickHeader(std::string_view list, int column) {
   Input input{InputKind::HeaderClick};
   input.column = column;
-  return act(list, std::move(input), "click a column header of", false);
+  return act(list, std::move(input), "pulsar un encabezado de columna de", false);
 }
 
 bool ScriptedUser::clearHeaderSort(std::string_view list) {
-  return act(list, Input{InputKind::HeaderClear}, "clear the header sort of", false);
+  return act(list, Input{InputKind::HeaderClear}, "quitar el orden por encabezado de", false);
 }
 
 bool ScriptedUser::chooseMenu(std::string_view list, std::string_view item) {
-  const auto c = find(list, "choose a menu item of");
+  const auto c = find(list, "elegir un elemento del menú de");
   if (!c) return false;
   const auto found = std::find(c->state.menu.begin(), c->state.menu.end(), item);
   if (found == c->state.menu.end()) {
-    return fail("the menu of " + std::string(list) + " has no item \"" + std::string(item) + "\"");
+    return fail("el menú de " + std::string(list) + " no tiene el elemento \"" + std::string(item) + "\"");
   }
   Input input{InputKind::MenuChoose};
   input.row = static_cast<int>(found - c->state.menu.begin()) + 1;
-  return act(list, std::move(input), "choose a menu item of", false);
+  return act(list, std::move(input), "elegir un elemento del menú de", false);
 }
 
 bool ScriptedUser::pressKey(KeyCode key, std::string_view control) {
   Input input{InputKind::Key};
   input.key = key;
-  return act(control, std::move(input), "press a key in", false);
+  return act(control, std::move(input), "pulsar una tecla en", false);
 }
 
-bool ScriptedUser::focus(std::string_view control) { return act(control, Input{InputKind::Focus}, "focus", false); }
+bool ScriptedUser::focus(std::string_view control) { return act(control, Input{InputKind::Focus}, "enfocar", false); }
 
-bool ScriptedUser::closeWindow() { return act({}, Input{InputKind::Close}, "close the window", false); }
+bool ScriptedUser::closeWindow() { return act({}, Input{InputKind::Close}, "cerrar la ventana", false); }
 
 std::optional<SeenMessage> ScriptedUser::waitMessage() {
   if (failed_) return std::nullopt;
@@ -310,7 +316,7 @@ std::optional<SeenMessage> ScriptedUser::waitMessage() {
                        m->request.defaultButton};
     return true;
   });
-  if (!ok) fail(fmt::format("no message box showed within {} ms; {}", timeout_.count(), scene()));
+  if (!ok) fail(fmt::format("no se mostró ningún mensaje en {} ms; {}", timeout_.count(), scene()));
   return seen;
 }
 
@@ -321,15 +327,15 @@ bool ScriptedUser::answer(unsigned button) {
   display_->inspect([&](const ScriptState& s) {
     const auto m = s.messages.find(message_);
     if (m == s.messages.end() || m->second.answer) {
-      refusal = "no message box is waiting for an answer";
+      refusal = "ningún mensaje espera respuesta";
       return;
     }
     thread = m->second.thread;
-    if ((m->second.request.buttons & button) == 0 || button == 0) refusal = "the message box has no such button";
+    if ((m->second.request.buttons & button) == 0 || button == 0) refusal = "el mensaje no tiene ese botón";
   });
-  if (!refusal.empty()) return fail(fmt::format("cannot answer {}: {}", button, refusal));
+  if (!refusal.empty()) return fail(fmt::format("no se puede responder {}: {}", button, refusal));
   display_->answer(message_, button);
-  return settle(thread, "answering a message box");
+  return settle(thread, "responder un mensaje");
 }
 
 }  // namespace velt1::ui

@@ -23,12 +23,12 @@ std::string ScriptedUser::status() {
 }
 
 std::string ScriptedUser::text(std::string_view control) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   return c ? controlText(*c) : std::string();
 }
 
 bool ScriptedUser::waitText(std::string_view control, std::string_view expected) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   if (!c) return false;
   std::string last;
   const bool ok = display_->waitUntil(deadline(), [&](const ScriptState& s) {
@@ -43,12 +43,12 @@ bool ScriptedUser::waitText(std::string_view control, std::string_view expected)
 }
 
 std::string ScriptedUser::value(std::string_view control) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   return c ? c->state.value : std::string();
 }
 
 bool ScriptedUser::hidden(std::string_view control) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   if (!c) return false;
   bool out = false;
   display_->inspect([&](const ScriptState& s) {
@@ -58,7 +58,7 @@ bool ScriptedUser::hidden(std::string_view control) {
 }
 
 bool ScriptedUser::disabled(std::string_view control) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   if (!c) return false;
   bool out = false;
   display_->inspect([&](const ScriptState& s) {
@@ -68,17 +68,17 @@ bool ScriptedUser::disabled(std::string_view control) {
 }
 
 bool ScriptedUser::required(std::string_view control) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   return c && c->state.required;
 }
 
 bool ScriptedUser::readOnly(std::string_view control) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   return c && c->state.readOnly;
 }
 
 bool ScriptedUser::checked(std::string_view control) {
-  const auto c = find(control, "read");
+  const auto c = find(control, "leer");
   return c && c->state.checked;
 }
 
@@ -97,7 +97,7 @@ std::string ScriptedUser::focused() {
 
 std::vector<std::string> ScriptedUser::headers(std::string_view list) {
   std::vector<std::string> out;
-  if (const auto c = find(list, "read")) {
+  if (const auto c = find(list, "leer")) {
     if (!c->state.headers.empty()) return c->state.headers;
     for (const ListColumnView& column : c->columns) out.push_back(column.header);
   }
@@ -105,13 +105,13 @@ std::vector<std::string> ScriptedUser::headers(std::string_view list) {
 }
 
 std::vector<std::string> ScriptedUser::menu(std::string_view list) {
-  if (const auto c = find(list, "read")) return c->state.menu;
+  if (const auto c = find(list, "leer")) return c->state.menu;
   return {};
 }
 
 std::vector<std::string> ScriptedUser::groups(std::string_view list) {
   std::vector<std::string> out;
-  if (const auto c = find(list, "read")) {
+  if (const auto c = find(list, "leer")) {
     for (const ListColumnView& column : c->columns) out.push_back(column.group);
   }
   return out;
@@ -119,7 +119,7 @@ std::vector<std::string> ScriptedUser::groups(std::string_view list) {
 
 std::vector<std::vector<std::string>> ScriptedUser::rows(std::string_view list) {
   std::vector<std::vector<std::string>> out;
-  const auto c = find(list, "read");
+  const auto c = find(list, "leer");
   if (!c) return out;
   display_->inspect([&](const ScriptState& s) {
     const auto w = s.windows.find(current_);
@@ -136,7 +136,7 @@ std::vector<std::vector<std::string>> ScriptedUser::rows(std::string_view list) 
 
 CellColours ScriptedUser::colours(std::string_view list, int row, int column) {
   CellColours out;
-  const auto c = find(list, "read");
+  const auto c = find(list, "leer");
   if (!c) return out;
   bool found = false;
   display_->inspect([&](const ScriptState& s) {
@@ -151,13 +151,13 @@ CellColours ScriptedUser::colours(std::string_view list, int row, int column) {
     out = cells[static_cast<std::size_t>(column - 1)].colours;
     found = true;
   });
-  if (!found) fail(fmt::format("list {} shows no cell at row {}, column {}", list, row, column));
+  if (!found) fail(fmt::format("la lista {} no muestra ninguna celda en la fila {}, columna {}", list, row, column));
   return out;
 }
 
 int ScriptedUser::selectedRow(std::string_view list) {
   int out = 0;
-  const auto c = find(list, "read");
+  const auto c = find(list, "leer");
   if (!c) return out;
   display_->inspect([&](const ScriptState& s) {
     const auto w = s.windows.find(current_);

@@ -10,6 +10,7 @@ UpdateForm::UpdateForm(Window& window, db::TableManager& primary) : WindowManage
 
 Level UpdateForm::Init() {
   if (const Level level = WindowManager::Init(); level != Level::Benign) return level;
+  if (!canPrepare()) return Level::Fatal;
   if (request == Request::Insert) {
     // A buffer that held a row read before keeps its number; the new row
     // takes the database's unless BeforeInsert sets one.
@@ -21,6 +22,16 @@ Level UpdateForm::Init() {
     PrimeFields();
   }
   return Level::Benign;
+}
+
+bool UpdateForm::canPrepare() const {
+  switch (request) {
+    case Request::Insert: return true;
+    case Request::Change:
+    case Request::Delete:
+    case Request::View: return primary_.hasRowRead();
+    default: return false;
+  }
 }
 
 void UpdateForm::Open() {
@@ -110,24 +121,38 @@ void UpdateForm::AddHistoryField(std::string_view control, std::string_view colu
   if (number != 0 && index >= 0) history_.push_back({number, index});
 }
 
+void UpdateForm::AddHistoryField(std::string_view control) {
+  const int number = window().number(control);
+  if (number != 0) history_.push_back({number, -1});
+}
+
+// The saved row holds the table's columns, then the values of the fields
+// bound to the procedure's own variables, in the order they were added.
 void UpdateForm::rememberRow() {
   if (history_.empty()) return;
   const db::TableDef& table = primary_.table();
   std::vector<db::Value>& saved = threadState().savedRows[&window().definition()];
   saved.clear();
   for (const db::ColumnDef& column : table.columns) saved.push_back(column.access.get(primary_.record(), column.type));
+  for (const HistoryField& h : history_) {
+    if (h.column >= 0) continue;
+    const Control* c = window().control(h.control);
+    saved.push_back(c != nullptr && c->binding.bound() ? c->binding.get() : db::Value{});
+  }
 }
 
 Level UpdateForm::recallHistory() {
   const auto& rows = threadState().savedRows;
   const auto saved = rows.find(&window().definition());
   const int focus = window().focus();
+  std::size_t local = primary_.table().columns.size();
   for (const HistoryField& h : history_) {
+    const std::size_t at = h.column >= 0 ? static_cast<std::size_t>(h.column) : local++;
     if (h.control != focus) continue;
     Control* c = window().control(h.control);
-    if (saved == rows.end() || c == nullptr || c->state.readOnly) break;
+    if (saved == rows.end() || c == nullptr || c->state.readOnly || at >= saved->second.size()) break;
     // As if the person had typed the value and left the field.
-    window().setValue(c->name, saved->second[static_cast<std::size_t>(h.column)]);
+    window().setValue(c->name, saved->second[at]);
     post(EventKind::Accepted, h.control);
     break;
   }

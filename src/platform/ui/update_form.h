@@ -7,6 +7,9 @@
 //   same manager; OK updates it, or asks kDeleteQuestion and removes it;
 // - view: the entries are read-only; OK closes with Cancelled, saving
 //   nothing.
+// Any other request, or a change, delete or view with no row read by the
+// manager, cannot prepare the record: Init fails, so the form ends Cancelled
+// before its window opens.
 // OK first re-accepts every entry in window order (TakeAccepted on each):
 // an empty required entry, or one whose TakeAccepted answers other than
 // Benign, stops the save with the focus on it.
@@ -45,6 +48,9 @@ class UpdateForm : public WindowManager {
   // Field history: the history key puts into the control under the cursor
   // the value `column` had in the row this form last saved on this thread.
   void AddHistoryField(std::string_view control, std::string_view column);
+  // The same for a control bound to a variable of the procedure: the value
+  // it held when the row was saved.
+  void AddHistoryField(std::string_view control);
   KeyCode historyKey = kCtrlApostrophe;
 
   db::TableManager& primary() { return primary_; }
@@ -53,6 +59,7 @@ class UpdateForm : public WindowManager {
   bool completing() const { return completing_; }
 
  private:
+  bool canPrepare() const;
   Level completeEntries();
   Level write();
   void rememberRow();
@@ -61,7 +68,7 @@ class UpdateForm : public WindowManager {
   db::TableManager& primary_;
   struct HistoryField {
     int control;
-    int column;
+    int column;  // -1: the control's own variable
   };
   std::vector<HistoryField> history_;
   bool completing_ = false;

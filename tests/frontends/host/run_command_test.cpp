@@ -1,7 +1,10 @@
-// `velt1 run` as a process, on both engines: a script that passes, one that
-// fails an expectation, one with a malformed line and one that waits for a
-// window that never opens; signing on through `velt1 admin` users, refused
+// `velt1 run` as a process, on both engines: scripts that pass, fail an
+// expectation, are malformed or wait for a window that never opens; forms
+// started on their own with a request and rows read by --where; what stays
+// open after the last step; signing on through `velt1 admin` users, refused
 // sign-ons, and password hashes in place of passwords.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,21 +24,45 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of its own under the system's temporary folder, removed with it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "velt1-run-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 class RunCommand : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_FALSE(folder_.path().empty());
     const HostRun init = runHost({"init", "--database", url()});
     ASSERT_EQ(init.status, 0) << init.err;
     admin({"add-user", "ana", "--group", "VEN"});
     admin({"set-password", "ana"}, kPassword + "\n");
     admin({"grant", "ana", "*", "--insert", "--change", "--delete", "--view"});
-    script_ = fs::temp_directory_path() / ("velt1-script-" + std::to_string(getpid()) + ".jsonl");
-  }
-  void TearDown() override {
-    fs::remove(script_);
-    EngineTest::TearDown();
+    // The company, warehouse and period the runs sign on to, and the
+    // transaction types the forms look up.
+    const std::string march = date(2024, 3, 1), end = date(2024, 3, 31);
+    sql("INSERT INTO EPR (COMPANIA, NOMBRE) VALUES ('EMP01', 'Empresa Uno')");
+    sql("INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION) VALUES ('EMP01', '01', 'Principal')");
+    sql("INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION, F_INI, F_FIN) VALUES ('EMP01', '01', '2024', "
+        "'03', 'Marzo', " + march + ", " + end + ")");
+    sql("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR, SOL_CANTIDAD, TP_COSTO, IND_UNIDAD, "
+        "CTL_EXIST, IND_PRV) VALUES ('EMP01', '01', 'Entrada', '01', '1', 'DB', '1', 'U', '0', '0', '0'), "
+        "('EMP01', '02', 'Salida', '02', '2', 'CR', '1', 'U', '0', '0', '0')");
+    script_ = folder_.path() / "guion.jsonl";
   }
 
   static inline const std::string kPassword = "Clave-de-ana-7";
@@ -47,9 +74,30 @@ class RunCommand : public EngineTest {
     ASSERT_EQ(r.status, 0) << r.err;
   }
 
+  std::string date(int year, int month, int day) const {
+    if (engine() == Engine::Sqlite) return std::to_string(year * 10000 + month * 100 + day);
+    return fmt::format("DATE '{:04}-{:02}-{:02}'", year, month, day);
+  }
+
+  void sql(const std::string& statement) {
+    db::DbError error;
+    auto conn = db::Connection::open(url(), error);
+    ASSERT_NE(conn, nullptr) << error.text;
+    const db::DbError done = conn->execute(statement);
+    ASSERT_TRUE(done.ok()) << done.fileError << "\n" << statement;
+  }
+
+  // A header of EMP01/01 in 2024/03, by its number.
+  void header(int number, const std::string& trans, const std::string& document) {
+    sql(fmt::format("INSERT INTO MVI (CNSMVI, COMPANIA, BODEGA, ANO, MES, TRANS, DOCTO, F_TRANS) VALUES ({}, 'EMP01', "
+                    "'01', '2024', '03', '{}', '{}', {})",
+                    number, trans, document, date(2024, 3, 5)));
+  }
+
   HostRun run(const std::vector<std::string>& lines, const std::string& timeout = "5",
-              const std::string& procedure = "VELT1:DEMOMVI", const std::string& user = "ana",
-              const std::string& password = kPassword, const std::vector<std::string>& extra = {}) {
+              const std::string& procedure = "VELT1:FRMMVI", const std::string& user = "ana",
+              const std::string& password = kPassword,
+              const std::vector<std::string>& extra = {"--request", "insert"}) {
     std::ofstream out(script_);
     for (const std::string& line : lines) out << line << "\n";
     out.close();
@@ -67,54 +115,168 @@ class RunCommand : public EngineTest {
     return rows->next() ? rows->text(0) : "?";
   }
 
+  TemporaryFolder folder_;
   fs::path script_;
 };
 
-const std::string kWindow = R"({"window":"Demostracion Movimiento de Inventarios"})";
+const std::string kWindow = R"({"window":"Registro Control del Movimiento de Inventarios"})";
+const std::string kResponseCompleted = R"({"response":"Completed"})";
+const std::string kResponseCancelled = R"({"response":"Cancelled"})";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_P(RunCommand, APassingScriptSavesAndEndsZero) {
-  const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"set":"?MVI:DOCTO","value":"F-7"})",
-                         R"({"expect":"?MVI:DOCTO","text":"F-7","hidden":false,"disabled":false})",
-                         R"({"press":"?OK"})"});
+  const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})",
+                         R"({"expect":"?MVI:TRANS","text":"01","hidden":false,"disabled":false})",
+                         R"({"expect":"?TRA:DESCRIPCION","text":"Entrada"})", R"({"press":"?OK"})"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find(R"("opened":"Demostracion Movimiento de Inventarios")"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(R"("ok":true)"), std::string::npos) << r.out;
-  EXPECT_EQ(count("MVI.DOCTO = 'F-7' AND MVI.COMPANIA = 'EMP01' AND MVI.MES = '03'"), "1");
+  EXPECT_TRUE(has(r.out, R"("opened":"Registro Control del Movimiento de Inventarios")")) << r.out;
+  EXPECT_FALSE(has(r.out, R"("ok":false)")) << r.out;
+  EXPECT_TRUE(has(r.out, kResponseCompleted)) << r.out;
+  EXPECT_EQ(count("MVI.TRANS = '01' AND MVI.COMPANIA = 'EMP01' AND MVI.BODEGA = '01' AND MVI.ANO = '2024' AND "
+                  "MVI.MES = '03'"),
+            "1");
 }
 
 TEST_P(RunCommand, AFailedExpectationEndsOne) {
-  const HostRun r = run({kWindow, R"({"set":"?MVI:DOCTO","value":"F-8"})",
-                         R"({"expect":"?MVI:DOCTO","text":"otra cosa"})", R"({"close":true})"});
+  const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})",
+                         R"({"expect":"?MVI:TRANS","text":"otra cosa"})", R"({"close":true})"});
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_NE(r.out.find(R"("ok":false)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(R"("text":"F-8")"), std::string::npos) << r.out;
+  EXPECT_TRUE(has(r.out, R"("ok":false)")) << r.out;
+  EXPECT_TRUE(has(r.out, R"("text":"01")")) << r.out;
   EXPECT_EQ(count("1 = 1"), "0");
 }
 
-TEST_P(RunCommand, AMalformedLineEndsTwoWithItsNumberBeforeAnythingRuns) {
-  const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"press": )", R"({"press":"?OK"})"});
-  EXPECT_EQ(r.status, 2) << r.out << r.err;
-  EXPECT_NE(r.err.find("linea 3"), std::string::npos) << r.err;
+TEST_P(RunCommand, ABadLineEndsTwoWithItsNumberBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"press": )", R"({"press":"?OK"})"}, "línea 3: no es JSON"},
+      {{R"({"dance":"?OK"})"}, "línea 1: orden desconocida: dance"},
+      // A number beyond the range of its field is refused, not wrapped.
+      {{kWindow, R"({"select":"?Browse:1","row":4294967297})"}, "línea 2: \"row\""},
+      {{kWindow, R"({"rows":"?Browse:1","count":-1})"}, "línea 2: \"count\""},
+      {{kWindow, R"({"message":"Hola","answer":"Quizas"})"}, "línea 2: botón desconocido: Quizas"},
+  };
+  for (const Case& c : cases) {
+    const HostRun r = run(c.lines);
+    EXPECT_EQ(r.status, 2) << c.message << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.err, c.message)) << r.err;
+    EXPECT_FALSE(has(r.out, "opened")) << r.out;
+  }
   EXPECT_EQ(count("1 = 1"), "0");
-  const HostRun unknown = run({R"({"dance":"?OK"})"});
-  EXPECT_EQ(unknown.status, 2);
 }
 
 TEST_P(RunCommand, AWindowThatNeverOpensEndsThreeByTimeOut) {
   const HostRun r = run({R"({"window":"Ventana Que No Existe"})"}, "1");
   EXPECT_EQ(r.status, 3) << r.out << r.err;
-  EXPECT_NE(r.out.find(R"("error")"), std::string::npos) << r.out;
+  EXPECT_TRUE(has(r.out, "no se abrió ninguna ventana 'Ventana Que No Existe'")) << r.out;
 }
 
-TEST_P(RunCommand, TheDemonstrationListOpensItsFormAndShowsTheNewRow) {
-  const std::string list = R"({"window":"Demostracion Lista de Movimientos"})";
-  const HostRun r = run({list, R"({"rows":"?Browse:1","count":0})", R"({"press":"?Insert:2"})", kWindow,
-                         R"({"set":"?MVI:TRANS","value":"02"})", R"({"press":"?OK"})", list,
-                         R"({"rows":"?Browse:1","count":1})", R"({"close":true})"},
-                        "5", "VELT1:DEMOBRWMVI");
+TEST_P(RunCommand, AFormThatCannotPrepareItsRecordAnswersCancelledWithoutAWindow) {
+  struct Case {
+    std::string procedure;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases{{"VELT1:FRMMVI", {}},
+                                {"VELT1:FRMMVM", {}},
+                                {"VELT1:FRMMVI", {"--request", "change"}},
+                                {"VELT1:FRMMVM", {"--request", "view"}}};
+  for (const Case& c : cases) {
+    const HostRun r = run({}, "5", c.procedure, "ana", kPassword, c.extra);
+    EXPECT_EQ(r.status, 0) << c.procedure << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.out, kResponseCancelled)) << r.out;
+    EXPECT_FALSE(has(r.out, "left_open")) << r.out;
+  }
+}
+
+TEST_P(RunCommand, ChangeReadsTheRowByWhereAndWritesIt) {
+  header(41, "01", "F-41");
+  header(42, "01", "F-42");
+  const HostRun r = run({kWindow, R"({"expect":"?MVI:DOCTO","text":"F-42"})", R"({"expect":"?MVI:CNSMVI","text":"42"})",
+                         R"({"set":"?MVI:TRANS","value":"02"})", R"({"press":"?OK"})"},
+                        "5", "VELT1:FRMMVI", "ana", kPassword, {"--request", "change", "--where", "MVI:CNSMVI=42"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find(R"("closed":"Demostracion Lista de Movimientos")"), std::string::npos) << r.out;
-  EXPECT_EQ(count("MVI.TRANS = '02' AND MVI.ANO = '2024'"), "1");
+  EXPECT_TRUE(has(r.out, kResponseCompleted)) << r.out;
+  EXPECT_EQ(count("CNSMVI = 42 AND TRANS = '02' AND DIA = '05'"), "1");
+  EXPECT_EQ(count("CNSMVI = 41 AND TRANS = '01'"), "1");
+
+  // A line form takes its header from the caller's buffer the same way.
+  const HostRun line = run({R"({"window":"Registro del Movimiento de Inventario"})",
+                            R"({"expect":"?MVM:TRANS","text":"02"})", R"({"expect":"?MVM:ANO","text":"2024"})",
+                            R"({"close":true})"},
+                           "5", "VELT1:FRMMVM", "ana", kPassword, {"--request", "insert", "--where", "MVI:CNSMVI=42"});
+  EXPECT_EQ(line.status, 0) << line.out << line.err;
+  EXPECT_TRUE(has(line.out, kResponseCancelled)) << line.out;
+}
+
+TEST_P(RunCommand, WhereConditionsThatDoNotNameOneRowEndTwoBeforeAnyWindow) {
+  header(41, "01", "F-41");
+  header(42, "01", "F-42");
+  struct Case {
+    std::vector<std::string> extra;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{"--request", "change", "--where", "CNSMVI=99"}, "no hay ninguna fila de MVI con CNSMVI = 99"},
+      {{"--request", "change", "--where", "TRANS=01"}, "hay más de una fila de MVI con TRANS = 01"},
+      {{"--request", "change", "--where", "TRANS=01", "--where", "DOCTO=F-41"}, ""},
+      // The value is bound, never spliced into the statement.
+      {{"--request", "view", "--where", "DOCTO=x' OR '1'='1"}, "no hay ninguna fila de MVI con DOCTO = x' OR '1'='1"},
+      {{"--request", "change", "--where", "NOEXISTE=1"}, "la tabla MVI no tiene la columna NOEXISTE"},
+      {{"--request", "change", "--where", "XYZ:A=1"}, "no existe la tabla XYZ"},
+      {{"--request", "change", "--where", "CNSMVI=uno"}, "MVI:CNSMVI espera un número entero"},
+      {{"--request", "change", "--where", "CNSMVI"}, "--where espera COLUMNA=VALOR"},
+      {{"--request", "insert", "--where", "CNSMVI=41"}, "un registro nuevo no se lee de MVI"},
+      {{"--request", "borrar"}, "--request espera insert, change, delete o view"},
+  };
+  for (const Case& c : cases) {
+    const HostRun r = run({kWindow, R"({"close":true})"}, "5", "VELT1:FRMMVI", "ana", kPassword, c.extra);
+    if (c.message.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 2) << c.message << "\n" << r.out << r.err;
+    EXPECT_TRUE(has(r.err, c.message)) << c.message << "\n" << r.err;
+    EXPECT_FALSE(has(r.out, "opened")) << r.out;
+  }
+  EXPECT_EQ(count("TRANS = '01'"), "2");
+}
+
+TEST_P(RunCommand, WhatStaysOpenAfterTheLastStepIsReportedAnsweredAndFails) {
+  // The date typed lies outside the period: its message is still showing.
+  const HostRun r = run({kWindow, R"({"set":"?MVI:F_TRANS","value":"01.01.2020"})"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, R"("message_left_open":"Fecha No esta en el Período")")) << r.out;
+  EXPECT_TRUE(has(r.out, R"("answer":"Ok")")) << r.out;
+  EXPECT_TRUE(has(r.out, R"("window_left_open":"Registro Control del Movimiento de Inventarios")")) << r.out;
+  EXPECT_TRUE(has(r.out, R"("answer":"Close")")) << r.out;
+  EXPECT_TRUE(has(r.out, R"("error":"el procedimiento siguió abierto después del último paso")")) << r.out;
+  EXPECT_TRUE(has(r.out, kResponseCancelled)) << r.out;
+  EXPECT_EQ(count("1 = 1"), "0");
+
+  // A form closed by its OK leaves the browse that opened it.
+  const HostRun browse = run({R"({"window":"Movimiento de Inventarios"})", R"({"set":"?GLO:ANO","value":"2024"})",
+                              R"({"set":"?GLO:MES","value":"03"})", R"({"press":"?Insert:3"})", kWindow,
+                              R"({"set":"?MVI:TRANS","value":"01"})", R"({"press":"?OK"})"},
+                             "5", "VELT1:BRWMVI", "ana", kPassword, {});
+  EXPECT_EQ(browse.status, 1) << browse.out << browse.err;
+  EXPECT_TRUE(has(browse.out, R"("window_left_open":"Movimiento de Inventarios )")) << browse.out;
+  EXPECT_EQ(count("TRANS = '01'"), "1");
+}
+
+TEST_P(RunCommand, ACloseWhoseWindowHasClosedSaysWhichWindowIsOpen) {
+  // The form closed at its OK; the browse under it is the one still open.
+  const HostRun r = run({R"({"window":"Movimiento de Inventarios"})", R"({"set":"?GLO:ANO","value":"2024"})",
+                         R"({"set":"?GLO:MES","value":"03"})", R"({"press":"?Insert:3"})", kWindow,
+                         R"({"press":"?Cancel"})", R"({"close":true})"},
+                        "5", "VELT1:BRWMVI", "ana", kPassword, {});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(has(r.out, "no se puede cerrar la ventana: su ventana ya no está abierta; ventanas abiertas: "
+                         "'Movimiento de Inventarios '"))
+      << r.out;
 }
 
 TEST_P(RunCommand, TheTransactionBrowseRunsFromTheCommandLine) {
@@ -123,9 +285,9 @@ TEST_P(RunCommand, TheTransactionBrowseRunsFromTheCommandLine) {
                          R"({"set":"?GLO:MES","value":"07"})", R"({"window":"Periodos de Inventario"})",
                          R"({"press":"?Close"})", browse, R"({"expect":"?GLO:MES","text":"07"})",
                          R"({"press":"?Close"})"},
-                        "5", "VELT1:BRWMVI");
+                        "5", "VELT1:BRWMVI", "ana", kPassword, {});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find(R"("opened":"Periodos de Inventario")"), std::string::npos) << r.out;
+  EXPECT_TRUE(has(r.out, R"("opened":"Periodos de Inventario")")) << r.out;
 }
 
 TEST_P(RunCommand, ARefusedSignOnEndsFourWithoutAWindow) {
@@ -138,7 +300,7 @@ TEST_P(RunCommand, ARefusedSignOnEndsFourWithoutAWindow) {
                                 {"unknown user", "pedro", kPassword},
                                 {"no password", "ana", ""}};
   for (const Case& c : cases) {
-    const HostRun r = run({kWindow, R"({"close":true})"}, "2", "VELT1:DEMOMVI", c.user, c.password);
+    const HostRun r = run({kWindow, R"({"close":true})"}, "2", "VELT1:FRMMVI", c.user, c.password);
     EXPECT_EQ(r.status, 4) << c.what << "\n" << r.out << r.err;
     EXPECT_EQ(r.out.find("opened"), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_NE(r.err.find("usuario o clave no validos"), std::string::npos) << c.what << "\n" << r.err;
@@ -151,7 +313,7 @@ TEST_P(RunCommand, ARefusedSignOnEndsFourWithoutAWindow) {
 TEST_P(RunCommand, ANewPasswordReplacesTheOldOne) {
   admin({"set-password", "ana"}, "Nueva-clave\n");
   EXPECT_EQ(run({kWindow, R"({"close":true})"}, "2").status, 4);
-  const HostRun r = run({kWindow, R"({"close":true})"}, "5", "VELT1:DEMOMVI", "ana", "Nueva-clave");
+  const HostRun r = run({kWindow, R"({"close":true})"}, "5", "VELT1:FRMMVI", "ana", "Nueva-clave");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
@@ -207,7 +369,7 @@ TEST_P(RunCommand, TheDemonstrationUserSignsOnWithEveryRight) {
   EXPECT_EQ(again.out.find(marker), std::string::npos) << again.out;
 
   const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"press":"?OK"})"}, "5",
-                        "VELT1:DEMOMVI", "demo", password);
+                        "VELT1:FRMMVI", "demo", password);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
@@ -226,32 +388,30 @@ std::pair<int, int> pngSize(const fs::path& file) {
 }
 
 TEST_P(RunCommand, ScreenshotsAreSavedAsNumberedPicturesOfEachChangedWindow) {
-  const fs::path folder = fs::temp_directory_path() / ("velt1-shots-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  const std::string list = R"({"window":"Demostracion Lista de Movimientos"})";
-  const HostRun r = run({list, R"({"press":"?Insert:2"})", kWindow, R"({"set":"?MVI:TRANS","value":"02"})",
-                         R"({"expect":"?MVI:TRANS","text":"02"})", R"({"press":"?OK"})", list, R"({"close":true})"},
-                        "5", "VELT1:DEMOBRWMVI", "ana", kPassword, {"--screenshots", folder.string()});
+  const fs::path folder = folder_.path() / "pantallas";
+  const std::string browse = R"({"window":"Movimiento de Inventarios"})";
+  const HostRun r = run({browse, R"({"set":"?GLO:ANO","value":"2024"})", R"({"set":"?GLO:MES","value":"03"})",
+                         R"({"press":"?Insert:3"})", kWindow, R"({"set":"?MVI:TRANS","value":"01"})",
+                         R"({"expect":"?MVI:TRANS","text":"01"})", R"({"press":"?OK"})", browse,
+                         R"({"press":"?Close"})"},
+                        "5", "VELT1:BRWMVI", "ana", kPassword, {"--screenshots", folder.string()});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  // The list, the empty form, the form with its transaction, then the list
-  // again (once more when its new row came after the form closed).
+  // The browse, its period typed, the form over it, then the browse again.
   ASSERT_GE(names.size(), 4u) << ::testing::PrintToString(names);
-  ASSERT_LE(names.size(), 5u) << ::testing::PrintToString(names);
-  EXPECT_EQ(names[0], "001-Demostracion-Lista-de-Movimientos.png");
-  EXPECT_EQ(names[1], "002-Demostracion-Movimiento-de-Inventarios.png");
-  EXPECT_EQ(names[2], "003-Demostracion-Movimiento-de-Inventarios.png");
-  for (std::size_t i = 3; i < names.size(); ++i) {
-    EXPECT_EQ(names[i], fmt::format("{:03}-Demostracion-Lista-de-Movimientos.png", i + 1));
+  const std::string list = "Movimiento-de-Inventarios.png", form = "Registro-Control-del-Movimiento-de-Inventarios.png";
+  EXPECT_EQ(names.front(), "001-" + list);
+  EXPECT_EQ(names.back(), fmt::format("{:03}-", names.size()) + list);
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.ends_with(form); }))
+      << ::testing::PrintToString(names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(names[i].starts_with(fmt::format("{:03}-", i + 1))) << names[i];
+    const auto [width, height] = pngSize(folder / names[i]);
+    EXPECT_GT(width, 200) << names[i];
+    EXPECT_GT(height, 100) << names[i];
   }
-  for (const std::string& name : names) {
-    const auto [width, height] = pngSize(folder / name);
-    EXPECT_GT(width, 200) << name;
-    EXPECT_GT(height, 100) << name;
-  }
-  fs::remove_all(folder);
 }
 #endif
 

@@ -117,8 +117,10 @@ TEST(MainWindow, TheMenuListsEveryExportedProcedureByItsTitle) {
     }
     EXPECT_TRUE(inItsMenu) << entry.name;
   }
-  main.findChild<QAction*>(QStringLiteral("VELT1:DEMOBRWMVI"))->trigger();
-  EXPECT_EQ(opened, std::vector<std::string>{"VELT1:DEMOBRWMVI"});
+  QAction* browse = main.findChild<QAction*>(QStringLiteral("VELT1:BRWMVI"));
+  ASSERT_NE(browse, nullptr);
+  browse->trigger();
+  EXPECT_EQ(opened, std::vector<std::string>{"VELT1:BRWMVI"});
 }
 
 }  // namespace

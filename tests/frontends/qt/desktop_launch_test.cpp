@@ -10,12 +10,11 @@
 #include "frame/exports.h"
 #include "procedure_launcher.h"
 #include "qt_support.h"
+#include "small_screens.h"
 #include "support/database_test.h"
 
 namespace velt1::test {
 namespace {
-
-const QString kForm = QStringLiteral("Demostracion Movimiento de Inventarios");
 
 class DesktopLaunch : public DatabaseTest {
  protected:
@@ -34,7 +33,7 @@ class DesktopLaunch : public DatabaseTest {
     std::vector<qt::FormWindow*> out;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* form = dynamic_cast<qt::FormWindow*>(w);
-      if (form != nullptr && form->isVisible() && form->windowTitle() == kForm) out.push_back(form);
+      if (form != nullptr && form->isVisible() && form->windowTitle() == kSmallForm) out.push_back(form);
     }
     return out;
   }
@@ -55,7 +54,7 @@ TEST_P(DesktopLaunch, TwoProceduresFromTheMenuAreOpenAtOnce) {
     display.setMainWindow(&main);
     main.show();
 
-    QAction* form = main.findChild<QAction*>(QStringLiteral("VELT1:DEMOMVI"));
+    QAction* form = main.findChild<QAction*>(QStringLiteral("PRUEBA:REGISTRO"));
     ASSERT_NE(form, nullptr);
     form->trigger();
     form->trigger();

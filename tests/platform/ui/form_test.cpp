@@ -10,6 +10,7 @@
 #include "platform/db/ddl.h"
 #include "platform/db/table_manager.h"
 #include "platform/ui/control_def.h"
+#include "platform/ui/scripted_display.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/scripted_user.h"
 #include "platform/ui/thread_state.h"
@@ -252,6 +253,29 @@ TEST_P(UpdateFormTest, ViewShowsTheRowReadOnlyAndSavesNothing) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].NAME, "Ana");
   EXPECT_EQ(saved[0].STAMP, "");
+}
+
+TEST_P(UpdateFormTest, AFormThatCannotPrepareItsRecordEndsCancelledWithoutAWindow) {
+  seed("A1", "Ana", 2);
+  // No request, one an update form does not take, or a row to act on that
+  // was never read.
+  for (const ui::Request request : {ui::Request::None, ui::Request::Select, static_cast<ui::Request>(9),
+                                    ui::Request::Change, ui::Request::Delete, ui::Request::View}) {
+    SCOPED_TRACE(static_cast<int>(request));
+    ui::Response answered = ui::Response::None;
+    ui::ScriptedUser user(failTest());
+    user.start([&] { answered = runForm(request); });
+    ASSERT_TRUE(user.finish());
+    EXPECT_EQ(answered, ui::Response::Cancelled);
+    bool opened = true;
+    static_cast<ui::ScriptedDisplay&>(user.display()).inspect([&](const ui::ScriptState& s) {
+      opened = !s.windows.empty();
+    });
+    EXPECT_FALSE(opened);
+  }
+  const auto saved = rows();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].NAME, "Ana");
 }
 
 TEST_P(UpdateFormTest, CancelWritesNothing) {

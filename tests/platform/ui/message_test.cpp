@@ -90,7 +90,7 @@ TEST(MessageBox, AButtonTheBoxDoesNotOfferIsRefused) {
     EXPECT_TRUE(user.finish());
   }
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0], "cannot answer 2: the message box has no such button");
+  EXPECT_EQ(failures[0], "no se puede responder 2: el mensaje no tiene ese botón");
 }
 
 TEST(MessageBox, AWindowWaitingOnAMessageRefusesOtherActions) {
@@ -107,7 +107,7 @@ TEST(MessageBox, AWindowWaitingOnAMessageRefusesOtherActions) {
   }
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_EQ(failures[0],
-            "cannot press ?OK: a message box is showing: '¿Guardar los datos?|Se escribirán en el archivo'");
+            "no se puede pulsar ?OK: se muestra un mensaje: '¿Guardar los datos?|Se escribirán en el archivo'");
   EXPECT_EQ(result.response, ui::Response::Cancelled);
 }
 

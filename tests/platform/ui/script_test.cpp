@@ -32,7 +32,7 @@ TEST_F(ScriptTimeout, WaitingForAWindowThatNeverOpensEndsTheScript) {
   EXPECT_LT(steady_clock::now() - start, milliseconds(3000));
   ASSERT_EQ(failures_.size(), 1u);
   EXPECT_EQ(failures_[0],
-            "no window titled 'Ventana Inexistente' opened within 300 ms; open windows: 'Datos de Prueba'");
+            "no se abrió ninguna ventana 'Ventana Inexistente' en 300 ms; ventanas abiertas: 'Datos de Prueba'");
   // The script gave up: the window got Close and the procedure ended.
   EXPECT_TRUE(user_.finish());
   EXPECT_EQ(result.response, ui::Response::Cancelled);
@@ -46,7 +46,7 @@ TEST_F(ScriptTimeout, WaitingForAMessageThatNeverShowsEndsTheScript) {
   ASSERT_TRUE(user_.waitWindow("Datos de Prueba"));
   EXPECT_FALSE(user_.waitMessage());
   ASSERT_EQ(failures_.size(), 1u);
-  EXPECT_EQ(failures_[0], "no message box showed within 300 ms; open windows: 'Datos de Prueba'");
+  EXPECT_EQ(failures_[0], "no se mostró ningún mensaje en 300 ms; ventanas abiertas: 'Datos de Prueba'");
   EXPECT_TRUE(user_.finish());
 }
 
@@ -69,7 +69,7 @@ TEST_F(ScriptTimeout, AProcedureThatKeepsWorkingFailsTheActionThatWaitsForIt) {
   EXPECT_FALSE(user_.press("?Preguntar"));
   ASSERT_EQ(failures_.size(), 1u);
   EXPECT_EQ(failures_[0],
-            "the procedure was still busy 300 ms after press ?Preguntar; open windows: 'Datos de Prueba'");
+            "el procedimiento seguía ocupado 300 ms después de pulsar ?Preguntar; ventanas abiertas: 'Datos de Prueba'");
   user_.setTimeout(milliseconds(5000));
   EXPECT_TRUE(user_.finish());
 }
@@ -78,7 +78,7 @@ TEST_F(ScriptTimeout, AProcedureThatThrowsIsReported) {
   user_.start([] { throw std::runtime_error("tabla no encontrada"); });
   EXPECT_FALSE(user_.finish() && failures_.empty());
   ASSERT_EQ(failures_.size(), 1u);
-  EXPECT_EQ(failures_[0], "a procedure failed: tabla no encontrada");
+  EXPECT_EQ(failures_[0], "un procedimiento falló: tabla no encontrada");
 }
 
 }  // namespace

@@ -143,9 +143,9 @@ TEST_F(DataWindowTest, TheCloseButtonAnswersCancelled) {
 
 TEST(ScriptedUserRefusals, APersonCannotTypeIntoWhatIsHiddenOrDisabled) {
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"?LOC:NOMBRE", "cannot type into ?LOC:NOMBRE: it is hidden"},
-      {"?LOC:FECHA", "cannot type into ?LOC:FECHA: it is disabled"},
-      {"?NoExiste", "cannot type into ?NoExiste: window 'Datos de Prueba' has no such control"},
+      {"?LOC:NOMBRE", "no se puede escribir en ?LOC:NOMBRE: está oculto"},
+      {"?LOC:FECHA", "no se puede escribir en ?LOC:FECHA: está deshabilitado"},
+      {"?NoExiste", "no se puede escribir en ?NoExiste: la ventana 'Datos de Prueba' no tiene ese control"},
   };
   for (const auto& [control, expected] : cases) {
     SCOPED_TRACE(control);

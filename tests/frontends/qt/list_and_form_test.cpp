@@ -1,24 +1,21 @@
-// The demonstration list and form driven through the Qt display on both
-// engines: the list opens its form over itself, the typed header is saved,
-// and the list shows it.
+// A list and its form driven through the Qt display on both engines: the
+// list opens its form over itself, the typed header is saved, and the list
+// shows it.
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "components/qb40/globals.h"
-#include "frame/exports.h"
 #include "page_list.h"
 #include "qt_support.h"
+#include "small_screens.h"
 #include "support/database_test.h"
 
 namespace velt1::test {
 namespace {
 
-const QString kList = QStringLiteral("Demostracion Lista de Movimientos");
-const QString kForm = QStringLiteral("Demostracion Movimiento de Inventarios");
-
-class DemoScreens : public DatabaseTest {
+class ListAndForm : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
@@ -37,10 +34,10 @@ class DemoScreens : public DatabaseTest {
   }
 };
 
-TEST_P(DemoScreens, TheListOpensItsFormOnTopAndShowsTheSavedHeader) {
+TEST_P(ListAndForm, TheListOpensItsFormOnTopAndShowsTheSavedHeader) {
   QtScreens screens;
-  screens.start([] { frame::findExport("VELT1:DEMOBRWMVI")(); });
-  qt::FormWindow* list = screens.window(kList);
+  screens.start([] { smallList(); });
+  qt::FormWindow* list = screens.window(kSmallList);
   ASSERT_NE(list, nullptr);
   QTableWidget* table = list->list(3)->table();
   EXPECT_EQ(table->objectName(), QStringLiteral("?Browse:1"));
@@ -48,7 +45,7 @@ TEST_P(DemoScreens, TheListOpensItsFormOnTopAndShowsTheSavedHeader) {
   EXPECT_TRUE(table->item(0, 0)->text().isEmpty());
 
   QTest::mouseClick(child<QPushButton>(list, "?Insert:2"), Qt::LeftButton);
-  const QPointer<qt::FormWindow> form = screens.window(kForm);
+  const QPointer<qt::FormWindow> form = screens.window(kSmallForm);
   ASSERT_FALSE(form.isNull());
   EXPECT_EQ(form->parentWidget(), list);
   EXPECT_EQ(form->windowModality(), Qt::WindowModal);
@@ -69,7 +66,7 @@ TEST_P(DemoScreens, TheListOpensItsFormOnTopAndShowsTheSavedHeader) {
   EXPECT_TRUE(waitFor([&] { return screens.ended() == 1; }));
 }
 
-VELT1_ON_BOTH_ENGINES(DemoScreens);
+VELT1_ON_BOTH_ENGINES(ListAndForm);
 
 }  // namespace
 }  // namespace velt1::test

@@ -178,8 +178,9 @@ std::vector<std::pair<std::string, std::size_t>> PostgresConnection::addDeferred
     bool fresh = false;
     const std::size_t at = addStatement(pipeline, write.sql, PgParams(write.params),
                                         static_cast<int>(write.params.size()), prepareAt, fresh);
+    // Prepares carry their text, to be forgotten when they fail.
     if (prepareAt != kNone) steps.emplace_back(write.sql, prepareAt);
-    steps.emplace_back(std::move(write.sql), at);
+    steps.emplace_back(std::string(), at);
   }
   deferred_.clear();
   return steps;
@@ -187,13 +188,14 @@ std::vector<std::pair<std::string, std::size_t>> PostgresConnection::addDeferred
 
 DbError PostgresConnection::deferredOutcome(const PgPipeline& pipeline,
                                             const std::vector<std::pair<std::string, std::size_t>>& steps) {
+  DbError error;
   for (const auto& [sql, step] : steps) {
     if (pipeline.succeeded(step)) continue;
-    // A statement whose prepare failed is prepared again next time.
-    prepared_.erase(sql);
-    return pgError(pipeline.outcome(step), conn_, password_);
+    if (error.ok()) error = pgError(pipeline.outcome(step), conn_, password_);
+    // A statement whose prepare failed or was skipped is prepared anew.
+    if (!sql.empty()) prepared_.erase(sql);
   }
-  return {};
+  return error;
 }
 
 DbError PostgresConnection::executeDeferred(std::string_view sql, std::span<const Value> params) {

@@ -174,6 +174,10 @@ std::size_t PostgresConnection::addStatement(PgPipeline& pipeline, const std::st
 std::vector<std::pair<std::string, std::size_t>> PostgresConnection::addDeferred(PgPipeline& pipeline) {
   std::vector<std::pair<std::string, std::size_t>> steps;
   for (Deferred& write : deferred_) {
+    if (write.plain) {
+      steps.emplace_back(std::string(), pipeline.add(write.sql));
+      continue;
+    }
     std::size_t prepareAt = kNone;
     bool fresh = false;
     const std::size_t at = addStatement(pipeline, write.sql, PgParams(write.params),
@@ -198,11 +202,25 @@ DbError PostgresConnection::deferredOutcome(const PgPipeline& pipeline,
   return error;
 }
 
+void PostgresConnection::deferLevel(int level, std::string savepoint) {
+  deferred_.push_back({std::move(savepoint), {}, true, level});
+}
+
+bool PostgresConnection::dropDeferredLevel(int level) {
+  const auto opened = std::find_if(deferred_.begin(), deferred_.end(),
+                                   [level](const Deferred& d) { return d.plain && d.level == level; });
+  const bool unsent = opened != deferred_.end();
+  // What is held after the level's savepoint, or since the last round trip
+  // when that went out, belongs to the level.
+  deferred_.erase(unsent ? opened : deferred_.begin(), deferred_.end());
+  return unsent;
+}
+
 DbError PostgresConnection::executeDeferred(std::string_view sql, std::span<const Value> params) {
   if (depth_ == 0) return execute(sql, params);
   const DbError refused = detail::checkSendable(sql, params);
   if (!refused.ok()) return refused;
-  deferred_.push_back({std::string(sql), std::vector<Value>(params.begin(), params.end())});
+  deferred_.push_back({std::string(sql), std::vector<Value>(params.begin(), params.end()), false, depth_});
   return {};
 }
 
@@ -296,10 +314,11 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
   addPending(pipeline, sent);
 
   const bool guarded = depth_ > 0;
-  if (guarded) pipeline.add("SAVEPOINT " + kStatementSavepoint);
-  // Held writes go first, under the same savepoint: the statement sees them,
-  // and a failure of theirs is this statement's.
+  // Held commands go first, outside the statement's savepoint (a level's
+  // own savepoint must outlive it): the statement sees them, and a failure
+  // of theirs is this statement's.
   const auto deferredSteps = addDeferred(pipeline);
+  if (guarded) pipeline.add("SAVEPOINT " + kStatementSavepoint);
   const PgParams values(params);
   const std::string text(sql);
   bool fresh = false;

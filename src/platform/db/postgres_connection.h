@@ -75,10 +75,13 @@ class PostgresConnection final : public Connection {
     std::string sql;
     int depth = -1;
   };
-  // A write held for the next round trip (see executeDeferred).
+  // A write held for the next round trip (see executeDeferred), or a nested
+  // level's savepoint (plain: sent as it is).
   struct Deferred {
     std::string sql;
     std::vector<Value> params;
+    bool plain = false;
+    int level = 0;
   };
   struct TextHash {
     using is_transparent = void;
@@ -97,6 +100,11 @@ class PostgresConnection final : public Connection {
   // they leave the queue whatever their outcome.
   std::vector<std::pair<std::string, std::size_t>> addDeferred(PgPipeline& pipeline);
   DbError deferredOutcome(const PgPipeline& pipeline, const std::vector<std::pair<std::string, std::size_t>>& steps);
+  // A nested level that takes no lock opens with the next round trip.
+  void deferLevel(int level, std::string savepoint);
+  // The level rolls back: drops what it still holds; true when its own
+  // savepoint had not gone out yet, so the server has nothing to undo.
+  bool dropDeferredLevel(int level);
   // Adds a prepared statement's steps (the prepare when it is new); answers
   // the step of its execution.
   std::size_t addStatement(PgPipeline& pipeline, const std::string& sql, const PgParams& values, int paramCount,

@@ -35,6 +35,11 @@ DbError PostgresConnection::begin(std::span<const std::string> tables, std::chro
     list += (list.empty() ? "" : ", ") + table;
   }
   const int level = depth_ + 1;
+  if (level > 1 && tables.empty()) {
+    deferLevel(level, "SAVEPOINT " + levelSavepoint(level));
+    depth_ = level;
+    return {};
+  }
   std::vector<std::string> commands{level == 1 ? "BEGIN" : "SAVEPOINT " + levelSavepoint(level)};
   if (!tables.empty()) {
     // The wait for the tables is the transaction's own; later statements
@@ -83,8 +88,13 @@ DbError PostgresConnection::commit() {
 
 DbError PostgresConnection::rollback() {
   if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
-  // Writes still held belong to the level undone.
-  deferred_.clear();
+  // What is still held belongs to the level undone; a level whose
+  // savepoint never went out has nothing on the server.
+  if (dropDeferredLevel(depth_) && depth_ > 1) {
+    levelEnded(depth_, false);
+    --depth_;
+    return {};
+  }
   if (depth_ > 1 && PQstatus(conn_) == CONNECTION_OK) {
     const DbError error =
         control({"ROLLBACK TO SAVEPOINT " + levelSavepoint(depth_), "RELEASE SAVEPOINT " + levelSavepoint(depth_)});

@@ -124,6 +124,27 @@ TEST_P(ShortReads, AFailedReadIsAnsweredAndItsLevelRollsBack) {
   EXPECT_EQ(totals(), std::make_pair(std::int64_t{90}, std::int64_t{2}));
 }
 
+TEST_P(ShortReads, ANestedLevelOpensWithItsFirstStatement) {
+  ASSERT_TRUE(conn_->begin({}, milliseconds(1000)).ok());
+  const db::Traffic start = conn_->traffic();
+  ASSERT_TRUE(conn_->begin({}, milliseconds(1000)).ok());
+  ASSERT_TRUE(conn_->rollback().ok());
+  ASSERT_TRUE(conn_->begin({}, milliseconds(1000)).ok());
+  ASSERT_TRUE(insert(9, 90).ok());
+  ASSERT_TRUE(conn_->begin({}, milliseconds(1000)).ok());
+  ASSERT_TRUE(holdInsert(10, 100).ok());
+  ASSERT_TRUE(conn_->commit().ok());
+  EXPECT_EQ(totals(), std::make_pair(std::int64_t{200}, std::int64_t{3}));
+  ASSERT_TRUE(conn_->rollback().ok());
+  if (engine() == Engine::Postgres) {
+    EXPECT_EQ(conn_->traffic().roundTrips - start.roundTrips, 4u)
+        << "the insert, the inner commit, the read and the rollback";
+  }
+  EXPECT_EQ(conn_->transactionDepth(), 1);
+  ASSERT_TRUE(conn_->commit().ok());
+  EXPECT_EQ(totals(), std::make_pair(std::int64_t{10}, std::int64_t{1}));
+}
+
 VELT1_ON_BOTH_ENGINES(ShortReads);
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "components/nuv40/security_admin.h"
+#include "frame/exports.h"
+#include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "sign_on.h"
 
 namespace velt1::host {
 namespace {
@@ -24,6 +27,7 @@ constexpr std::string_view kUsage =
     "     velt1 admin grant NOMBRE PROCEDIMIENTO|'*' [--insert] [--change] [--delete] [--view]\n"
     "                [--database URL]\n"
     "     velt1 admin revoke NOMBRE PROCEDIMIENTO|'*' [--database URL]\n"
+    "PROCEDIMIENTO es el nombre exportado (VELT1:EXISTART) o la etiqueta (ExistART); '*' son todos.\n"
     "La clave se lee de la terminal sin eco, o de la entrada estandar cuando no es una terminal.\n";
 
 int badArguments(const std::string& message) {
@@ -123,31 +127,47 @@ std::string generatedPassword() {
   return password;
 }
 
-bool userExists(std::string_view user) {
-  db::DbError error;
-  db::Connection* connection = db::threadConnection(error);
-  if (connection == nullptr) return false;
-  const std::vector<db::Value> params{std::string(user)};
-  auto rows = connection->query("SELECT COUNT(*) FROM NUS WHERE USUARIO = $1", params);
-  return rows->next() && rows->integer(0) > 0;
+// The name under which the rights of a procedure are kept: "*", the
+// security editor, or an exported procedure by its exported name, display
+// name or label. Empty when there is no such procedure.
+std::string rightsName(const std::string& procedure) {
+  if (procedure == "*") return procedure;
+  if (upper(trim(procedure)) == nuv40::kSecurityEditor) return std::string(nuv40::kSecurityEditor);
+  return frame::displayNameOf(procedure);
+}
+
+int changeRights(const AdminOptions& options) {
+  const std::string& user = options.names[0];
+  const std::string procedure = rightsName(options.names[1]);
+  if (procedure.empty()) return badArguments("procedimiento desconocido: " + options.names[1]);
+  if (const int failed = report(nuv40::findUser(user), "no se pueden cambiar los derechos de " + user)) return failed;
+  if (options.action == "grant") {
+    return report(nuv40::grantRights(nuv40::Holder::User, user, procedure, options.rights),
+                  "no se pudieron dar los derechos");
+  }
+  return report(nuv40::revokeRights(nuv40::Holder::User, user, procedure), "no se pudieron quitar los derechos");
 }
 
 }  // namespace
 
-void applyPasswordHashSetting() {
-  const char* setting = std::getenv("VELT1_PWHASH");
-  if (setting != nullptr && std::string_view(setting) == "min") nuv40::setPasswordLimits(nuv40::minimumLimits());
-}
-
 bool addDemoUser() {
   constexpr std::string_view kDemo = "demo";
-  if (userExists(kDemo)) return true;
+  const char* given = std::getenv("VELT1_PASSWORD");
+  const bool generated = given == nullptr || *given == '\0';
+  const db::DbError found = nuv40::findUser(kDemo);
+  if (found.ok()) {
+    // A password given for a user already there is never taken in silence.
+    if (!generated) std::fprintf(stderr, "velt1: el usuario demo ya existe; su clave no cambió (velt1 admin set-password demo)\n");
+    return true;
+  }
+  if (found.text != "El usuario no existe") {
+    std::fprintf(stderr, "velt1: no se pudo leer el usuario demo: %s\n", found.text.c_str());
+    return false;
+  }
   if (sodium_init() < 0) {
     std::fprintf(stderr, "velt1: no se pudo iniciar el generador de claves\n");
     return false;
   }
-  const char* given = std::getenv("VELT1_PASSWORD");
-  const bool generated = given == nullptr || *given == '\0';
   std::string password = generated ? generatedPassword() : std::string(given);
   db::DbError error = nuv40::addUser(kDemo, "ADM");
   if (error.ok()) error = nuv40::setPassword(kDemo, password, nuv40::passwordLimits());
@@ -160,6 +180,7 @@ bool addDemoUser() {
   // Shown this once only, so that the demonstration can be signed on to.
   if (generated) std::printf("Usuario demo creado; su clave es: %s\n", password.c_str());
   else std::printf("Usuario demo creado con la clave de VELT1_PASSWORD\n");
+  std::printf("Para cambiarla: velt1 admin set-password demo\n");
   sodium_memzero(password.data(), password.size());
   return true;
 }
@@ -174,22 +195,23 @@ int adminCommand(int argc, char** argv) {
   }
   std::string error;
   if (!readOptions(argc, argv, options, error)) return badArguments(error);
-  applyPasswordHashSetting();
+  const std::string& user = options.names[0];
+  if (options.action == "add-user") {
+    if (const db::DbError refused = nuv40::checkUserName(user); !refused.ok()) return badArguments(refused.text);
+  }
+  if (const std::string missing = missingDatabase(options.database); !missing.empty()) {
+    std::fprintf(stderr, "velt1 admin: %s\n", missing.c_str());
+    return 1;
+  }
   db::setDatabaseUrl(options.database);
   db::DbError opened;
   if (db::threadConnection(opened) == nullptr) {
     std::fprintf(stderr, "velt1 admin: no se pudo abrir la base de datos: %s\n", opened.text.c_str());
     return 1;
   }
-  const std::string& user = options.names[0];
   if (options.action == "add-user") return report(nuv40::addUser(user, options.group), "no se pudo agregar " + user);
   if (options.action == "set-password") return setPasswordOf(user);
-  const std::string& procedure = options.names[1];
-  if (options.action == "grant") {
-    return report(nuv40::grantRights(nuv40::Holder::User, user, procedure, options.rights),
-                  "no se pudieron dar los derechos");
-  }
-  return report(nuv40::revokeRights(nuv40::Holder::User, user, procedure), "no se pudieron quitar los derechos");
+  return changeRights(options);
 }
 
 }  // namespace velt1::host

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "desktop_dialogs.h"
 #include "desktop_sign_on.h"
@@ -76,6 +77,10 @@ int desktopCommand(int argc, char** argv) {
     std::fwrite(kNoDisplay.data(), 1, kNoDisplay.size(), stderr);
     return 2;
   }
+  if (const std::string missing = missingDatabase(database); !missing.empty()) {
+    std::fprintf(stderr, "velt1: %s\n", missing.c_str());
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velt1"));
 
@@ -86,7 +91,7 @@ int desktopCommand(int argc, char** argv) {
     return answer;
   });
   if (signOnDialog.exec() != QDialog::Accepted) {
-    if (noDatabase) std::fprintf(stderr, "velt1: no se pudo abrir la base de datos\n");
+    if (noDatabase) std::fprintf(stderr, "velt1: %s\n", signOnDialog.notice().toStdString().c_str());
     else if (signOnDialog.refusals() >= qt::kSignOnTries) std::fprintf(stderr, "velt1: ingreso rechazado\n");
     return noDatabase ? 1 : 4;
   }
@@ -96,10 +101,16 @@ int desktopCommand(int argc, char** argv) {
   qt::PlaceDialog place(companies, [](const std::string& company) {
     return readNamed("SELECT BODEGA, DESCRIPCION FROM BDG WHERE COMPANIA = $1 ORDER BY BODEGA", {db::Value{company}});
   }, today());
-  if (place.exec() != QDialog::Accepted) return 0;
-  const qt::PlaceChoice chosen = place.choice();
-  choosePlace({database, signOnDialog.user(), "", chosen.company, chosen.warehouse, chosen.site, chosen.year,
-               chosen.month});
+  // The dialog stays until its choice can be used or the person gives up.
+  qt::PlaceChoice chosen;
+  for (;;) {
+    if (place.exec() != QDialog::Accepted) return 0;
+    chosen = place.choice();
+    const SignOnOutcome placed = choosePlace({database, signOnDialog.user(), "", chosen.company, chosen.warehouse,
+                                             chosen.site, chosen.year, chosen.month});
+    if (placed.status == SignOnStatus::Ok) break;
+    QMessageBox::warning(&place, QStringLiteral("velt1"), QString::fromStdString(placed.message));
+  }
 
   velt1_init(nullptr, nullptr);
   int code = 0;

@@ -240,7 +240,7 @@ int runCommand(int argc, char** argv) {
   const SignOnOutcome signedOn = signOnAs(options);
   if (signedOn.status != SignOnStatus::Ok) {
     std::fprintf(stderr, "velt1 run: %s\n", signedOn.message.c_str());
-    return 4;
+    return exitCodeOf(signedOn.status);
   }
   // Declared before the scripted user, whose end waits for the procedure's
   // thread that uses them.

@@ -13,6 +13,7 @@ struct Entry {
   std::string title;
   std::string subsystem;
   std::string table;
+  std::string display;
 };
 
 struct Registry {
@@ -28,10 +29,11 @@ Registry& registry() {
 }  // namespace
 
 void registerExport(std::string_view name, Procedure procedure, std::string_view title, std::string_view subsystem,
-                    std::string_view table) {
+                    std::string_view table, std::string_view display) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem), upper(trim(table))};
+  r.procedures[upper(trim(name))] = {procedure, std::string(title), std::string(subsystem), upper(trim(table)),
+                                     std::string(display)};
 }
 
 Procedure findExport(std::string_view name) {
@@ -53,7 +55,9 @@ std::vector<ExportInfo> exportedProcedures() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   std::vector<ExportInfo> all;
-  for (const auto& [name, entry] : r.procedures) all.push_back({name, entry.title, entry.subsystem, entry.table});
+  for (const auto& [name, entry] : r.procedures) {
+    all.push_back({name, entry.title, entry.subsystem, entry.table, entry.display});
+  }
   return all;
 }
 
@@ -62,7 +66,20 @@ std::optional<ExportInfo> exportInfo(std::string_view name) {
   std::lock_guard lock(r.mutex);
   const auto it = r.procedures.find(upper(trim(name)));
   if (it == r.procedures.end()) return std::nullopt;
-  return ExportInfo{it->first, it->second.title, it->second.subsystem, it->second.table};
+  return ExportInfo{it->first, it->second.title, it->second.subsystem, it->second.table, it->second.display};
+}
+
+std::string displayNameOf(std::string_view name) {
+  const std::string given = upper(trim(name));
+  if (given.empty()) return {};
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  auto it = r.procedures.find(given);
+  // A label is the exported name without its library.
+  if (it == r.procedures.end() && given.find(':') == std::string::npos) {
+    it = r.procedures.find(upper(ProcedureName(trim(name)).exported));
+  }
+  return it == r.procedures.end() ? std::string() : it->second.display;
 }
 
 }  // namespace velt1::frame

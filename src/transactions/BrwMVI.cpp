@@ -590,7 +590,7 @@ void runBrwMVI() {
   });
 }
 
-const frame::Export kBrwMVI{frame::ProcedureName("BrwMVI").exported, &runBrwMVI, "Movimiento de Inventarios",
+const frame::Export kBrwMVI{frame::ProcedureName("BrwMVI"), &runBrwMVI, "Movimiento de Inventarios",
                             "Inventarios"};
 
 }  // namespace

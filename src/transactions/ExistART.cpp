@@ -255,7 +255,7 @@ void runExistART() {
   });
 }
 
-const frame::Export kExistART{frame::ProcedureName("ExistART").exported, &runExistART,
+const frame::Export kExistART{frame::ProcedureName("ExistART"), &runExistART,
                               "Existencia de Articulos", "Inventarios"};
 
 }  // namespace

@@ -344,7 +344,7 @@ void runFrmMVI() {
   });
 }
 
-const frame::Export kFrmMVI{frame::ProcedureName("FrmMVI").exported, &runFrmMVI,
+const frame::Export kFrmMVI{frame::ProcedureName("FrmMVI"), &runFrmMVI,
                             "Registro Control del Movimiento de Inventarios", "Inventarios", "MVI"};
 
 }  // namespace

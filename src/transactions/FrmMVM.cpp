@@ -694,7 +694,7 @@ void runFrmMVM() {
   });
 }
 
-const frame::Export kFrmMVM{frame::ProcedureName("FrmMVM").exported, &runFrmMVM, "Registro del Movimiento de Inventario",
+const frame::Export kFrmMVM{frame::ProcedureName("FrmMVM"), &runFrmMVM, "Registro del Movimiento de Inventario",
                             "Inventarios", "MVM"};
 
 }  // namespace

@@ -235,7 +235,7 @@ void runRptBalance() {
   });
 }
 
-const frame::Export kRptBalance{frame::ProcedureName("RptBalance").exported, &runRptBalance,
+const frame::Export kRptBalance{frame::ProcedureName("RptBalance"), &runRptBalance,
                                 "Articulos Inconsistentes en Balanceo", "Inventarios"};
 
 }  // namespace

@@ -113,7 +113,7 @@ void runRptMVI() {
   });
 }
 
-const frame::Export kRptMVI{frame::ProcedureName("RptMVI").exported, &runRptMVI, "Control Movimiento de Articulos",
+const frame::Export kRptMVI{frame::ProcedureName("RptMVI"), &runRptMVI, "Control Movimiento de Articulos",
                             "Inventarios"};
 
 }  // namespace

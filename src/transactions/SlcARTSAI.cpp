@@ -259,7 +259,7 @@ void runSlcARTSAI() {
   });
 }
 
-const frame::Export kSlcARTSAI{frame::ProcedureName("SlcARTSAI").exported, &runSlcARTSAI,
+const frame::Export kSlcARTSAI{frame::ProcedureName("SlcARTSAI"), &runSlcARTSAI,
                                "Existencias de Artículos Por Bodega", "Inventarios"};
 
 }  // namespace

@@ -153,7 +153,7 @@ void runSlcArtComsumo() {
   });
 }
 
-const frame::Export kSlcArtComsumo{frame::ProcedureName("SlcArtComsumo").exported, &runSlcArtComsumo,
+const frame::Export kSlcArtComsumo{frame::ProcedureName("SlcArtComsumo"), &runSlcArtComsumo,
                                    "Comsumo de Articulos", "Inventarios"};
 
 }  // namespace

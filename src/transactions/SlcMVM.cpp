@@ -333,7 +333,7 @@ void runSlcMVM() {
   });
 }
 
-const frame::Export kSlcMVM{frame::ProcedureName("SlcMVM").exported, &runSlcMVM,
+const frame::Export kSlcMVM{frame::ProcedureName("SlcMVM"), &runSlcMVM,
                             "Movimiento de Inventarios por Linea", "Inventarios"};
 
 }  // namespace

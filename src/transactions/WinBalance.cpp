@@ -228,7 +228,7 @@ void runWinBalance() {
   });
 }
 
-const frame::Export kWinBalance{frame::ProcedureName("WinBalance").exported, &runWinBalance,
+const frame::Export kWinBalance{frame::ProcedureName("WinBalance"), &runWinBalance,
                                 "Balance de Inventarios", "Inventarios"};
 
 }  // namespace

@@ -239,7 +239,7 @@ void runWinConsumo() {
   });
 }
 
-const frame::Export kWinConsumo{frame::ProcedureName("WinConsumo").exported, &runWinConsumo,
+const frame::Export kWinConsumo{frame::ProcedureName("WinConsumo"), &runWinConsumo,
                                 "Consumos de Articulo", "Inventarios"};
 
 }  // namespace

@@ -53,7 +53,8 @@ class LibraryTest : public ::testing::Test {
 
   // The host's own managers, which the library must never destroy.
   ui::ErrorClass hostErrors_;
-  ui::INIClass hostSettings_{(std::filesystem::temp_directory_path() / "velt1_host_test.ini").string()};
+  // In the test program's own folder.
+  ui::INIClass hostSettings_{"velt1_host_test.ini"};
 };
 
 TEST_F(LibraryTest, LoadSetsUpTheOwnObjectsInForce) {

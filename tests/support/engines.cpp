@@ -8,10 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "components/nuv40/passwords.h"
+
 namespace velt1::test {
 namespace {
 
 std::atomic<int> counter{0};
+
+#ifdef VELT1_TEST_MINIMUM_PASSWORD_COST
+// Password hashes made in the test programs take libsodium's weakest limits.
+[[maybe_unused]] const bool kCheapHashes = (nuv40::setPasswordLimits(nuv40::minimumLimits()), true);
+#endif
 
 bool runOnServer(const std::string& conninfo, const std::string& sql, std::string& error) {
   PGconn* conn = PQconnectdb(conninfo.c_str());
@@ -51,9 +58,9 @@ std::optional<std::string> postgresConninfo() {
 
 void EngineTest::SetUp() {
   if (engine() == Engine::Sqlite) {
-    location_ = (std::filesystem::temp_directory_path() /
-                 ("velt1-test-" + uniqueSuffix() + ".db"))
-                    .string();
+    folder_ = std::make_unique<TempFolder>();
+    ASSERT_FALSE(folder_->path().empty()) << "no temporary folder for the database";
+    location_ = (*folder_ / "velt1.db").string();
     return;
   }
   const auto conninfo = postgresConninfo();
@@ -69,11 +76,7 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
   if (engine() == Engine::Sqlite) {
-    if (location_.empty()) return;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-      std::error_code ignored;
-      std::filesystem::remove(location_ + suffix, ignored);
-    }
+    folder_.reset();
     return;
   }
   if (schema_.empty()) return;

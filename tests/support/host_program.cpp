@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 namespace velt1::test {
@@ -32,8 +34,8 @@ HostRun runHost(const std::vector<std::string>& args, const fs::path& cwd) { ret
 
 HostRun runHost(const std::vector<std::string>& args, const HostOptions& options) {
   const fs::path& cwd = options.cwd;
-  const fs::path dir = fs::temp_directory_path() / ("velt1-run-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const TempFolder folder;
+  const fs::path& dir = folder.path();
   const std::string out = (dir / "out").string();
   const std::string err = (dir / "err").string();
   const std::string in = options.input.empty() ? std::string("/dev/null") : (dir / "in").string();
@@ -63,7 +65,9 @@ HostRun runHost(const std::vector<std::string>& args, const HostOptions& options
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  // Whatever the program writes in its current folder stays in a temporary one.
+  const fs::path& current = cwd.empty() ? dir : cwd;
+  posix_spawn_file_actions_addchdir_np(&actions, current.c_str());
   HostRun run;
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -77,7 +81,6 @@ HostRun runHost(const std::vector<std::string>& args, const HostOptions& options
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = slurp(out);
   run.err = slurp(err);
-  fs::remove_all(dir);
   return run;
 }
 

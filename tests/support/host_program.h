@@ -16,7 +16,7 @@ struct HostRun {
 };
 
 struct HostOptions {
-  std::filesystem::path cwd;      // the current folder when not empty
+  std::filesystem::path cwd;      // the current folder; a temporary one of the run's own when empty
   std::vector<std::string> env;   // "NAME=VALUE" added to (or replacing) this process's environment
   std::string input;              // standard input (a file, never a terminal)
 };

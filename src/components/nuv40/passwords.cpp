@@ -23,6 +23,10 @@ constexpr std::string_view kArgon2idPrefix = "$argon2id$";
 
 }  // namespace
 
+std::string_view placeholderHash() {
+  return "$argon2id$v=19$m=65536,t=2,p=1$LIyjTxArndC2Z9NLj1/sDQ$a5Ive4cbof/kDpyzan3PU9zX1MRfd7cBsTaBf5mpt+E";
+}
+
 PasswordLimits interactiveLimits() {
   return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }

@@ -28,6 +28,10 @@ void setPasswordLimits(PasswordLimits limits);
 // limits out of range).
 std::optional<std::string> hashPassword(std::string_view password, PasswordLimits limits);
 
+// A fixed hash at the interactive limits of a password nobody knows: a
+// sign-on for a user without a usable hash is verified against it.
+std::string_view placeholderHash();
+
 // True when the hash is a valid argon2id hash of the password; the cost is
 // read from the hash.
 bool verifyPassword(std::string_view hash, std::string_view password);

@@ -13,18 +13,29 @@
 
 namespace velt1::nuv40 {
 
+// The procedure name under which the security editor's right is checked.
+inline constexpr std::string_view kSecurityEditor = "NUV045";
+
 // Whose rights a rights row holds.
 enum class Holder { User, Group };
 
 // A new active user of the group, without a password (no password matches
-// until one is set). An existing user is an error.
+// until one is set). An existing user is an error, and so is an empty name
+// or one longer than the column (never cut into another name).
 db::DbError addUser(std::string_view user, std::string_view group);
+// Why a name cannot be a user's ("falta el nombre del usuario", too long);
+// ok when it can.
+db::DbError checkUserName(std::string_view user);
+// Ok when the user exists; "El usuario no existe" otherwise (a name longer
+// than the column included), or the failed read.
+db::DbError findUser(std::string_view user);
 // Stores the hash of the password, made with the limits given.
 db::DbError setPassword(std::string_view user, std::string_view password, PasswordLimits limits);
 db::DbError setUserActive(std::string_view user, bool active);
 
 // The group of an active user whose password matches; nullopt otherwise
-// (unknown, inactive, no password, wrong password, failed read).
+// (unknown, inactive, no password, wrong password, failed read). A user
+// without a usable hash costs one verification too, as a wrong password.
 std::optional<std::string> authenticate(std::string_view user, std::string_view password);
 
 // Sets (replacing) or removes the rights of a user or group for a procedure

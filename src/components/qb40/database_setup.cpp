@@ -29,11 +29,11 @@ db::DbError insertLogo(db::Connection& connection, bool& inserted) {
   return insertIfMissing(connection, tableOf<VSVRecord>(), &logo, inserted);
 }
 
-db::DbError fillDatabase(db::Connection& connection, bool demo, InitReport& report) {
+db::DbError fillDatabase(db::Connection& connection, bool demo, Date demoDay, InitReport& report) {
   report.schema = db::upgradeSchema(connection, allTables());
   if (!report.schema.error.ok()) return report.schema.error;
   db::DbError error = insertLogo(connection, report.logoCreated);
-  if (error.ok() && demo) error = insertDemoData(connection, report.demoRows);
+  if (error.ok() && demo) error = insertDemoData(connection, demoDay, report.demoRows);
   return error;
 }
 
@@ -80,11 +80,11 @@ db::DbError insertIfMissing(db::Connection& connection, const db::TableDef& tabl
   return error;
 }
 
-InitReport initDatabase(db::Connection& connection, bool demo) {
+InitReport initDatabase(db::Connection& connection, bool demo, Date demoDay) {
   InitReport report;
   report.error = connection.begin({}, kInitTimeout);
   if (!report.error.ok()) return report;
-  report.error = fillDatabase(connection, demo, report);
+  report.error = fillDatabase(connection, demo, demoDay, report);
   if (report.error.ok()) report.error = connection.commit();
   if (report.error.ok()) report.error = db::refreshStatistics(connection);
   if (!report.error.ok()) {

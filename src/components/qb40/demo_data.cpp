@@ -6,11 +6,16 @@
 #include <string_view>
 
 #include "components/qb40/database_setup.h"
+#include "components/qb40/demo_writer.h"
 #include "components/qb40/tables.h"
 #include "platform/core/date_time.h"
 
 namespace velt1::qb40 {
 namespace {
+
+using demo::DemoWriter;
+using demo::kWarehouses;
+using demo::Warehouse;
 
 struct Company {
   std::string_view code, name, nit, digit;
@@ -18,15 +23,6 @@ struct Company {
 constexpr Company kCompanies[] = {
     {"01", "Comercializadora Andina S.A.", "900123456", "7"},
     {"02", "Distribuidora del Pacífico Ltda.", "800987654", "3"},
-};
-
-struct Warehouse {
-  std::string_view company, code, description, costType;
-};
-constexpr Warehouse kWarehouses[] = {
-    {"01", "01", "Bodega Principal", "P"},
-    {"01", "02", "Bodega de Materias Primas", "P"},
-    {"02", "01", "Bodega Central", "P"},
 };
 
 struct TransactionType {
@@ -84,28 +80,6 @@ constexpr ThirdParty kThirdParties[] = {
 constexpr std::string_view kMonthNames[] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio",
                                             "Agosto", "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
-// Adds rows and counts them; the first failure stops the rest.
-class DemoWriter {
- public:
-  explicit DemoWriter(db::Connection& connection) : conn_(connection) {}
-
-  template <class Record>
-  void add(Record& record) {
-    if (!error_.ok()) return;
-    bool inserted = false;
-    error_ = insertIfMissing(conn_, tableOf<Record>(), &record, inserted);
-    if (inserted) ++inserted_;
-  }
-
-  const db::DbError& error() const { return error_; }
-  int inserted() const { return inserted_; }
-
- private:
-  db::Connection& conn_;
-  db::DbError error_;
-  int inserted_ = 0;
-};
-
 void addCompanies(DemoWriter& out) {
   for (const Company& c : kCompanies) {
     EPRRecord row;
@@ -139,9 +113,9 @@ void addCompanies(DemoWriter& out) {
   }
 }
 
-// Twelve periods of this year and of the previous one.
-void addPeriods(DemoWriter& out, const Warehouse& w) {
-  const int thisYear = yearOf(today());
+// Twelve periods of the year of `day` and of the previous one, all open.
+void addPeriods(DemoWriter& out, const Warehouse& w, Date day) {
+  const int thisYear = yearOf(day);
   for (int year = thisYear - 1; year <= thisYear; ++year) {
     for (int month = 1; month <= 12; ++month) {
       CAIRecord period;
@@ -178,7 +152,7 @@ void addUnits(DemoWriter& out, const Warehouse& w) {
   }
 }
 
-void addItems(DemoWriter& out, const Warehouse& w) {
+void addItems(DemoWriter& out, const Warehouse& w, Date day) {
   for (const Item& i : kItems) {
     ARTRecord item;
     item.COMPANIA = w.company;
@@ -200,8 +174,8 @@ void addItems(DemoWriter& out, const Warehouse& w) {
       received.BODEGA = w.code;
       received.LOTENROINTERNO = batch;
       received.NROLOTE = batch.substr(batch.size() - 4);
-      received.FECHARECIBO = makeDate(yearOf(today()), 1, 15);
-      received.FECHAVENCMTO = makeDate(yearOf(today()) + 2, 1, 15);
+      received.FECHARECIBO = makeDate(yearOf(day) - 1, 1, 15);
+      received.FECHAVENCMTO = makeDate(yearOf(day) + 2, 1, 15);
       out.add(received);
       ARTLRecord control;
       control.COMPANIA = w.company;
@@ -214,7 +188,7 @@ void addItems(DemoWriter& out, const Warehouse& w) {
   }
 }
 
-void addWarehouses(DemoWriter& out) {
+void addWarehouses(DemoWriter& out, Date day) {
   for (const Warehouse& w : kWarehouses) {
     BDGRecord row;
     row.COMPANIA = w.company;
@@ -222,18 +196,21 @@ void addWarehouses(DemoWriter& out) {
     row.DESCRIPCION = w.description;
     row.TIPO_COSTO = w.costType;
     out.add(row);
-    addPeriods(out, w);
+    addPeriods(out, w, day);
     addUnits(out, w);
-    addItems(out, w);
+    addItems(out, w, day);
   }
 }
 
 }  // namespace
 
-db::DbError insertDemoData(db::Connection& connection, int& inserted) {
+db::DbError insertDemoData(db::Connection& connection, Date day, int& inserted) {
   DemoWriter out(connection);
   addCompanies(out);
-  addWarehouses(out);
+  addWarehouses(out, day);
+  demo::addClassifiers(out);
+  demo::addGroupings(out);
+  demo::addMovements(out, day);
   inserted = out.inserted();
   return out.error();
 }

@@ -63,6 +63,43 @@ TEST_P(Users, ChangesToUnknownOrDuplicateUsersFail) {
   EXPECT_FALSE(nuv40::addUser("  ", "ADM").ok());
 }
 
+// A name is never cut to the column: a longer one is no user, and cannot be
+// made one.
+TEST_P(Users, NamesLongerThanTheColumnAreNoUsers) {
+  const std::string wide(30, 'w');
+  ASSERT_TRUE(nuv40::addUser(wide, "VEN").ok());
+  ASSERT_TRUE(nuv40::setPassword(wide, kPassword, nuv40::minimumLimits()).ok());
+  EXPECT_TRUE(nuv40::authenticate(wide, kPassword).has_value());
+  EXPECT_FALSE(nuv40::authenticate(wide + "w", kPassword).has_value());
+  EXPECT_FALSE(nuv40::setPassword(wide + "x", "otra", nuv40::minimumLimits()).ok());
+  EXPECT_TRUE(nuv40::authenticate(wide, kPassword).has_value()) << "the longer name changed the shorter one";
+
+  struct Case {
+    std::string name, message;
+  };
+  for (const Case& c : {Case{"", "falta el nombre del usuario"}, Case{"  ", "falta el nombre del usuario"},
+                        Case{wide + "z", "el nombre del usuario tiene más de 30 caracteres"},
+                        Case{std::string(29, 'n') + "ññ", "el nombre del usuario tiene más de 30 caracteres"}}) {
+    EXPECT_EQ(nuv40::addUser(c.name, "VEN").text, c.message) << c.name;
+  }
+  EXPECT_TRUE(nuv40::addUser(std::string(29, 'n') + "ñ", "VEN").ok()) << "thirty characters, more bytes";
+  EXPECT_TRUE(nuv40::findUser("ana").ok());
+  EXPECT_EQ(nuv40::findUser("nadie").text, "El usuario no existe");
+  EXPECT_EQ(nuv40::findUser(wide + "w").text, "El usuario no existe");
+}
+
+// Unknown users are checked against a hash of the cost real ones have, so a
+// refusal takes as long either way.
+TEST(Passwords, ThePlaceholderHashHasTheInteractiveCost) {
+  const nuv40::PasswordLimits limits = nuv40::interactiveLimits();
+  const std::string hash(nuv40::placeholderHash());
+  EXPECT_TRUE(hash.starts_with("$argon2id$")) << hash;
+  EXPECT_NE(hash.find("$m=" + std::to_string(limits.mem / 1024) + ",t=" + std::to_string(limits.ops) + ","),
+            std::string::npos)
+      << hash;
+  EXPECT_FALSE(nuv40::verifyPassword(hash, ""));
+}
+
 TEST_P(Users, TextThatIsNotAHashMatchesNothing) {
   EXPECT_FALSE(nuv40::verifyPassword(kPassword, kPassword)) << "a password stored in the clear was accepted";
   EXPECT_FALSE(nuv40::verifyPassword("", ""));

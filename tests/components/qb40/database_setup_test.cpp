@@ -81,7 +81,8 @@ TEST_P(DatabaseSetupTest, WithoutDemoOnlyTheLogoVariableIsWritten) {
 }
 
 // Every declared relation holds in the demonstration data: no child row
-// without its parent.
+// without its parent. A line links to an accounting voucher only once it is
+// posted: a blank MCPCNS links to nothing.
 TEST_P(DatabaseSetupTest, DemoDataKeepsEveryRelation) {
   init(true);
   for (const db::RelationDef& relation : qb40::allRelations()) {
@@ -89,9 +90,12 @@ TEST_P(DatabaseSetupTest, DemoDataKeepsEveryRelation) {
     for (const auto& [p, c] : relation.columns) {
       match += fmt::format("{}P.{} = C.{}", match.empty() ? "" : " AND ", p, c);
     }
+    const bool optional = relation.parent == std::string_view("MCP") && relation.child == std::string_view("MVM");
+    const std::string linked = optional ? " AND C.MCPCNS <> ''" : "";
     // The parent alias is P, the child C; column names are those of the relation.
-    const std::string sql = fmt::format("SELECT COUNT(*) FROM {} C WHERE NOT EXISTS (SELECT 1 FROM {} P WHERE {})",
-                                        relation.child, relation.parent, match);
+    const std::string sql =
+        fmt::format("SELECT COUNT(*) FROM {} C WHERE NOT EXISTS (SELECT 1 FROM {} P WHERE {}){}", relation.child,
+                    relation.parent, match, linked);
     EXPECT_EQ(count(sql), 0) << relation.parent << " -> " << relation.child;
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM EPR"), 2);
@@ -124,6 +128,43 @@ TEST_P(DatabaseSetupTest, DemoPeriodsCoverThisYearAndThePreviousOne) {
   }
   EXPECT_TRUE(rows->error().ok()) << rows->error().fileError;
   EXPECT_EQ(periods, 3 * 24);
+}
+
+// The demonstration transactions around a day in January: lines and open
+// periods in that month and in December before it, every balance the sum of
+// its combination's lines up to its period, and a second run adds none.
+TEST_P(DatabaseSetupTest, DemoBalancesAreTheSumOfTheirLines) {
+  ASSERT_TRUE(qb40::initDatabase(*conn_, true, makeDate(2025, 1, 9)).error.ok());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CAI WHERE CAI.ANO = '2025' AND CAI.MES = '01' AND CAI.CERRADO = ''"), 3);
+  EXPECT_GT(count("SELECT COUNT(*) FROM MVM WHERE MVM.ANO = '2025' AND MVM.MES = '01'"), 0);
+  EXPECT_GT(count("SELECT COUNT(*) FROM MVM WHERE MVM.ANO = '2024' AND MVM.MES = '12'"), 0);
+  EXPECT_GT(count("SELECT COUNT(*) FROM SAI WHERE SAI.ANO = '2025' AND SAI.MES = '01'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM MVM WHERE MVM.DB_CR = 'CR' AND MVM.COSTO <= 0"), 0) << "an exit without cost";
+  EXPECT_EQ(count("SELECT COUNT(*) FROM TRR WHERE NOT EXISTS (SELECT 1 FROM DTR WHERE DTR.INDICE = TRR.INDICE)"), 0);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT MVM.LOTENROINTERNO) FROM MVM WHERE MVM.COMPANIA = '01' AND "
+                  "MVM.BODEGA = '01' AND MVM.LOTENROINTERNO <> ''"),
+            2);
+
+  auto rows = conn_->query(
+      "SELECT S.ARTICULO, S.ANO, S.MES, S.LOTENROINTERNO, S.Q_INICIAL + S.EXIST, "
+      "(SELECT SUM(CASE WHEN M.DB_CR = 'DB' THEN M.Q_MVMES ELSE -M.Q_MVMES END) FROM MVM M "
+      "WHERE M.COMPANIA = S.COMPANIA AND M.BODEGA = S.BODEGA AND M.ARTICULO = S.ARTICULO AND "
+      "M.SUCURSAL = S.SUC_CIA AND M.AREA = S.AREA AND M.SECCION = S.SECCION AND M.UBICACION = S.UBICACION AND "
+      "M.DPTO = S.DPTO AND M.CCOSTO = S.CCOSTO AND M.GRUPO = S.GRUPO AND M.SUBGRUPO = S.SUBGRUPO AND "
+      "M.LOTENROINTERNO = S.LOTENROINTERNO AND (M.ANO < S.ANO OR (M.ANO = S.ANO AND M.MES <= S.MES))) FROM SAI S");
+  int balances = 0;
+  while (rows->next()) {
+    ++balances;
+    SCOPED_TRACE(rows->text(0) + " " + rows->text(1) + rows->text(2) + " " + rows->text(3));
+    EXPECT_DOUBLE_EQ(rows->real(4), rows->real(5));
+    EXPECT_GE(rows->real(4), 0);
+  }
+  EXPECT_TRUE(rows->error().ok()) << rows->error().fileError;
+  EXPECT_GT(balances, 0);
+
+  const auto before = contents();
+  EXPECT_EQ(qb40::initDatabase(*conn_, true, makeDate(2025, 2, 3)).demoRows, 0);
+  EXPECT_EQ(contents(), before);
 }
 
 // MVM as an older program made it, without UND in the middle of the line.

@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "support/host_program.h"
 #include "support/engines.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -26,12 +27,9 @@ class InitCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(hostProgram())) << hostProgram();
-    dir_ = fs::temp_directory_path() / ("velt1-init-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = folder_.path();
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Rows of one table of a SQLite database file.
   static std::int64_t rowsIn(const fs::path& file, const std::string& table) {
@@ -42,6 +40,7 @@ class InitCommandTest : public ::testing::Test {
     return rows->next() ? rows->integer(0) : -1;
   }
 
+  TempFolder folder_;
   fs::path dir_;
 };
 
@@ -103,6 +102,50 @@ TEST_F(InitCommandTest, FailuresLeaveNothingBehind) {
   EXPECT_TRUE(fs::exists(notADatabase)) << "a file that was there before is kept";
   EXPECT_NE(runHost({"init", "--database", "sqlite:/proc/velt1-no-existe/x.db"}).err.find("no se pudo abrir"),
             std::string::npos);
+}
+
+// An empty path would be a temporary database that is gone when the run ends.
+TEST_F(InitCommandTest, AnEmptySqlitePathIsRefused) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"init", "--database", "sqlite:"}, {"init", "--database=sqlite:", "--demo"}}) {
+    const HostRun run = runHost(args, dir_);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("falta la ruta del archivo en sqlite:RUTA"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// The demonstration user's password is set when the user is made and never
+// changed by a later run, which says so when it is given one.
+TEST_F(InitCommandTest, AGivenPasswordNeverReplacesTheDemoUsersOne) {
+  const std::string url = "sqlite:" + (dir_ / "velt1.db").string();
+  const auto hash = [&] {
+    db::DbError error;
+    auto conn = db::Connection::open(url, error);
+    auto rows = conn->query("SELECT CLAVE FROM NUS WHERE USUARIO = 'demo'");
+    return rows->next() ? rows->text(0) : std::string();
+  };
+  const HostRun first = runHost({"init", "--database", url, "--demo"}, HostOptions{dir_, {"VELT1_PASSWORD=Primera-1"}, {}});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("Usuario demo creado con la clave de VELT1_PASSWORD\n"
+                           "Para cambiarla: velt1 admin set-password demo\n"),
+            std::string::npos)
+      << first.out;
+  const std::string stored = hash();
+  ASSERT_TRUE(stored.starts_with("$argon2id$")) << stored;
+
+  const HostRun again = runHost({"init", "--database", url, "--demo"}, HostOptions{dir_, {"VELT1_PASSWORD=Otra-2"}, {}});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("el usuario demo ya existe; su clave no cambió (velt1 admin set-password demo)"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(hash(), stored);
+
+  const HostRun quiet = runHost({"init", "--database", url, "--demo"}, HostOptions{dir_, {"VELT1_PASSWORD="}, {}});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_TRUE(quiet.err.empty()) << quiet.err;
+  EXPECT_EQ(quiet.out.find("su clave es"), std::string::npos) << quiet.out;
 }
 
 // Closed port on the loopback: the connection is refused at once.

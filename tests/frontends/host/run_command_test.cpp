@@ -18,28 +18,12 @@
 #include "platform/db/connection.h"
 #include "support/engines.h"
 #include "support/host_program.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own under the system's temporary folder, removed with it.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "velt1-run-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class RunCommand : public EngineTest {
  protected:
@@ -70,7 +54,7 @@ class RunCommand : public EngineTest {
   void admin(std::vector<std::string> args, const std::string& input = {}) {
     args.insert(args.begin(), "admin");
     args.insert(args.end(), {"--database", url()});
-    const HostRun r = runHost(args, HostOptions{{}, {"VELT1_PWHASH=min"}, input});
+    const HostRun r = runHost(args, HostOptions{{}, {}, input});
     ASSERT_EQ(r.status, 0) << r.err;
   }
 
@@ -115,7 +99,7 @@ class RunCommand : public EngineTest {
     return rows->next() ? rows->text(0) : "?";
   }
 
-  TemporaryFolder folder_;
+  TempFolder folder_;
   fs::path script_;
 };
 
@@ -349,7 +333,7 @@ TEST_P(RunCommand, AdminRefusesAPasswordOnTheCommandLineAndUnknownUsers) {
     std::vector<std::string> args{"admin"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.insert(args.end(), {"--database", url()});
-    const HostRun r = runHost(args, HostOptions{{}, {"VELT1_PWHASH=min"}, "x\n"});
+    const HostRun r = runHost(args, HostOptions{{}, {}, "x\n"});
     EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
   }
   EXPECT_EQ(run({kWindow, R"({"close":true})"}, "5").status, 0);
@@ -357,7 +341,7 @@ TEST_P(RunCommand, AdminRefusesAPasswordOnTheCommandLineAndUnknownUsers) {
 
 TEST_P(RunCommand, TheDemonstrationUserSignsOnWithEveryRight) {
   // Without VELT1_PASSWORD the password is generated and printed once.
-  const HostRun first = runHost({"init", "--database", url(), "--demo"}, HostOptions{{}, {"VELT1_PWHASH=min"}, {}});
+  const HostRun first = runHost({"init", "--database", url(), "--demo"}, HostOptions{});
   ASSERT_EQ(first.status, 0) << first.err;
   const std::string marker = "su clave es: ";
   const auto at = first.out.find(marker);
@@ -365,7 +349,7 @@ TEST_P(RunCommand, TheDemonstrationUserSignsOnWithEveryRight) {
   const std::string password = first.out.substr(at + marker.size(), 16);
   EXPECT_EQ(first.out.find('\n', at), at + marker.size() + 16);
 
-  const HostRun again = runHost({"init", "--database", url(), "--demo"}, HostOptions{{}, {"VELT1_PWHASH=min"}, {}});
+  const HostRun again = runHost({"init", "--database", url(), "--demo"}, HostOptions{});
   EXPECT_EQ(again.out.find(marker), std::string::npos) << again.out;
 
   const HostRun r = run({kWindow, R"({"set":"?MVI:TRANS","value":"01"})", R"({"press":"?OK"})"}, "5",

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -352,6 +353,14 @@ void printRatios(const Run& ours, const Run& bare) {
               bare.roundTrips > 0 ? ours.roundTrips / bare.roundTrips : 0.0);
 }
 
+// Reads the file through once, so neither side pays for a cold cache.
+void warm(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> chunk(1 << 20);
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+  }
+}
+
 void benchSqlite(const std::vector<int>& sizes) {
   std::printf("Posting %d transactions of %d lines with their balances, SQLite\n", kTransactions,
               kLinesPerTransaction);
@@ -361,7 +370,9 @@ void benchSqlite(const std::vector<int>& sizes) {
   for (const int lines : sizes) {
     const std::string file = velt1::bench::writeLinesDatabase(
         folder + "/posting.db", velt1::qb40::allTables(), lines, historyLine, kBalancesOfHistory);
+    warm(file);
     const Run ours = oursOnOneThread("sqlite:" + file);
+    warm(file);
     const Run bare = bareSqlite(file);
     printRun(lines, "ours", ours);
     printRun(lines, "bare", bare);

@@ -167,7 +167,7 @@ class RptBalanceReport : public frame::ReportFrame {
       return failWith("No se pudieron guardar los saldos");
     }
     // Every balance was rewritten: the planner learns how they spread now.
-    db::refreshStatistics(*conn, {"SAI"});
+    db::refreshStatistics(*conn, std::vector<std::string_view>{"SAI"});
     inconsistencies_ = std::move(run.inconsistencies());
     return outcome;
   }

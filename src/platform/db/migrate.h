@@ -14,7 +14,6 @@
 // upgraded database changes nothing.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,10 +47,9 @@ struct UpgradeReport {
 
 UpgradeReport upgradeSchema(Connection& connection, const std::vector<const TableDef*>& tables);
 
-// Has the engine gather its statistics of the tables (all of them when none
-// is named), so the planner knows how the rows spread after a bulk change:
-// the recomputations then range their combination's index whatever a period
-// holds. Runs outside a transaction.
-DbError refreshStatistics(Connection& connection, std::initializer_list<std::string_view> tables = {});
+// Has the engine gather its statistics of the tables, so the planner knows
+// how the rows spread after a bulk change.
+DbError refreshStatistics(Connection& connection, const std::vector<std::string_view>& tables);
+DbError refreshStatistics(Connection& connection, const std::vector<const TableDef*>& tables);
 
 }  // namespace velt1::db

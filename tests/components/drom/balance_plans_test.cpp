@@ -86,7 +86,7 @@ class FilledPeriodPlans : public BalancePlans {
     if (IsSkipped() || HasFatalFailure()) return;
     createAllTables();
     fill("11", 1000);
-    ASSERT_TRUE(db::refreshStatistics(*conn_).ok());
+    ASSERT_TRUE(db::refreshStatistics(*conn_, std::vector<std::string_view>{"MVM", "SAI"}).ok());
     fill("12", 3000);
   }
 

@@ -8,6 +8,7 @@
 #include "desktop_command.h"
 #include "init_command.h"
 #include "run_command.h"
+#include "platform/core/date_time.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr std::string_view kHelp =
     "Opciones:\n"
     "  --help      muestra esta ayuda y termina\n"
     "  --version   muestra la version y termina\n"
+    "  --today AAAA-MM-DD COMANDO …  el comando como en ese dia (imagenes repetibles)\n"
     "\n"
     "Sin comando abre el escritorio: ingreso con usuario y clave, eleccion de\n"
     "compania, bodega y periodo, y el menu de procedimientos. Necesita pantalla\n"
@@ -54,9 +56,27 @@ int usage(FILE* out, int code) {
   return code;
 }
 
+// `velt1 --today AAAA-MM-DD COMANDO …` runs the command as on that day at
+// 10:00, so that pictures and examples come out the same on any day.
+bool pinToday(int& argc, char**& argv) {
+  if (argc < 3 || std::string_view(argv[1]) != "--today") return true;
+  int year = 0, month = 0, day = 0;
+  const bool read = std::sscanf(argv[2], "%4d-%2d-%2d", &year, &month, &day) == 3;
+  if (!read || year < 1801 || month < 1 || month > 12 || day < 1 || day > velt1::daysInMonth(year, month)) {
+    std::fprintf(stderr, "velt1: --today espera una fecha AAAA-MM-DD: %s\n", argv[2]);
+    return false;
+  }
+  velt1::setWallTimeSource([year, month, day] { return velt1::WallTime{{year, month, day}, {10, 0, 0}}; });
+  argv[2] = argv[0];
+  argv += 2;
+  argc -= 2;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!pinToday(argc, argv)) return 2;
   const std::string_view arg = argc < 2 ? std::string_view() : std::string_view(argv[1]);
   if (arg.empty() || arg.starts_with("--database")) return velt1::host::desktopCommand(argc, argv);
   if (arg == "--help" || arg == "-h") return usage(stdout, 0);

@@ -52,6 +52,7 @@ struct ScreenRecorder::Qt {
   char name[6] = "velt1";
   char* argv[2] = {name, nullptr};
   QApplication app{argc, argv};
+  Qt() { qt::usePictureLook(); }
 };
 
 ScreenRecorder::ScreenRecorder(std::string folder, ui::ScriptedDisplay& display)
@@ -59,12 +60,23 @@ ScreenRecorder::ScreenRecorder(std::string folder, ui::ScriptedDisplay& display)
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   ready_ = !error && std::filesystem::is_directory(folder_, error);
-  // Pictures are made without a display, whatever the session has.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (ready_) qt_ = std::make_unique<Qt>();
+  // Pictures are made without a display, whatever the session has, on a
+  // screen of 1280×800 described in a folder of the recorder's own.
+  std::string screen = (std::filesystem::temp_directory_path(error) / "velt1-pantalla-XXXXXX").string();
+  if (ready_ && mkdtemp(screen.data()) != nullptr) {
+    screenFolder_ = screen;
+    qt::useOffscreenScreen(screenFolder_);
+    qt_ = std::make_unique<Qt>();
+  } else {
+    ready_ = false;
+  }
 }
 
-ScreenRecorder::~ScreenRecorder() = default;
+ScreenRecorder::~ScreenRecorder() {
+  qt_.reset();
+  std::error_code error;
+  if (!screenFolder_.empty()) std::filesystem::remove_all(screenFolder_, error);
+}
 
 void ScreenRecorder::shoot() {
   if (!ready_) return;

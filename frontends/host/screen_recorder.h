@@ -29,6 +29,7 @@ class ScreenRecorder {
  private:
   struct Qt;
   std::string folder_;
+  std::string screenFolder_;  // the offscreen screen's description, removed at the end
   ui::ScriptedDisplay& display_;
   std::unique_ptr<Qt> qt_;
   bool ready_ = false;

@@ -1,6 +1,7 @@
 // The widget of each kind of control, connected so that what the person
 // does becomes the model's inputs.
 #include <algorithm>
+#include <optional>
 #include <functional>
 #include <utility>
 
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 
 #include "form_window.h"
+#include "list_header.h"
 #include "page_list.h"
 #include "platform/core/picture.h"
 
@@ -28,8 +30,10 @@ namespace {
 
 using Kind = ui::ControlKind;
 
-// The widest entry still sized by its picture; wider ones take the row.
-constexpr int kWidestChars = 60;
+// Entries are as wide as their pictures up to this many characters; texts
+// shown, up to the larger second figure.
+constexpr int kWidestEntry = 40;
+constexpr int kWidestString = 30;
 
 int pictureChars(const ui::ControlView& c) {
   if (auto picture = parsePicture(c.picture); picture && picture->width > 0) return picture->width;
@@ -62,6 +66,19 @@ class SpinEdit : public QAbstractSpinBox {
   double low_;
   double high_;
   std::function<void(const QString&)> stepped_;
+};
+
+// A value shown, never narrower than its picture, so that the row does not
+// move as the value changes, and never narrower than its text.
+class ValueLabel : public QLabel {
+ public:
+  ValueLabel(int floor, QWidget* parent) : QLabel(parent), floor_(floor) {}
+  QSize sizeHint() const override { return atLeast(QLabel::sizeHint()); }
+  QSize minimumSizeHint() const override { return atLeast(QLabel::minimumSizeHint()); }
+
+ private:
+  QSize atLeast(QSize size) const { return {std::max(size.width(), floor_), size.height()}; }
+  int floor_;
 };
 
 }  // namespace
@@ -103,9 +120,8 @@ QWidget* FormWindow::makeTyped(int number, QWidget* container) {
     return spin;
   }
   auto* edit = new QLineEdit(container);
-  const int chars = pictureChars(c);
-  if (chars <= kWidestChars) edit->setFixedWidth(chars * charWidth + 16);
-  else edit->setMinimumWidth(kWidestChars * charWidth);
+  edit->setFixedWidth(std::min(pictureChars(c), kWidestEntry) * charWidth + 16);
+  if (isNumberPicture(c.picture)) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   connect(edit, &QLineEdit::editingFinished, this, [this, number, edit] { typed(number, edit->text()); });
   return edit;
 }
@@ -156,6 +172,8 @@ QWidget* FormWindow::makeSheet(int number, QWidget* container) {
     auto* page = new QWidget(sheet);
     page->setObjectName(QString::fromStdString(control(t).name));
     auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
     layoutChildren(t, layout);
     layout->addStretch(1);
     item(t).widget = page;
@@ -188,6 +206,8 @@ QWidget* FormWindow::makePlain(int number, QWidget* container) {
       // Enter is the procedure's: the model presses its default button.
       button->setAutoDefault(false);
       button->setDefault(c.defaultButton);
+      // A lookup button is as small as its "...", beside its entry.
+      if (c.state.text == "...") button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
       connect(button, &QPushButton::clicked, this, [this, number] { act({.kind = ui::InputKind::Press, .control = number}); });
       return button;
     }
@@ -217,7 +237,17 @@ QWidget* FormWindow::makePlain(int number, QWidget* container) {
       bar->setMinimumWidth(40 * fontMetrics().averageCharWidth());
       return bar;
     }
-    default: return new QLabel(container);  // prompts and texts shown
+    case Kind::String: {
+      const std::optional<Picture> picture = parsePicture(c.picture);
+      // Numbers and dates are digits, wider than the average letter.
+      const bool digits = picture && picture->kind != PictureKind::Text && picture->kind != PictureKind::Pattern;
+      const int charWidth = digits ? fontMetrics().horizontalAdvance(QLatin1Char('0')) : fontMetrics().averageCharWidth();
+      const int chars = picture ? std::min(picture->width, kWidestString) : 0;
+      auto* label = new ValueLabel(chars * charWidth, container);
+      if (picture && picture->kind == PictureKind::Number) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      return label;
+    }
+    default: return new QLabel(container);  // prompts
   }
 }
 

@@ -143,6 +143,7 @@ void FormWindow::apply(const ui::WindowUpdate& update) {
   for (const auto& [number, state] : update.controls) {
     if (number >= 1 && number <= static_cast<int>(items_.size())) applyState(number, state);
   }
+  hideEmptyGroups();
   const int focus = update.focus;
   if (focus != view_.focus) {
     view_.focus = focus;
@@ -150,6 +151,20 @@ void FormWindow::apply(const ui::WindowUpdate& update) {
     if (target != nullptr && controlOf(QApplication::focusWidget()) != focus) target->setFocus(Qt::OtherFocusReason);
   }
   applying_ = false;
+}
+
+// A group all of whose controls are hidden is not drawn: an empty frame
+// tells the clerk nothing.
+void FormWindow::hideEmptyGroups() {
+  for (const ui::ControlView& group : view_.controls) {
+    Item& it = item(group.number);
+    if (group.kind != Kind::Group || it.outer == nullptr) continue;
+    bool anyShown = false;
+    for (const ui::ControlView& c : view_.controls) {
+      if (c.parent == group.number && !c.state.hidden) anyShown = true;
+    }
+    it.outer->setVisible(!group.state.hidden && anyShown);
+  }
 }
 
 void FormWindow::showPage(int number, const ui::ListPage& page) {
@@ -188,13 +203,19 @@ void FormWindow::applyCommon(int number, const ui::ControlState& state) {
     it.list->setColours(state.colour, state.background);
     return;
   }
-  QPalette palette = it.widget->palette();
-  const QPalette plain = it.widget->style()->standardPalette();
-  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    palette.setColor(role, hasColour(state.colour) ? qColour(state.colour) : plain.color(role));
-  }
-  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-    palette.setColor(role, hasColour(state.background) ? qColour(state.background) : plain.color(role));
+  // Colours go on the active and inactive groups only, so that a disabled
+  // control keeps the style's disabled look; a read-only one borrows it.
+  QPalette palette = QApplication::palette(it.widget);
+  const bool looksDisabled = state.readOnly && (c.kind == Kind::Entry || c.kind == Kind::Text ||
+                                                c.kind == Kind::Spin || c.kind == Kind::Combo);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    const QPalette::ColorGroup shown = looksDisabled ? QPalette::Disabled : group;
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+      palette.setColor(group, role, hasColour(state.colour) ? qColour(state.colour) : palette.color(shown, role));
+    }
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+      palette.setColor(group, role, hasColour(state.background) ? qColour(state.background) : palette.color(shown, role));
+    }
   }
   it.widget->setPalette(palette);
   it.widget->setAutoFillBackground(hasColour(state.background));

@@ -14,6 +14,9 @@
 #include "platform/ui/window_view.h"
 
 class QBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QButtonGroup;
 class QLabel;
 class QTabWidget;
@@ -21,6 +24,10 @@ class QTabWidget;
 namespace velt1::qt {
 
 class PageList;
+
+// Places a window centred on its parent (the screen when none), whole on
+// the screen.
+void centreOn(QWidget& window, QWidget* parent);
 
 class FormWindow : public QWidget {
  public:
@@ -59,9 +66,31 @@ class FormWindow : public QWidget {
     std::string imageFile;
   };
 
-  // Layout (form_layout.cpp).
+  // Layout (form_layout.cpp). Rows are built into a grid whose first
+  // column holds the prompts.
+  struct Rows {
+    QBoxLayout* into;
+    QWidget* container;
+    QGridLayout* grid = nullptr;
+    QHBoxLayout* row = nullptr;
+    int count = 0;
+    void start(QLabel* prompt);
+    void heading(QLabel* text);  // a row of its own across both columns
+    void end();
+  };
+  struct SheetRun {
+    QBoxLayout* into;
+    std::vector<QWidget*> sheets;
+    int height = 0;
+  };
   void build();
+  void fitScreen(QWidget* content, QVBoxLayout* outer);
   void layoutChildren(int parent, QBoxLayout* into);
+  std::size_t layoutPrompts(const std::vector<int>& kids, std::size_t first, Rows& rows);
+  std::size_t layoutSheets(const std::vector<int>& kids, std::size_t first, QBoxLayout* into, QWidget* container);
+  bool isPromptLike(int number) const;
+  bool isLookupButton(int number) const;
+  bool labelsNext(const std::vector<int>& kids, std::size_t i) const;
   QWidget* withMark(int number, QWidget* field, QWidget* container);
   bool isChildOf(int number, int parent) const;
   // The widgets (form_controls.cpp).
@@ -73,6 +102,7 @@ class FormWindow : public QWidget {
   QWidget* makePlain(int number, QWidget* container);
 
   void applyState(int number, const ui::ControlState& state);
+  void hideEmptyGroups();
   void applyCommon(int number, const ui::ControlState& state);
   void applyValue(int number, const ui::ControlState& state);
   void send(ui::Input input);
@@ -87,6 +117,8 @@ class FormWindow : public QWidget {
   Sender send_;
   std::vector<Item> items_;
   QLabel* status_ = nullptr;
+  QHBoxLayout* closing_ = nullptr;  // the buttons that end the window
+  std::vector<SheetRun> sheetRuns_;
   bool modelClosing_ = false;
   bool applying_ = false;  // showing what the procedure published: no input comes of it
 };

@@ -16,21 +16,13 @@
 
 #include "colours.h"
 #include "key_codes.h"
-#include "platform/core/picture.h"
+#include "list_header.h"
 
 namespace velt1::qt {
 namespace {
 
 constexpr int kThumbRange = 1000;
 constexpr int kRowsPerNotch = 3;
-
-int columnChars(const ui::ListColumnView& column) {
-  if (column.width > 0) return column.width;
-  if (auto picture = parsePicture(column.picture); picture && picture->width > 0) {
-    return std::max(picture->width, static_cast<int>(column.header.size()));
-  }
-  return std::max(10, static_cast<int>(column.header.size()));
-}
 
 }  // namespace
 
@@ -58,20 +50,26 @@ PageList::PageList(const ui::ControlView& control, Sender send, std::function<vo
   table_->setWordWrap(false);
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
-  const int rowHeight = table_->fontMetrics().height() + 6;
+  const int rowHeight = table_->fontMetrics().height() + 3;
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(rowHeight);
 
-  QHeaderView* header = table_->horizontalHeader();
-  // Digits are the widest of the usual contents of a column.
-  const int charWidth = std::max(table_->fontMetrics().averageCharWidth(), table_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-  int allColumns = 0;
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const int width = columnChars(columns_[i]) * charWidth + 16;
-    table_->setColumnWidth(static_cast<int>(i), width);
-    allColumns += width;
+  std::vector<std::string> groups;
+  for (const ui::ListColumnView& column : columns_) {
+    groups.push_back(column.group);
+    numbers_.push_back(isNumberPicture(column.picture));
   }
-  table_->setMinimumWidth(std::min(allColumns, 100 * charWidth) + 2 * table_->frameWidth());
+  auto* header = new GroupedHeader(std::move(groups), table_);
+  table_->setHorizontalHeader(header);
+  int allColumns = 0;
+  const std::vector<int> widths = columnWidths(columns_, table_->fontMetrics());
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    table_->setColumnWidth(static_cast<int>(i), widths[i]);
+    allColumns += widths[i];
+  }
+  // The list shows every column when the screen has room; else it scrolls.
+  table_->setMinimumWidth(std::min(allColumns, kListWidest) + 2 * table_->frameWidth());
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   header->setStretchLastSection(true);
   header->setSectionsClickable(true);
   header->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -84,7 +82,8 @@ PageList::PageList(const ui::ControlView& control, Sender send, std::function<vo
     QAction* clear = menu.addAction(QStringLiteral("Quitar orden"));
     if (menu.exec(header->mapToGlobal(at)) == clear) input({.kind = ui::InputKind::HeaderClear, .control = number_});
   });
-  table_->setMinimumHeight(header->sizeHint().height() + rows_ * rowHeight + 2 * table_->frameWidth());
+  const int scrollBar = allColumns > kListWidest ? table_->horizontalScrollBar()->sizeHint().height() : 0;
+  table_->setMinimumHeight(header->sizeHint().height() + rows_ * rowHeight + scrollBar + 2 * table_->frameWidth());
   table_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (menu_.empty()) return;
@@ -148,12 +147,9 @@ void PageList::placeThumb() {
 }
 
 void PageList::setHeaders(const std::vector<std::string>& shown) {
-  const bool grouped = std::any_of(columns_.begin(), columns_.end(), [](const auto& c) { return !c.group.empty(); });
   QStringList labels;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    QString text = QString::fromStdString(i < shown.size() ? shown[i] : columns_[i].header);
-    if (grouped) text = QString::fromStdString(columns_[i].group) + QLatin1Char('\n') + text;
-    labels << text;
+    labels << QString::fromStdString(i < shown.size() ? shown[i] : columns_[i].header);
   }
   table_->setHorizontalHeaderLabels(labels);
 }
@@ -187,6 +183,8 @@ void PageList::paintRow(int r) {
       cell = &page_.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
     }
     item->setText(cell != nullptr ? QString::fromStdString(cell->text) : QString());
+    const bool number = c < static_cast<int>(numbers_.size()) && numbers_[static_cast<std::size_t>(c)];
+    item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     const ui::CellColours colours = cell != nullptr ? cell->colours : ui::CellColours{};
     ui::Colour fore = hasColour(colours.text) ? colours.text : text_;
     ui::Colour back = hasColour(colours.background) ? colours.background : background_;

@@ -49,6 +49,7 @@ class PageList : public QWidget {
   int number_;
   int rows_;
   std::vector<ui::ListColumnView> columns_;
+  std::vector<bool> numbers_;  // columns shown right-aligned
   Sender send_;
   std::function<void()> before_;
   QTableWidget* table_;

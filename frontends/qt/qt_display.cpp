@@ -79,8 +79,12 @@ ui::WindowId QtDisplay::openWindow(const ui::WindowView& view) {
     if (opener) w->setWindowModality(Qt::WindowModal);
     windows_[id] = w;
     stacks_[thread].push_back(id);
-    if (isPreview(view)) w->showMaximized();
-    else w->show();
+    if (isPreview(view)) {
+      w->showMaximized();
+    } else {
+      centreOn(*w, parent);
+      w->show();
+    }
     w->raise();
     w->activateWindow();
   });

@@ -1,6 +1,11 @@
 #include "screenshots.h"
 
+#include <cstdlib>
+#include <fstream>
+
 #include <QApplication>
+#include <QFont>
+#include <QStyle>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -20,6 +25,22 @@ bool grabInto(QWidget& widget, const std::string& file) {
 }
 
 }  // namespace
+
+void useOffscreenScreen(const std::string& folder) {
+  const std::string file = folder + "/pantalla.json";
+  std::ofstream(file) << R"({"screens": [{"name": "pantalla", "x": 0, "y": 0, "width": 1280, "height": 800, )"
+                         R"("logicalDpi": 96, "dpr": 1}]})";
+  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1);
+}
+
+void usePictureLook() {
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setPalette(QApplication::style()->standardPalette());
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(9);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  QApplication::setFont(font);
+}
 
 // A picture shows the window with its title, as a desktop's frame would.
 bool saveWindowImage(const ui::WindowView& view, const std::map<int, ui::ListPage>& pages, const std::string& file) {

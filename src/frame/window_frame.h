@@ -30,7 +30,9 @@
 // there, silently, cancelled); update buttons hidden by rights;
 // control-level security; Alt+F11;
 // SetupBrowses and the window's alerts; update links and popup menus by
-// rights and hidden buttons; the sort headers.
+// rights and hidden buttons; the sort headers. The numbered run holds a
+// posting that the called procedure begins (see posting.h) until AfterRun
+// has run inside it.
 #pragma once
 
 #include <initializer_list>
@@ -40,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "interfaces/nuv40.h"
 #include "platform/core/level.h"
@@ -188,13 +191,17 @@ class ProcedureWindow : public Base {
 
   // The numbered run: with rights sum 0 every request becomes view; a
   // window opened to view calls nothing and answers Cancelled.
+  // A posting the called procedure begins stays open through AfterRun and
+  // commits after it when the procedure completed; when it does not commit
+  // the answer is Cancelled.
   ui::Response Run(unsigned short number, ui::Request asked) override {
     if (frame_.rightsSum() == 0) asked = ui::Request::View;
     BeforeRun(number, asked);
     if (this->request == ui::Request::View) return ui::Response::Cancelled;
+    PostingHold hold;
     const ui::Response answer = Base::Run(number, asked);
     AfterRun(number, asked, answer);
-    return answer;
+    return hold.finish(answer == ui::Response::Completed) ? answer : ui::Response::Cancelled;
   }
 
   Level TakeWindowEvent() override {

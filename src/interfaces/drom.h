@@ -149,16 +149,31 @@ void fillForLine(StockQueryGroup& group, const Line& line) {
 }
 
 // The stock at the end of the period (year, month) of the item in the
-// warehouse, for the user's company and the group's combination (eight
-// classifiers and batch; a blank one matches a blank one). The balance row
-// used is left in the thread's SAI buffer; with no row of that period, a
-// carried row (not written) built from the latest earlier one. A blank
-// warehouse or period is the current one (GLO:BODEGA, GLO:ANO, GLO:MES); a
-// month written without its leading zero is read as two digits. On a failed
-// read the error is reported, the SAI buffer is cleared and 0 is answered.
+// warehouse, for the user's company, summed over the item's combinations
+// whose classifiers and batch equal the group's non-blank fields (a cleared
+// field does not narrow). A combination without a row of that period counts
+// with the end stock of its latest earlier row. The SAI buffer receives the
+// row of the one combination matched (with no row of that period, a carried
+// row, not written, built from the latest earlier one), or, when several
+// matched, a summary row: quantities summed, COSTO and COSTO_I averaged by
+// stock. A blank warehouse or period is the current one (GLO:BODEGA,
+// GLO:ANO, GLO:MES); a month written without its leading zero is read as
+// two digits. On a failed read the error is reported, the SAI buffer is
+// cleared and 0 is answered.
 double VEREXIST(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
                 StockQueryGroup& group, std::uint8_t mode = 0, std::uint8_t trace = 0, std::uint8_t third = 0,
                 std::uint8_t fourth = 0);
+
+// The balances of a period as the stock lists show them: the period's rows
+// of the company and warehouse (of one item when `item` is not blank) and,
+// for each combination whose latest row lies before the period and ends
+// with stock, a carried row (opening stock that end stock, nothing moved,
+// its cost; numbered with the negated number of the row carried, so it is
+// never written back). With everyPeriod the stored rows of the other
+// periods come too. Answered as an SQL table expression, "(SELECT …) SAI",
+// with SAI's columns in their declared order: a list's source.
+std::string periodBalances(std::string_view company, std::string_view warehouse, std::string_view item,
+                           std::string_view year, std::string_view month, bool everyPeriod = false);
 
 // Recomputes the balances of the combination of the line in the thread's
 // MVM buffer, from its period on (company, warehouse and period that the

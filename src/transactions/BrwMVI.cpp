@@ -7,6 +7,7 @@
 #include "frame/activity_log.h"
 #include "frame/coded_entry.h"
 #include "frame/exports.h"
+#include "frame/posting.h"
 #include "frame/library.h"
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
@@ -86,6 +87,7 @@ constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Entry, .name = "?GLO:ANO", .use = "LOC:Ano", .picture = "@s4"},
     {.kind = Kind::Entry, .name = "?GLO:MES", .use = "LOC:Mes", .picture = "@s2"},
     {.kind = Kind::Button, .name = "?CallLookup", .text = "..."},
+    {.kind = Kind::Prompt, .name = "?GLO:CIAUSR:Prompt", .text = "Compañía :"},
     {.kind = Kind::String, .name = "?GLO:CIAUSR", .use = "LOC:Compania", .picture = "@s20"},
     {.kind = Kind::String, .text = "Visualizar con Velt1:BrwMVI (e)"},
     {.kind = Kind::List, .name = "?Browse:1", .columns = kHeaderColumns, .rows = 8},
@@ -546,7 +548,11 @@ class BrwMVIWindow : public frame::ProcedureWindow<ui::WindowManager> {
                               : lastRequest_ == ui::Request::Change ? 2
                                                                     : 3;
     const qb40::MVMRecord& line = qb40::buffers().MVM;
-    drom::SALDOARTAB(kind, group, LQTRA, LQTRC, LQSAI, LQMVM, 0, line.BODEGA.str(), line.ANO.str(), line.MES.str());
+    // Inside the line form's posting: a failed recomputation undoes the line.
+    if (drom::SALDOARTAB(kind, group, LQTRA, LQTRC, LQSAI, LQMVM, 0, line.BODEGA.str(), line.ANO.str(),
+                         line.MES.str()) != Level::Benign) {
+      frame::failPosting();
+    }
   }
 
   Locals& loc_;

@@ -160,7 +160,9 @@ class ExistARTWindow : public frame::ProcedureWindow<ui::WindowManager> {
     b_.ART.ARTICULO = clip(locals_.item.str());
   }
 
-  // The balances of the item in the entry for the period in the entries.
+  // The balances of the item in the entry for the period in the entries,
+  // the period read as carried: a combination without a row in it shows its
+  // latest earlier stock.
   void FiltroExistencia() {
     const std::string year = clip(locals_.year.str());
     const std::string month = clip(locals_.month.str());
@@ -179,6 +181,7 @@ class ExistARTWindow : public frame::ProcedureWindow<ui::WindowManager> {
       qb40::managers().ART.clearRecord();
       prepareItem();
     }
+    balances_->SetSource(drom::periodBalances(company(), warehouse(), item, year, month));
     frame::setListFilter(*this, *balances_, filter);
   }
 

@@ -6,6 +6,7 @@
 
 #include "frame/coded_entry.h"
 #include "frame/exports.h"
+#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
 #include "frame/window_frame.h"
@@ -31,12 +32,16 @@ constexpr std::string_view kDatePicture = "@d6.";
 constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Sheet, .name = "?Sheet1"},
     {.kind = Kind::Tab, .name = "?Tab:1", .text = "General", .parent = "?Sheet1"},
+    {.kind = Kind::Prompt, .name = "?MVI:COMPANIA:Prompt", .text = "Compañía :", .parent = "?Tab:1"},
     {.kind = Kind::String, .use = "MVI:COMPANIA", .picture = "@s20", .parent = "?Tab:1"},
+    {.kind = Kind::Prompt, .name = "?MVI:BODEGA:Prompt", .text = "Bodega :", .parent = "?Tab:1"},
     {.kind = Kind::String, .use = "MVI:BODEGA", .picture = "@s2", .parent = "?Tab:1"},
+    {.kind = Kind::Prompt, .name = "?MVI:ANO:Prompt", .text = "Período :", .parent = "?Tab:1"},
     {.kind = Kind::String, .use = "MVI:ANO", .picture = "@s4", .parent = "?Tab:1"},
     {.kind = Kind::String, .use = "MVI:MES", .picture = "@s2", .parent = "?Tab:1"},
     {.kind = Kind::String, .use = "CAI:F_INI", .picture = kDatePicture, .parent = "?Tab:1"},
     {.kind = Kind::String, .use = "CAI:F_FIN", .picture = kDatePicture, .parent = "?Tab:1"},
+    {.kind = Kind::Prompt, .name = "?MVI:CNSMVI:Prompt", .text = "Consecutivo :", .parent = "?Tab:1"},
     {.kind = Kind::String, .use = "MVI:CNSMVI", .picture = "@n10", .parent = "?Tab:1"},
     {.kind = Kind::Prompt, .name = "?MVI:TRANS:Prompt", .text = "&Transacción :", .parent = "?Tab:1"},
     {.kind = Kind::Entry, .use = "MVI:TRANS", .picture = "@s2", .tip = "TRANSACION", .parent = "?Tab:1"},
@@ -120,6 +125,12 @@ class FrmMVIWindow : public frame::ProcedureWindow<ui::UpdateForm> {
       if (dateInPeriod()) window().display();
     }
     return ProcedureWindow::TakeAccepted();
+  }
+
+  // The header and the series number it draws commit together.
+  Level WriteRecord() override {
+    return frame::post(primary().table(), frame::operationOf(request), {"MVI", "GCSS"},
+                       [this] { return ProcedureWindow::WriteRecord(); });
   }
 
   Level BeforeInsert() override {

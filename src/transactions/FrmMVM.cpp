@@ -7,6 +7,7 @@
 
 #include "frame/coded_entry.h"
 #include "frame/exports.h"
+#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
 #include "frame/window_frame.h"
@@ -44,11 +45,12 @@ constexpr std::string_view kAgreementGroup = "?Convenio";
 constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Sheet, .name = "?Sheet1"},
     {.kind = Kind::Tab, .name = "?Tab:1", .text = "General", .parent = "?Sheet1"},
+    {.kind = Kind::Prompt, .name = "?MVM:TRANS:Prompt", .text = "Transacción :", .parent = kG},
     {.kind = Kind::String, .use = "MVM:TRANS", .picture = "@s2", .parent = kG},
     {.kind = Kind::String, .use = "TRA:DESCRIPCION", .picture = "@s40", .parent = kG},
     {.kind = Kind::String, .use = "TRA:TIPO", .picture = "@s2", .parent = kG},
+    {.kind = Kind::Prompt, .name = "?MVM:PRIORIDAD:Prompt", .text = "Prioridad :", .parent = kG},
     {.kind = Kind::String, .use = "MVM:PRIORIDAD", .picture = "@s2", .parent = kG},
-    {.kind = Kind::String, .use = "MVM:CRONOLOGIA", .picture = "@s8", .parent = kG},
     {.kind = Kind::Prompt, .name = "?MVM:ARTICULO:Prompt", .text = "Articulo :", .parent = kG},
     {.kind = Kind::Entry, .use = "MVM:ARTICULO", .picture = "@s16", .tip = "Código del Articulo",
      .flags = ui::kRequired, .parent = kG},
@@ -69,8 +71,13 @@ constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Prompt, .name = "?MVM:COSTO_TOTAL:Prompt", .text = "Total", .parent = kG},
     {.kind = Kind::Entry, .use = "MVM:COSTO_TOTAL", .picture = "@n-18.2", .tip = "COSTO TOTAL DE TRANSACCION",
      .parent = kG},
+    // The batch's costs, copies of the line's, beside them.
+    {.kind = Kind::Entry, .use = "MVM:COSTOTOTLOTE", .picture = "@n-18.2",
+     .tip = "COSTO TOTAL DE TRANSACCION POR LOTE", .parent = kG},
     {.kind = Kind::Prompt, .name = "?MVM:COSTO:Prompt", .text = "Unitario", .parent = kG},
     {.kind = Kind::Entry, .use = "MVM:COSTO", .picture = "@n-18.6", .tip = "COSTO UNITARIO", .parent = kG},
+    {.kind = Kind::Entry, .use = "MVM:COSTOLOTE", .picture = "@n-18.6", .tip = "COSTO UNITARIO LOTE",
+     .parent = kG},
     {.kind = Kind::String, .name = "?Unidades", .text = "Unidades", .parent = kG},
     {.kind = Kind::Prompt, .name = "?MVM:UND:Prompt", .text = "Bodega", .parent = kG},
     {.kind = Kind::Entry, .use = "MVM:UND", .picture = "@s4", .tip = "unidad de bodega", .flags = ui::kReadOnly,
@@ -82,10 +89,8 @@ constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Prompt, .name = "?LOC:HORA:Prompt", .text = "Cronologia :", .parent = kG},
     {.kind = Kind::Spin, .name = "?LOC:HORA", .use = "LOC:HORA", .picture = "@t4", .parent = kG,
      .low = 1, .high = 8640000},
-    {.kind = Kind::Entry, .use = "MVM:COSTOLOTE", .picture = "@n-18.6", .tip = "COSTO UNITARIO LOTE",
-     .parent = kG},
-    {.kind = Kind::Entry, .use = "MVM:COSTOTOTLOTE", .picture = "@n-18.2",
-     .tip = "COSTO TOTAL DE TRANSACCION POR LOTE", .parent = kG},
+    // The chronology as stored, beside the time that edits it.
+    {.kind = Kind::String, .use = "MVM:CRONOLOGIA", .picture = "@s8", .parent = kG},
     {.kind = Kind::Group, .name = "?Convenio", .text = "Convenio", .parent = kG},
     {.kind = Kind::Check, .text = "Aplica Convenio", .use = "MVM:MNJ_CONVENIO",
      .tip = "Maneja Convenio para Factura,Cargar,Ambos,No Aplica", .choices = "F|N", .parent = kAgreementGroup},
@@ -97,6 +102,7 @@ constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Entry, .use = "MVM:CPTCONVENIO", .picture = "@s30", .tip = "Concepto del Convenio",
      .parent = kAgreementGroup},
     {.kind = Kind::Button, .name = "?CallLookup:5", .text = "...", .parent = kAgreementGroup},
+    {.kind = Kind::Prompt, .name = "?MVM:ANO:Prompt", .text = "Período :", .parent = kG},
     {.kind = Kind::String, .use = "MVM:ANO", .picture = "@s4", .parent = kG},
     {.kind = Kind::String, .use = "MVM:MES", .picture = "@s2", .parent = kG},
     {.kind = Kind::Sheet, .name = "?Sheet2"},
@@ -247,6 +253,13 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
       window().display();
     }
     return ProcedureWindow::TakeAccepted();
+  }
+
+  // The line is written in a posting that the browse's balance refresh
+  // joins: both commit together or neither does.
+  Level WriteRecord() override {
+    return frame::post(primary().table(), frame::operationOf(request), {"MVM", "SAI"},
+                       [this] { return ProcedureWindow::WriteRecord(); });
   }
 
   Level BeforeInsert() override {

@@ -149,7 +149,7 @@ class RptBalanceReport : public frame::ReportFrame {
     db::DbError error;
     db::Connection* conn = db::threadConnection(error);
     if (conn == nullptr) return failWith("No se pudo abrir la base de datos " + error.text);
-    db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1));
+    db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1), db::Lock::WholeTables);
     if (!work.active()) {
       if (work.status().status == db::Status::Busy) {
         ui::message(kBusy, "Atencion", ui::Icon::Exclamation);

@@ -209,7 +209,11 @@ class SlcARTSAIWindow : public frame::ProcedureWindow<ui::WindowManager> {
       items.AddField(column);
     }
 
+    // Every stored period of the item, and the current period read as
+    // carried: a combination without a row in it shows its latest stock.
     ui::BrowseClass& balances = *balances_;
+    balances.SetSource(
+        drom::periodBalances(company(), warehouse(), {}, GLO::ANO.get().str(), GLO::MES.get().str(), true));
     balances.AddSortOrder("SAILLAVE1");
     balances.AddRange(items,
                       ui::ColumnPairs{{"COMPANIA", "COMPANIA"}, {"BODEGA", "BODEGA"}, {"ARTICULO", "ARTICULO"}});

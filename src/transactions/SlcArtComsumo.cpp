@@ -20,13 +20,13 @@ namespace {
 using Kind = ui::ControlKind;
 
 constexpr ui::ListColumnDef kColumns[] = {
-    {.header = "Articulo", .picture = "@s16"},
-    {.header = "Descripción", .picture = "@s60"},
-    {.header = "Cantidad", .picture = "@n-15.2", .group = "Comsumos"},
-    {.header = "Valor", .picture = "@n-15.2", .group = "Comsumos"},
-    {.header = "Presentacion", .picture = "@s40"},
-    {.header = "Tipo", .picture = "@s10"},
-    {.header = "Marca", .picture = "@s15"},
+    {.header = "Articulo", .picture = "@s16", .units = 64},
+    {.header = "Descripción", .picture = "@s60", .units = 120},
+    {.header = "Cantidad", .picture = "@n-15.2", .group = "Comsumos", .units = 60},
+    {.header = "Valor", .picture = "@n-15.2", .group = "Comsumos", .units = 60},
+    {.header = "Presentacion", .picture = "@s40", .units = 116},
+    {.header = "Tipo", .picture = "@s10", .units = 40},
+    {.header = "Marca", .picture = "@s15", .units = 60},
 };
 
 constexpr ui::ControlDef kControls[] = {

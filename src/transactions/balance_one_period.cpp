@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,9 @@ class OnePeriodRebuild {
              "*******************************************");
     const std::size_t total = LQSAI_.records();
     for (std::size_t i = 0; i < total; ++i) {
-      const qb40::SAIRecord row = LQSAI_[i];
+      // Read through the const view: a changing access would make DROM
+      // index the preloaded balances again on every call.
+      const qb40::SAIRecord row = std::as_const(LQSAI_)[i];
       qb40::MVMRecord& m = b.MVM;
       m = qb40::MVMRecord{};
       m.TRANS = "";
@@ -170,14 +173,17 @@ class OnePeriodRebuild {
       return run_.fail("No se pudieron leer los movimientos del periodo");
     };
     if (lines.sql(statement) != Level::Benign) return stop();
+    CombinationsSeen seen;
     while (lines.next() == Level::Benign) {
-      const std::string item = clip(b.MVM.ARTICULO.str());
-      run_.log(" Inicia Balanceo para " + item + " Periodo " + scope_.year + scope_.month + " CRONOLOGIA " +
-               clip(b.MVM.CRONOLOGIA.str()));
-      if (qmvm_.try_emplace(movementKeyOf(b.MVM), FirstMovement{b.MVM.CNSMVI, b.MVM.CNSMVM}).second) {
-        items_.insert(item);
+      if (run_.trace()) {
+        run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+                 " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
       }
-      run_.show("Cargando Movimiento ", "Articulo " + item, 0);
+      if (seen.firstTime(b.MVM) &&
+          qmvm_.try_emplace(movementKeyOf(b.MVM), FirstMovement{b.MVM.CNSMVI, b.MVM.CNSMVM}).second) {
+        items_.insert(clip(b.MVM.ARTICULO.str()));
+      }
+      if (run_.yieldsNext()) run_.show("Cargando Movimiento ", "Articulo " + clip(b.MVM.ARTICULO.str()), 0);
       if (!run_.step()) return Outcome::Cancelled;
     }
     if (!lines.lastError().ok()) return stop();
@@ -215,7 +221,7 @@ class OnePeriodRebuild {
       }
       while (balances.next() == Level::Benign) {
         LQSAI_.add(b.SAI);
-        run_.show("Cargando Saldos ", "Articulo " + clip(b.SAI.ARTICULO.str()), 0);
+        if (run_.yieldsNext()) run_.show("Cargando Saldos ", "Articulo " + clip(b.SAI.ARTICULO.str()), 0);
         if (!run_.step()) return Outcome::Cancelled;
       }
       if (!balances.lastError().ok()) {

@@ -98,6 +98,20 @@ MovementKey movementKeyOf(const qb40::MVMRecord& m) {
           clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO), clip(m.LOTENROINTERNO)};
 }
 
+bool CombinationsSeen::firstTime(const qb40::MVMRecord& m) {
+  key_.clear();
+  for (std::string_view field : {m.ARTICULO.str(), m.SUCURSAL.str(), m.AREA.str(), m.SECCION.str(), m.UBICACION.str(),
+                                 m.DPTO.str(), m.CCOSTO.str(), m.GRUPO.str(), m.SUBGRUPO.str(),
+                                 m.LOTENROINTERNO.str()}) {
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    key_ += field;
+    key_ += '\x1f';
+  }
+  if (seen_.contains(key_)) return false;
+  seen_.insert(key_);
+  return true;
+}
+
 int shareDone(std::uint64_t done, std::uint64_t total) {
   return total == 0 ? 0 : static_cast<int>(done * 100 / total);
 }
@@ -183,12 +197,17 @@ class FullRebuild {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");
     }
+    CombinationsSeen seen;
     while (lines.next() == Level::Benign) {
-      qmvm_.try_emplace(movementKeyOf(b.MVM), FirstMovement{b.MVM.CNSMVI, b.MVM.CNSMVM});
-      run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
-               " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
-      run_.show("Cargando Movimiento " + std::to_string(qmvm_.size()), clip(b.MVM.ARTICULO.str()),
-                static_cast<int>(qmvm_.size() % 101));
+      if (seen.firstTime(b.MVM)) qmvm_.try_emplace(movementKeyOf(b.MVM), FirstMovement{b.MVM.CNSMVI, b.MVM.CNSMVM});
+      if (run_.trace()) {
+        run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+                 " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
+      }
+      if (run_.yieldsNext()) {
+        run_.show("Cargando Movimiento " + std::to_string(qmvm_.size()), clip(b.MVM.ARTICULO.str()),
+                  static_cast<int>(qmvm_.size() % 101));
+      }
       if (!run_.step()) return Outcome::Cancelled;
     }
     if (!lines.lastError().ok()) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,18 @@ enum class Outcome { Done, Cancelled, Failed };
 using MovementKey = std::array<std::string, 10>;
 MovementKey movementKeyOf(const qb40::MVMRecord& line);
 
+// Tells the first line of each movement combination from the others at the
+// cost of one hash look-up: a period's lines come by the million.
+class CombinationsSeen {
+ public:
+  bool firstTime(const qb40::MVMRecord& line);
+  void clear() { seen_.clear(); }
+
+ private:
+  std::string key_;
+  std::unordered_set<std::string> seen_;
+};
+
 // The header and line number of a combination's first movement in the
 // order of the movement statement.
 struct FirstMovement {
@@ -87,6 +100,10 @@ class Run {
   // Counts one row or combination; every 100 the pending events go through.
   // false when the run was cancelled.
   bool step();
+  // Whether the next step lets the events through: what is shown before it
+  // is what the progress window repaints, so a pass over many rows shows
+  // only then.
+  bool yieldsNext() const { return sinceYield_ + 1 >= ui::ProcessClass::kYieldEvery; }
 
   // The stop of a failed statement: the reason kept for the run's failure.
   Outcome fail(std::string_view reason);

@@ -1,10 +1,12 @@
 #include "support/host_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -77,7 +79,19 @@ HostRun runHost(const std::vector<std::string>& args, const HostOptions& options
     return run;
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (options.killAfter.count() > 0) {
+    const auto end = std::chrono::steady_clock::now() + options.killAfter;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(2000);
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = slurp(out);
   run.err = slurp(err);

@@ -1,6 +1,7 @@
 // Runs the built velt1 program as a user would, without a shell.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct HostOptions {
   std::filesystem::path cwd;      // the current folder; a temporary one of the run's own when empty
   std::vector<std::string> env;   // "NAME=VALUE" added to (or replacing) this process's environment
   std::string input;              // standard input (a file, never a terminal)
+  // When above zero, the program is killed (SIGKILL) if it still runs this
+  // long after its start; its status is then -1.
+  std::chrono::milliseconds killAfter{0};
 };
 
 // Runs the host with `args`; standard input is /dev/null unless input is

@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "components/nuv40/globals.h"
 #include "components/nuv40/security_admin.h"
 #include "frame/library_globals.h"
+#include "frame/posting.h"
 #include "interfaces/qb40.h"
 #include "platform/ui/thread_state.h"
 #include "support/signed_on_test.h"
@@ -289,6 +290,52 @@ TEST_P(BrwMVITest, BalancesAreRecomputedOnlyAfterALineChangedOrDeleted) {
   ASSERT_TRUE(user_.waitClosed());
   EXPECT_TRUE(stockRow() == "0+0" || stockRow() == "none") << stockRow();
   ASSERT_TRUE(user_.press("?Close"));
+}
+
+// Another user holds the balances past the time-out while a line is posted:
+// the person is told and neither the line nor its balance is written. SQLite
+// refuses the posting as it begins (the form stays open); PostgreSQL writes
+// the line, waits for the balance and rolls both back.
+TEST_P(BrwMVITest, ABusyBalanceFailsTheLineSaveWithNothingWritten) {
+  frame::setPostingTimeout(std::chrono::milliseconds(500));
+  open();
+  choosePeriod("03");
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.press("?Insert"));
+  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A-1"));
+  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "7"));
+  ASSERT_TRUE(user_.type("?MVM:COSTO", "3"));
+  const std::vector<std::string> held{"SAI"};
+  ASSERT_TRUE(conn_->begin(held, std::chrono::seconds(1)).ok());
+  ASSERT_TRUE(conn_->lockTables(held).ok());
+  ASSERT_TRUE(user_.press("?OK"));
+  const auto told = user_.waitMessage();
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->icon, ui::Icon::Stop);
+  EXPECT_NE(told->text.find("Tablas ocupadas por otro usuario"), std::string::npos) << told->text;
+  ASSERT_TRUE(user_.answer(ui::kButtonIgnore));
+  ASSERT_TRUE(conn_->rollback().ok());
+  if (engine() == Engine::Sqlite) {
+    ASSERT_TRUE(user_.press("?Cancel"));
+  }
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM"), "1");
+  EXPECT_EQ(stockRow(), "6+4");
+  EXPECT_EQ(user_.rows("?List").size(), 1U);
+
+  // Free again: the same line posts with its balance.
+  ASSERT_TRUE(user_.press("?Insert"));
+  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A-1"));
+  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "7"));
+  ASSERT_TRUE(user_.type("?MVM:COSTO", "3"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM"), "2");
+  EXPECT_EQ(stockRow(), "0+11");
+  ASSERT_TRUE(user_.press("?Close"));
+  frame::setPostingTimeout(std::chrono::seconds(5));
 }
 
 TEST_P(BrwMVITest, TypedWildcardsInTheDocumentSearchMatchOnlyThemselves) {

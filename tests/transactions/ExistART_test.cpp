@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,17 +83,19 @@ TEST_P(ExistARTTest, AnItemListsItsBalancesOfTheWarehouseForThePeriod) {
   open();
   ASSERT_TRUE(user_.type("?LOC:ARTICULO", "A"));
   EXPECT_EQ(user_.text("?ART:DESCRIPCION"), "Tornillo");
+  // The blank-area combination last stored a year ago comes first, carried
+  // into the period with its stock.
   const auto rows = user_.rows("?Browse:1");
-  ASSERT_EQ(rows.size(), 2U);
-  EXPECT_EQ(column(rows, 0), (std::vector<std::string>{"01", "01"}));
-  EXPECT_EQ(column(rows, 1), (std::vector<std::string>{"Bodega Central", "Bodega Central"}));
-  EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"CJA", "CJA"}));
-  EXPECT_EQ(column(rows, 3), (std::vector<std::string>{yearText(), yearText()}));
-  EXPECT_EQ(column(rows, 4), (std::vector<std::string>{monthText(), monthText()}));
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(column(rows, 0), (std::vector<std::string>{"01", "01", "01"}));
+  EXPECT_EQ(column(rows, 1), (std::vector<std::string>{"Bodega Central", "Bodega Central", "Bodega Central"}));
+  EXPECT_EQ(column(rows, 2), (std::vector<std::string>{"CJA", "CJA", "CJA"}));
+  EXPECT_EQ(column(rows, 3), (std::vector<std::string>{yearText(), yearText(), yearText()}));
+  EXPECT_EQ(column(rows, 4), (std::vector<std::string>{monthText(), monthText(), monthText()}));
   // The stock is the initial quantity plus the period's, negative or not.
-  EXPECT_EQ(column(rows, 5), (std::vector<std::string>{"6.00", "-3.00"}));
-  EXPECT_EQ(column(rows, 6), (std::vector<std::string>{"10.00", "0.00"}));
-  EXPECT_EQ(column(rows, 7), (std::vector<std::string>{"-4.00", "-3.00"}));
+  EXPECT_EQ(column(rows, 5), (std::vector<std::string>{"2.00", "6.00", "-3.00"}));
+  EXPECT_EQ(column(rows, 6), (std::vector<std::string>{"2.00", "10.00", "0.00"}));
+  EXPECT_EQ(column(rows, 7), (std::vector<std::string>{"0.00", "-4.00", "-3.00"}));
 
   // An item whose balances lie in another warehouse only lists nothing.
   ASSERT_TRUE(user_.type("?LOC:ARTICULO", "B"));
@@ -103,11 +107,11 @@ TEST_P(ExistARTTest, AnItemListsItsBalancesOfTheWarehouseForThePeriod) {
 TEST_P(ExistARTTest, AnotherYearShowsOnlyOnceThePeriodLookupIsUsed) {
   open();
   ASSERT_TRUE(user_.type("?LOC:ARTICULO", "A"));
-  ASSERT_EQ(user_.rows("?Browse:1").size(), 2U);
+  ASSERT_EQ(user_.rows("?Browse:1").size(), 3U);
   const std::string before = std::to_string(year_ - 1);
   ASSERT_TRUE(user_.type("?LOC:ANO1", before));
   EXPECT_EQ(user_.title(), kTitle);
-  EXPECT_EQ(user_.rows("?Browse:1").size(), 2U);
+  EXPECT_EQ(user_.rows("?Browse:1").size(), 3U);
 
   ASSERT_TRUE(user_.press("?CallLookup:2"));
   ASSERT_TRUE(user_.waitWindow("Periodos de Inventario"));
@@ -133,7 +137,7 @@ TEST_P(ExistARTTest, AChosenRowIsLeftInTheBalanceBuffer) {
   open(true);
   EXPECT_FALSE(user_.hidden("?Select:2"));
   ASSERT_TRUE(user_.type("?LOC:ARTICULO", "A"));
-  ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 3));
   ASSERT_TRUE(user_.press("?Select:2"));
   ASSERT_TRUE(user_.finish());
   EXPECT_EQ(response_, ui::Response::Completed);
@@ -161,7 +165,7 @@ TEST_P(ExistARTTest, AnUnknownItemOpensTheItemLookup) {
   ASSERT_TRUE(user_.press("?Select"));
   ASSERT_TRUE(user_.waitWindow(kTitle));
   EXPECT_EQ(user_.text("?LOC:ARTICULO"), "A");
-  EXPECT_EQ(user_.rows("?Browse:1").size(), 2U);
+  EXPECT_EQ(user_.rows("?Browse:1").size(), 3U);
 
   // A cancelled lookup keeps the list; the lookup button then applies the
   // unknown code: no rows and no description.
@@ -169,13 +173,79 @@ TEST_P(ExistARTTest, AnUnknownItemOpensTheItemLookup) {
   ASSERT_TRUE(user_.waitWindow("Articulos por Descripcion"));
   ASSERT_TRUE(user_.press("?Close"));
   ASSERT_TRUE(user_.waitWindow(kTitle));
-  EXPECT_EQ(user_.rows("?Browse:1").size(), 2U);
+  EXPECT_EQ(user_.rows("?Browse:1").size(), 3U);
   ASSERT_TRUE(user_.press("?CallLookup"));
   ASSERT_TRUE(user_.waitWindow("Articulos por Descripcion"));
   ASSERT_TRUE(user_.press("?Close"));
   ASSERT_TRUE(user_.waitWindow(kTitle));
   EXPECT_TRUE(user_.rows("?Browse:1").empty());
   EXPECT_EQ(user_.text("?ART:DESCRIPCION"), "");
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+// November is read as carried: the combination that entered 10 in October
+// and did not move shows beside the one stored in November; one whose
+// earlier stock ended at 0 and one first stored later do not show.
+TEST_P(ExistARTTest, APeriodWithoutARowOfACombinationShowsItsEarlierStock) {
+  addItem("01", "A001", "Clavo", "U", "UND");
+  addPeriod("01", 2025, 11);
+  addBalance("01", "A001", "2025", "11", 0, 5, "X");
+  addBalance("01", "A001", "2025", "10", 0, 10, "Y");
+  addBalance("01", "A001", "2025", "09", 4, -4, "Z");
+  addBalance("01", "A001", "2025", "12", 0, 8, "W");
+  open();
+  ASSERT_TRUE(user_.type("?LOC:MES1", "11"));
+  ASSERT_TRUE(user_.type("?LOC:ANO1", "2025"));
+  ASSERT_TRUE(user_.type("?LOC:ARTICULO", "A001"));
+  const auto rows = user_.rows("?Browse:1");
+  ASSERT_EQ(rows.size(), 2U);
+  EXPECT_EQ(column(rows, 3), (std::vector<std::string>{"2025", "2025"}));
+  EXPECT_EQ(column(rows, 4), (std::vector<std::string>{"11", "11"}));
+  EXPECT_EQ(column(rows, 5), (std::vector<std::string>{"10.00", "5.00"}));
+  EXPECT_EQ(column(rows, 6), (std::vector<std::string>{"10.00", "0.00"}));
+  EXPECT_EQ(column(rows, 7), (std::vector<std::string>{"0.00", "5.00"}));
+  double stock = 0;
+  for (const std::string& text : column(rows, 5)) stock += std::stod(text);
+  EXPECT_DOUBLE_EQ(stock, 15);
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
+// Carried rows page through the list with the stored ones: row by row past
+// the page's edges, each of more rows than a page shows once going down and
+// again, in reverse, going up.
+TEST_P(ExistARTTest, CarriedRowsPageWithTheStoredOnes) {
+  addItem("01", "P", "Perno");
+  addPeriod("01", 2025, 11);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    const std::string area = fmt::format("R{:02}", i);
+    // Every third combination is stored in November, the others earlier.
+    addBalance("01", "P", "2025", i % 3 == 0 ? "11" : "06", 0, 1 + i, area);
+    expected.push_back(fmt::format("{}.00", 1 + i));
+  }
+  open();
+  ASSERT_TRUE(user_.type("?LOC:MES1", "11"));
+  ASSERT_TRUE(user_.type("?LOC:ANO1", "2025"));
+  ASSERT_TRUE(user_.type("?LOC:ARTICULO", "P"));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(user_.scroll("?Browse:1", ui::ScrollAction::First));
+  for (int step = 0; step < 25; ++step) {
+    const auto rows = user_.rows("?Browse:1");
+    seen.push_back(trim(rows[static_cast<std::size_t>(user_.selectedRow("?Browse:1") - 1)][5]));
+    ASSERT_TRUE(user_.scroll("?Browse:1", ui::ScrollAction::RowDown));
+  }
+  // Going down row by row, the last row repeats once the end is reached.
+  seen.resize(20);
+  EXPECT_EQ(std::multiset<std::string>(seen.begin(), seen.end()),
+            std::multiset<std::string>(expected.begin(), expected.end()));
+  std::vector<std::string> back;
+  for (int step = 0; step < 20; ++step) {
+    const auto rows = user_.rows("?Browse:1");
+    back.push_back(trim(rows[static_cast<std::size_t>(user_.selectedRow("?Browse:1") - 1)][5]));
+    ASSERT_TRUE(user_.scroll("?Browse:1", ui::ScrollAction::RowUp));
+  }
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, seen);
   ASSERT_TRUE(user_.press("?Close"));
 }
 

@@ -22,6 +22,7 @@
 #include "components/nuv40/output_globals.h"
 #include "components/nuv40/security_admin.h"
 #include "frame/library_globals.h"
+#include "interfaces/drom.h"
 #include "interfaces/qb40.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/thread_state.h"
@@ -172,6 +173,87 @@ TEST_P(RptBalanceTest, AOneItemRebuildTouchesThatItemAlone) {
   }
 }
 
+// The second stock pair follows the first through postings and both
+// rebuilds, carried rows included.
+TEST_P(RptBalanceTest, TheSecondStockPairEqualsTheFirstAfterPostingsAndRebuilds) {
+  const auto post = [this](const std::string& item, const std::string& period, const std::string& dbcr,
+                           double quantity) {
+    line(item, period, dbcr, quantity);
+    qb40::MVMRecord& m = qb40::buffers().MVM;
+    m = qb40::MVMRecord{};
+    m.COMPANIA = "EMP1";
+    m.BODEGA = "01";
+    m.ANO = period.substr(0, 4);
+    m.MES = period.substr(4);
+    m.ARTICULO = item;
+    drom::stockQueryGroup().clear();
+    ASSERT_EQ(drom::SALDOART(1, drom::stockQueryGroup(), 0), Level::Benign);
+  };
+  const auto unequal = [this] {
+    auto rows = conn_->query("SELECT COUNT(*), SUM(CASE WHEN Q_INICIALR = Q_INICIAL AND EXIST_R = EXIST THEN 0 "
+                             "ELSE 1 END) FROM SAI");
+    EXPECT_TRUE(rows->next());
+    EXPECT_GE(rows->integer(0), 3) << "the rows to compare";
+    return rows->integer(1);
+  };
+  for (int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+    exec("DELETE FROM SAI");
+    exec("DELETE FROM MVM");
+    mode(value);
+    post("A", "202402", "DB", 8);
+    post("B", "202402", "DB", 5);
+    post("A", "202403", "CR", 3);
+    EXPECT_EQ(unequal(), 0);
+    // Stale figures that the rebuild of March replaces; B is carried.
+    exec("UPDATE SAI SET Q_INICIAL = 40, Q_INICIALR = 41 WHERE ANO = '2024' AND MES = '03'");
+    ASSERT_EQ(run(), ui::Response::Completed);
+    EXPECT_EQ(stocks(), (std::map<std::string, double>{
+                            {"A 01 202402", 8}, {"B 01 202402", 5}, {"A 01 202403", 5}, {"B 01 202403", 5}}));
+    EXPECT_EQ(unequal(), 0);
+  }
+}
+
+// A period of 20,000 moved combinations (items at two locations, one in
+// ten first stored in March) and a tenth as many carried ones: the rebuild
+// of the one period and the full rebuild write the same March. PostgreSQL
+// takes a tenth of the period: each recomputation there costs some round
+// trips, and the engines' agreement shows as well on fewer.
+TEST_P(RptBalanceTest, BothModesRebuildALargePeriodAlike) {
+  const int combinations = engine() == Engine::Sqlite ? 20'000 : 2'000;
+  exec(fmt::format("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {}) ", combinations - 1) +
+       "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, UBICACION, Q_MVMES, COSTO, "
+       "COSTO_TOTAL, DB_CR) SELECT 'EMP1', '01', '2024', '03', 1 + i / 10, '01', 'I' || (i / 2), 'U' || (i % 2), "
+       "1 + i % 7, 2, 2 * (1 + i % 7), 'DB' FROM n");
+  exec(fmt::format("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {}) ", combinations - 1) +
+       "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+       "SELECT 'EMP1', '01', '2024', '02', 'I' || (i / 2), 'U' || (i % 2), 10, i % 5, 3, 1 + i % 4 FROM n "
+       "WHERE i % 10 <> 9");
+  exec(fmt::format("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {}) ", combinations / 10 - 1) +
+       "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+       "SELECT 'EMP1', '01', '2024', '02', 'Q' || i, 'U0', 4, 1, 2, 0 FROM n");
+  const auto march = [this] {
+    std::vector<std::string> rows;
+    auto read = conn_->query("SELECT ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO, Q_INICIALR, EXIST_R "
+                             "FROM SAI WHERE ANO = '2024' AND MES = '03' ORDER BY ARTICULO, UBICACION");
+    while (read->next()) {
+      rows.push_back(fmt::format("{} {} {} {} {} {} {} {}", read->text(0), read->text(1), read->real(2),
+                                 read->real(3), read->real(4), read->real(5), read->real(6), read->real(7)));
+    }
+    return rows;
+  };
+  mode(1);
+  ASSERT_EQ(run(), ui::Response::Completed);
+  const std::vector<std::string> onePeriod = march();
+  ASSERT_EQ(onePeriod.size(), static_cast<std::size_t>(combinations + combinations / 10));
+  exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
+  mode(0);
+  ASSERT_EQ(run(), ui::Response::Completed);
+  EXPECT_EQ(march(), onePeriod);
+  EXPECT_EQ(onePeriod.front(), "I0 U0 10 1 1 1.0909090909090908 10 1") << "(10 * 1 + 1 * 2) / (10 + 1)";
+}
+
 TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
   // One trigger refuses the deletion itself, the other the first balance
   // written after it; either way every balance stays as it was.
@@ -287,6 +369,7 @@ TEST_P(RptBalanceTest, BusyBalancesStopTheRunBeforeAnythingIsDeleted) {
   // Another user's batch holds the balances.
   const std::vector<std::string> locked{"SAI"};
   ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
+  ASSERT_TRUE(conn_->lockTables(locked).ok());
   ui::Response response = ui::Response::None;
   user_.start([&response] {
     transactions::RptBalance();

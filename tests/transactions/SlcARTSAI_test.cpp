@@ -83,11 +83,12 @@ TEST_P(SlcARTSAITest, ItemsOfTheWarehouseWithTheirTypeAndMarking) {
 TEST_P(SlcARTSAITest, TheHighlightedItemShowsItsBalancesAndItemPriceLines) {
   open();
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 4));
+  // Every stored period, then the current one (2024/03) read as carried.
   const auto balances = user_.rows("?Browse:4");
-  EXPECT_EQ(column(balances, 0), (std::vector<std::string>{"2024", "2024"}));
-  EXPECT_EQ(column(balances, 1), (std::vector<std::string>{"01", "02"}));
-  EXPECT_EQ(column(balances, 2), (std::vector<std::string>{"4.00", "6.00"}));
-  EXPECT_EQ(column(balances, 3), (std::vector<std::string>{"2.00", "-1.00"}));
+  EXPECT_EQ(column(balances, 0), (std::vector<std::string>{"2024", "2024", "2024"}));
+  EXPECT_EQ(column(balances, 1), (std::vector<std::string>{"01", "02", "03"}));
+  EXPECT_EQ(column(balances, 2), (std::vector<std::string>{"4.00", "6.00", "5.00"}));
+  EXPECT_EQ(column(balances, 3), (std::vector<std::string>{"2.00", "-1.00", "0.00"}));
 
   // Only the lines whose use is exactly "Articulo".
   const auto prices = user_.rows("?Browse:6");

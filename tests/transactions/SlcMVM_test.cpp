@@ -144,7 +144,9 @@ TEST_P(SlcMVMTest, EachLineShowsItsStockAndTheSelectedLineItsDetails) {
   choosePeriod("03");
   const auto rows = user_.rows("?Browse:1");
   ASSERT_EQ(rows.size(), 3U);
-  EXPECT_EQ(column(rows, 10), (std::vector<std::string>{"10.00", "-3.00", "-3.00"}));
+  // A's line without an area asks for the item's whole stock (10 without
+  // an area, -3 in Z): a cleared classifier does not narrow the stock.
+  EXPECT_EQ(column(rows, 10), (std::vector<std::string>{"7.00", "-3.00", "-3.00"}));
   const ui::Colour red = ui::rgb(255, 0, 0);
   EXPECT_EQ(user_.colours("?Browse:1", 1, 11).text, ui::kNoColour);
   EXPECT_EQ(user_.colours("?Browse:1", 2, 11).text, red);

@@ -1,12 +1,15 @@
 // The statements of the stock functions. Each one is ranged on the whole
 // combination and then on the period, so the engines walk MVMLLAVECMB or
-// SAILLAVECMB and touch only the rows of that combination.
+// SAILLAVECMB and touch only the rows of that combination. Their texts are
+// composed once per shape and kept.
 #include "components/drom/balance_store.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fmt/format.h>
+#include <mutex>
+#include <tuple>
 
+#include "components/drom/period_balances.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
 #include "platform/ui/error_class.h"
@@ -18,6 +21,8 @@ constexpr std::string_view kBalanceColumns[] = {"SUC_CIA", "AREA", "SECCION", "U
                                                 "DPTO",    "CCOSTO", "GRUPO",  "SUBGRUPO"};
 constexpr std::string_view kLineColumns[] = {"SUCURSAL", "AREA", "SECCION", "UBICACION",
                                              "DPTO",     "CCOSTO", "GRUPO",  "SUBGRUPO"};
+// The combination takes $1 to $12, the period after it $13 and $14.
+constexpr int kPeriodParameter = 13;
 
 bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
@@ -28,55 +33,105 @@ std::string leftZeros(std::string s, std::size_t width) {
   return s;
 }
 
-// The leading columns of an index and their bound values, for a row
-// comparison with the period appended.
+std::string parameter(int n) { return "$" + std::to_string(n); }
+
+// " WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3 AND … AND
+// LOTENROINTERNO = $12" for MVM (lines) or SAI (balances), whose branch
+// columns differ in name.
+std::string whereCombination(bool lines) {
+  const auto& names = lines ? kLineColumns : kBalanceColumns;
+  std::string text = " WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3";
+  int n = 4;
+  for (std::string_view name : names) text += " AND " + std::string(name) + " = " + parameter(n++);
+  return text + " AND LOTENROINTERNO = " + parameter(n);
+}
+
+// The leading columns of an index and their placeholders: the combination
+// ($1 to $12, in the order of MVMLLAVECMB and SAILLAVECMB) or the item
+// ($1 to $3, MVMLLAVEART).
 struct KeyPrefix {
   std::string columns;
   std::string values;
-  void add(std::string_view column, const std::string& placeholder) {
-    columns += (columns.empty() ? "" : ", ") + std::string(column);
-    values += (values.empty() ? "" : ", ") + placeholder;
-  }
 };
 
-// "COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3 AND …" for MVM (lines)
-// or SAI (balances), whose branch columns differ in name; answers the
-// columns in the order of MVMLLAVECMB and SAILLAVECMB.
-KeyPrefix whereCombination(Statement& st, const Combination& comb, bool lines) {
-  const auto& names = lines ? kLineColumns : kBalanceColumns;
-  const std::string* values[] = {&comb.sucursal, &comb.area, &comb.seccion, &comb.ubicacion,
-                                 &comb.dpto,     &comb.ccosto, &comb.grupo,  &comb.subgrupo};
-  KeyPrefix key;
-  const auto equal = [&](std::string_view column, const std::string& value) {
-    const std::string placeholder = st.bind(value);
-    st.text += fmt::format("{} {} = {}", key.columns.empty() ? " WHERE" : " AND", column, placeholder);
-    key.add(column, placeholder);
-  };
-  equal("COMPANIA", comb.company);
-  equal("BODEGA", comb.warehouse);
-  equal("ARTICULO", comb.item);
-  for (std::size_t i = 0; i < std::size(names); ++i) equal(names[i], *values[i]);
-  equal("LOTENROINTERNO", comb.batch);
+KeyPrefix combinationKey(bool lines) {
+  KeyPrefix key{"COMPANIA, BODEGA, ARTICULO", "$1, $2, $3"};
+  int n = 4;
+  for (std::string_view name : lines ? kLineColumns : kBalanceColumns) {
+    key.columns += ", " + std::string(name);
+    key.values += ", " + parameter(n++);
+  }
+  key.columns += ", LOTENROINTERNO";
+  key.values += ", " + parameter(n);
   return key;
 }
 
-// " AND <the period compared with p>": comparison is "=", ">=", "<" or
-// "<=". The period is compared as the tail of the key's row, which only the
-// index leading with that key can range: the planner never trades it for an
-// index of the period alone, even when its statistics hold a period as empty
-// that has filled since.
-void andPeriod(Statement& st, const KeyPrefix& key, const Period& p, std::string_view comparison) {
-  const std::string ano = st.bind(p.ano);
-  const std::string mes = st.bind(p.mes);
-  const auto compare = [&](std::string_view op) {
-    st.text += fmt::format(" AND ({}, ANO, MES) {} ({}, {}, {})", key.columns, op, key.values, ano, mes);
-  };
-  if (comparison == "=") {
-    compare(">=");
-    compare("<=");
-  } else {
-    compare(comparison);
+// " AND <the period compared with $year, $year + 1>": comparison is "=",
+// ">=", "<" or "<=". The period is compared as the tail of the key's row,
+// which only the index leading with that key can range: the planner never
+// trades it for an index of the period alone, even when its statistics hold
+// as empty a period that has filled since.
+std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key) {
+  const std::string row = " AND (" + key.columns + ", ANO, MES) ";
+  const std::string values = " (" + key.values + ", " + parameter(year) + ", " + parameter(year + 1) + ")";
+  if (comparison == "=") return row + ">=" + values + row + "<=" + values;
+  return row + std::string(comparison) + values;
+}
+
+std::vector<db::Value> combinationValues(const Combination& comb) {
+  std::vector<db::Value> values;
+  values.reserve(kPeriodParameter + 1);
+  for (const std::string* value : {&comb.company, &comb.warehouse, &comb.item, &comb.sucursal, &comb.area,
+                                   &comb.seccion, &comb.ubicacion, &comb.dpto, &comb.ccosto, &comb.grupo,
+                                   &comb.subgrupo, &comb.batch}) {
+    values.emplace_back(*value);
   }
+  return values;
+}
+
+void addPeriod(std::vector<db::Value>& values, const Period& p) {
+  values.emplace_back(p.ano);
+  values.emplace_back(p.mes);
+}
+
+Statement combinationStatement(const std::string& text, const Combination& comb, const Period& period) {
+  Statement st{text, combinationValues(comb)};
+  addPeriod(st.params, period);
+  return st;
+}
+
+// The upsert of `rows` balance rows of one combination: the combination's
+// values and the extras once ($1 to $15), then four figures a row, of
+// which Q_INICIAL and EXIST are also written as Q_INICIALR and EXIST_R.
+std::string upsertText(std::size_t rows) {
+  std::string text =
+      "INSERT INTO SAI (COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
+      " SUBGRUPO, LOTENROINTERNO, GRUPOART, SUBGRUPOART, PROYECTO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
+      " Q_INICIALR, EXIST_R) VALUES ";
+  int n = 16;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (r > 0) text += ", ";
+    text += "($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15";
+    const int first = n;
+    for (int i = 0; i < 6; ++i) text += ", " + parameter(n++);
+    text += ", " + parameter(first + 2) + ", " + parameter(first + 3) + ")";
+  }
+  return text +
+         " ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO,"
+         " GRUPO, SUBGRUPO, LOTENROINTERNO) DO UPDATE SET Q_INICIAL = excluded.Q_INICIAL,"
+         " EXIST = excluded.EXIST, COSTO_I = excluded.COSTO_I, COSTO = excluded.COSTO,"
+         " Q_INICIALR = excluded.Q_INICIAL, EXIST_R = excluded.EXIST";
+}
+
+// Some hundred rows a statement keep the bound values far below either
+// engine's limit.
+constexpr std::size_t kRowsPerStatement = 200;
+
+const std::string& upsertFor(std::size_t rows) {
+  thread_local std::vector<std::string> texts(kRowsPerStatement + 1);
+  std::string& text = texts[rows];
+  if (text.empty()) text = upsertText(rows);
+  return text;
 }
 
 StoreFailure failure(std::string_view table, std::string_view operation, const db::DbError& error) {
@@ -98,70 +153,77 @@ db::Connection* connectionOrReport() {
   return conn;
 }
 
-std::string Statement::bind(const std::string& value) {
-  params.emplace_back(std::in_place_type<std::string>, value);
-  return fmt::format("${}", params.size());
-}
-
-std::string Statement::bind(double value) {
-  params.emplace_back(std::in_place_type<double>, value);
-  return fmt::format("${}", params.size());
-}
-
 Statement previousStatement(const Combination& comb, const Period& before) {
-  Statement st{"SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI", {}};
-  const KeyPrefix key = whereCombination(st, comb, false);
-  andPeriod(st, key, before, "<");
-  st.text += " ORDER BY ANO DESC, MES DESC LIMIT 1";
-  return st;
+  static const std::string text = "SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI" +
+                                  whereCombination(false) + andPeriod("<", kPeriodParameter, combinationKey(false)) +
+                                  " ORDER BY ANO DESC, MES DESC LIMIT 1";
+  return combinationStatement(text, comb, before);
 }
 
 Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom) {
-  Statement st{"SELECT ANO, MES,"
-               " SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
-               " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
-               " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM",
-               {}};
-  const KeyPrefix key = whereCombination(st, comb, true);
-  andPeriod(st, key, from, onlyFrom ? "=" : ">=");
-  st.text += " GROUP BY ANO, MES ORDER BY ANO, MES";
-  return st;
+  static const auto text = [](bool only) {
+    return "SELECT ANO, MES,"
+           " SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
+           " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
+           " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM" +
+           whereCombination(true) +
+           andPeriod(only ? "=" : ">=", kPeriodParameter, combinationKey(true)) +
+           " GROUP BY ANO, MES ORDER BY ANO, MES";
+  };
+  static const std::string texts[] = {text(false), text(true)};
+  return combinationStatement(texts[onlyFrom ? 1 : 0], comb, from);
 }
 
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom) {
-  Statement st{"SELECT ANO, MES FROM SAI", {}};
-  const KeyPrefix key = whereCombination(st, comb, false);
-  andPeriod(st, key, from, onlyFrom ? "=" : ">=");
-  st.text += " ORDER BY ANO, MES";
-  return st;
-}
-
-Statement rowStatement(const Combination& comb, const Period& period) {
-  const db::TableDef& table = qb40::tableOf<qb40::SAIRecord>();
-  Statement st{"SELECT ", {}};
-  for (std::size_t i = 0; i < table.columns.size(); ++i) {
-    if (i > 0) st.text += ", ";
-    st.text += table.columns[i].sqlName;
-  }
-  st.text += " FROM SAI";
-  const KeyPrefix key = whereCombination(st, comb, false);
-  andPeriod(st, key, period, "=");
-  return st;
+  static const auto text = [](bool only) {
+    return "SELECT ANO, MES FROM SAI" + whereCombination(false) +
+           andPeriod(only ? "=" : ">=", kPeriodParameter, combinationKey(false)) + " ORDER BY ANO, MES";
+  };
+  static const std::string texts[] = {text(false), text(true)};
+  return combinationStatement(texts[onlyFrom ? 1 : 0], comb, from);
 }
 
 Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
                                const Period& first, const Period& last, bool value) {
-  Statement st{fmt::format("SELECT SUM({}) FROM MVM", value ? "COSTO_TOTAL" : "Q_MVMES"), {}};
-  KeyPrefix key;
-  for (const auto& [column, v] : {std::pair<std::string_view, const std::string*>{"COMPANIA", &company},
-                                  {"BODEGA", &warehouse}, {"ARTICULO", &item}}) {
-    const std::string placeholder = st.bind(*v);
-    st.text += fmt::format("{} {} = {}", key.columns.empty() ? " WHERE" : " AND", column, placeholder);
-    key.add(column, placeholder);
+  static const KeyPrefix kItemKey{"COMPANIA, BODEGA, ARTICULO", "$1, $2, $3"};
+  static const auto text = [](std::string_view column) {
+    return "SELECT SUM(" + std::string(column) + ") FROM MVM WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3" +
+           andPeriod(">=", 4, kItemKey) + andPeriod("<=", 6, kItemKey) + " AND DB_CR = 'CR'";
+  };
+  static const std::string texts[] = {text("Q_MVMES"), text("COSTO_TOTAL")};
+  Statement st{texts[value ? 1 : 0], {company, warehouse, item}};
+  addPeriod(st.params, first);
+  addPeriod(st.params, last);
+  return st;
+}
+
+Statement stockStatement(const std::string& company, const std::string& warehouse, const std::string& item,
+                         const Period& period, const HeldFields& held) {
+  // One text per set of held fields, composed the first time it is asked.
+  constexpr std::size_t kShapes = std::size_t{1} << std::tuple_size_v<HeldFields>;
+  static std::mutex guard;
+  static std::array<std::string, kShapes> texts;
+  constexpr std::string_view kColumns[] = {"SUC_CIA", "AREA",   "SECCION",  "UBICACION",     "DPTO",
+                                           "CCOSTO",  "GRUPO",  "SUBGRUPO", "LOTENROINTERNO"};
+  std::size_t shape = 0;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (!held[i].empty()) shape |= std::size_t{1} << i;
   }
-  andPeriod(st, key, first, ">=");
-  andPeriod(st, key, last, "<=");
-  st.text += " AND DB_CR = 'CR'";
+  Statement st{{}, {company, warehouse, period.ano, period.mes, item}};
+  for (const std::string& value : held) {
+    if (!value.empty()) st.params.emplace_back(value);
+  }
+  const std::lock_guard lock(guard);
+  std::string& text = texts[shape];
+  if (text.empty()) {
+    PeriodSet set{"$1", "$2", "$3", "$4", {{"ARTICULO", "$5"}}, false, true};
+    int n = 6;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if ((shape >> i & 1U) != 0) set.held.emplace_back(kColumns[i], parameter(n++));
+    }
+    text = periodSetSelect(set);
+  }
+  st.text = text;
   return st;
 }
 
@@ -218,39 +280,45 @@ StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const P
 }
 
 StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
-                            bool withPrevious, std::optional<Balance>& previous, std::vector<PeriodMoves>& moves,
-                            std::vector<Period>& periods) {
+                            const CombinationReads& wanted, std::optional<Balance>& previous,
+                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods) {
   const Statement movesSt = movesStatement(comb, from, onlyFrom);
-  const Statement storedSt = storedStatement(comb, from, onlyFrom);
-  const Statement previousSt = withPrevious ? previousStatement(comb, from) : Statement{};
-  std::vector<db::Read> reads{{movesSt.text, movesSt.params}, {storedSt.text, storedSt.params}};
-  if (withPrevious) reads.push_back({previousSt.text, previousSt.params});
+  const Statement storedSt = wanted.stored ? storedStatement(comb, from, onlyFrom) : Statement{};
+  const Statement previousSt = wanted.previous ? previousStatement(comb, from) : Statement{};
+  std::vector<db::Read> reads{{movesSt.text, movesSt.params}};
+  if (wanted.stored) reads.push_back({storedSt.text, storedSt.params});
+  if (wanted.previous) reads.push_back({previousSt.text, previousSt.params});
   auto rows = conn.read(reads);
-  takeMoves(*rows[0], moves);
-  if (!rows[0]->error().ok()) return failure("MVM", "next", rows[0]->error());
-  takePeriods(*rows[1], periods);
-  if (!rows[1]->error().ok()) return failure("SAI", "next", rows[1]->error());
-  if (withPrevious) {
-    takePrevious(*rows[2], previous);
-    if (!rows[2]->error().ok()) return failure("SAI", "next", rows[2]->error());
+  std::size_t next = 0;
+  db::Rows& movesRows = *rows[next++];
+  takeMoves(movesRows, moves);
+  if (!movesRows.error().ok()) return failure("MVM", "next", movesRows.error());
+  if (wanted.stored) {
+    db::Rows& storedRows = *rows[next++];
+    takePeriods(storedRows, periods);
+    if (!storedRows.error().ok()) return failure("SAI", "next", storedRows.error());
+  }
+  if (wanted.previous) {
+    db::Rows& previousRows = *rows[next++];
+    takePrevious(previousRows, previous);
+    if (!previousRows.error().ok()) return failure("SAI", "next", previousRows.error());
   }
   return std::nullopt;
 }
 
-StoreResult readBalanceRow(db::Connection& conn, const Combination& comb, const Period& period,
-                           qb40::SAIRecord& row, bool& found) {
+StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& found) {
   const db::TableDef& table = qb40::tableOf<qb40::SAIRecord>();
-  const Statement st = rowStatement(comb, period);
-  auto rows = conn.read(st.text, st.params);
-  found = rows->next();
-  if (found) {
+  found.clear();
+  auto rows = conn.query(st.text, st.params);
+  while (rows->next()) {
+    qb40::SAIRecord& row = found.emplace_back();
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
       const db::ColumnDef& column = table.columns[i];
       column.access.read(&row, *rows, static_cast<int>(i), column.type);
     }
   }
   if (!rows->error().ok()) {
-    found = false;
+    found.clear();
     return failure("SAI", "next", rows->error());
   }
   return std::nullopt;
@@ -258,34 +326,20 @@ StoreResult readBalanceRow(db::Connection& conn, const Combination& comb, const 
 
 StoreResult writeBalances(db::Connection& conn, const Combination& comb, const RowExtras& extras,
                           const std::vector<Balance>& balances) {
-  // Some hundred rows a statement keeps the bound values far below either
-  // engine's limit.
-  constexpr std::size_t kRowsPerStatement = 200;
   for (std::size_t first = 0; first < balances.size(); first += kRowsPerStatement) {
     const std::size_t last = std::min(balances.size(), first + kRowsPerStatement);
-    Statement st{"INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO,"
-                 " CCOSTO, GRUPO, SUBGRUPO, LOTENROINTERNO, GRUPOART, SUBGRUPOART, PROYECTO,"
-                 " Q_INICIAL, EXIST, COSTO_I, COSTO) VALUES ",
-                 {}};
+    std::vector<db::Value> params = combinationValues(comb);
+    params.reserve(15 + (last - first) * 6);
+    for (const std::string* value : {&extras.grupoArt, &extras.subgrupoArt, &extras.proyecto}) {
+      params.emplace_back(*value);
+    }
     for (std::size_t i = first; i < last; ++i) {
       const Balance& b = balances[i];
-      if (i > first) st.text += ", ";
-      st.text += "(";
-      const std::string texts[] = {comb.company,  comb.warehouse, b.period.ano,      b.period.mes,
-                                   comb.item,     comb.sucursal,  comb.area,         comb.seccion,
-                                   comb.ubicacion, comb.dpto,     comb.ccosto,       comb.grupo,
-                                   comb.subgrupo, comb.batch,     extras.grupoArt,   extras.subgrupoArt,
-                                   extras.proyecto};
-      for (const std::string& text : texts) st.text += st.bind(text) + ", ";
-      st.text += fmt::format("{}, {}, {}, {})", st.bind(b.qInicial), st.bind(b.exist), st.bind(b.costoI),
-                             st.bind(b.costo));
+      addPeriod(params, b.period);
+      for (double figure : {b.qInicial, b.exist, b.costoI, b.costo}) params.emplace_back(figure);
     }
-    st.text +=
-        " ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO,"
-        " GRUPO, SUBGRUPO, LOTENROINTERNO) DO UPDATE SET Q_INICIAL = excluded.Q_INICIAL,"
-        " EXIST = excluded.EXIST, COSTO_I = excluded.COSTO_I, COSTO = excluded.COSTO";
     // Its outcome comes with the level's commit (or the next statement).
-    const db::DbError error = conn.executeDeferred(st.text, st.params);
+    const db::DbError error = conn.executeDeferred(upsertFor(last - first), params);
     if (!error.ok()) return failure("SAI", "update", error);
   }
   return std::nullopt;

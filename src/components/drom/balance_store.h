@@ -3,6 +3,7 @@
 // lines (MVMLLAVECMB) and balances (SAILLAVECMB). Values are bound.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,13 +62,11 @@ struct RowExtras {
   std::string grupoArt, subgrupoArt, proyecto;
 };
 
-// A statement with its bound values ($1, $2, … in the text).
+// A statement with its bound values ($1, $2, … in the text). The texts are
+// composed once per shape; a call only gathers its values.
 struct Statement {
   std::string text;
   std::vector<db::Value> params;
-  // Binds a value and answers its placeholder.
-  std::string bind(const std::string& value);
-  std::string bind(double value);
 };
 
 // The reads of one recomputation, as sent (for checking their plans and
@@ -75,9 +74,17 @@ struct Statement {
 Statement previousStatement(const Combination& comb, const Period& before);
 Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom);
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom);
-Statement rowStatement(const Combination& comb, const Period& period);
 Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
                                const Period& first, const Period& last, bool value);
+
+// The combination fields a stock query holds to a value: the eight
+// classifiers and the batch, in this order; a blank one holds nothing.
+using HeldFields = std::array<std::string, 9>;
+// The rows VEREXIST weighs: for each combination of the item whose held
+// fields match, its row of the period or, without one, its latest earlier
+// row carried into the period (numbered below 0), end stock 0 or not.
+Statement stockStatement(const std::string& company, const std::string& warehouse, const std::string& item,
+                         const Period& period, const HeldFields& held);
 
 // A failed statement and the table it was about.
 struct StoreFailure {
@@ -108,19 +115,24 @@ StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Per
 StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                           std::vector<Period>& periods);
 
-// The reads of one recomputation in one go: the lines summed per period and
-// the stored periods, as periodMoves and storedPeriods give them, and with
-// withPrevious the earlier row, as previousBalance gives it.
-StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
-                            bool withPrevious, std::optional<Balance>& previous, std::vector<PeriodMoves>& moves,
-                            std::vector<Period>& periods);
+// Which reads a recomputation sends besides its lines summed per period.
+struct CombinationReads {
+  bool stored = true;    // the stored periods, as storedPeriods gives them
+  bool previous = true;  // the earlier row, as previousBalance gives it
+};
 
-// The combination's balance row of the period, whole, into `row`.
-StoreResult readBalanceRow(db::Connection& conn, const Combination& comb, const Period& period,
-                           qb40::SAIRecord& row, bool& found);
+// The reads of one recomputation in one go: the lines summed per period, as
+// periodMoves gives them, and those `wanted`.
+StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
+                            const CombinationReads& wanted, std::optional<Balance>& previous,
+                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods);
+
+// The rows of a statement over SAI's columns, whole.
+StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& rows);
 
 // Writes the balances: a row that exists is updated in its four figures, a
-// missing one is inserted with the extras.
+// missing one is inserted with the extras. Q_INICIALR and EXIST_R are
+// written equal to Q_INICIAL and EXIST.
 StoreResult writeBalances(db::Connection& conn, const Combination& comb, const RowExtras& extras,
                           const std::vector<Balance>& balances);
 

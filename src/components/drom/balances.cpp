@@ -4,17 +4,29 @@
 // - A balance row is keyed by company, warehouse, year, month, item, the
 //   eight balance classifiers (SUC_CIA, AREA, SECCION, UBICACION, DPTO,
 //   CCOSTO, GRUPO, SUBGRUPO; a line's SUCURSAL is the row's SUC_CIA) and the
-//   batch LOTENROINTERNO (blank for items without batches). The group selects
-//   one such combination exactly: a blank classifier matches a blank one.
+//   batch LOTENROINTERNO (blank for items without batches). A recomputation
+//   works on one such combination exactly: a blank classifier is a value of
+//   its own.
 // - Q_INICIAL of a period is the end stock (Q_INICIAL + EXIST) of the
 //   combination's latest earlier row, 0 without one; EXIST is the entries
 //   ("DB") minus the exits ("CR") of the period. COSTO_I is that earlier
 //   row's COSTO (its COSTO_I when COSTO is 0); COSTO is the weighted average
 //   (Q_INICIAL * COSTO_I + entry COSTO_TOTAL) / (Q_INICIAL + entry Q_MVMES),
 //   and COSTO_I when that divisor is 0 or less. One rule for every cost type.
-// - VEREXIST answers the end stock of the combination in the period; with no
-//   row of that period, the end stock of the latest earlier row, leaving a
-//   carried row (those figures, not written) in the SAI buffer.
+// - Q_INICIALR and EXIST_R are kept equal to Q_INICIAL and EXIST by every
+//   recomputation, and so by both rebuilds, and in every carried row: no
+//   caller gives the second pair another meaning.
+// - A period without a row of a combination reads as carried: the latest
+//   earlier row seen in that period (period_balances.cpp builds that set
+//   for VEREXIST and the stock lists).
+// - VEREXIST answers the end stock in the period summed over the item's
+//   combinations whose classifiers and batch equal the group's non-blank
+//   fields (a cleared field does not narrow), each read as carried. The SAI
+//   buffer receives the one matched combination's row (carried and not
+//   written when the period has none), or a summary row: quantities summed,
+//   COSTO averaged by end stock and COSTO_I by opening stock, counting only
+//   stock above 0 (the plain average when there is none), so an exit's
+//   cost is the average of what it draws on.
 // - SALDOART, and SALDOARTAB with empty queues, recompute the combination of
 //   the line in the MVM buffer from its period through the last period that
 //   holds lines or balances of it, writing the first period always and every
@@ -24,23 +36,31 @@
 //   each from the earlier of the line's and the given period.
 // - With preloaded queues (the rebuild of one period) only the given period
 //   is written; the earlier row comes from LQSAI when it holds one of the
-//   combination, else from the table. LQTRA, LQTRC and LQMVM are accepted
-//   and not read: the lines carry their own DB_CR.
+//   combination, else from the table. LQSAI is indexed by combination once
+//   for each content it holds, so a rebuild stays linear in its
+//   combinations. LQTRA, LQTRC and LQMVM are accepted and not read: the
+//   lines carry their own DB_CR.
 // - OCONSUMO (consumption.cpp) sums the exit lines of an item in a period
 //   range.
-// - Each recomputation is three statements over the indexed rows of one
-//   combination (its earlier row, its lines summed per period, its stored
-//   periods) and one upsert of the rows it computed, in the caller's
-//   transaction when one is open, else in one of its own; SAI is locked for
-//   it, so two recomputations of one combination never interleave. A failed
+// - Each recomputation is at most three statements over the indexed rows of
+//   one combination (its earlier row, its lines summed per period, its
+//   stored periods) and one upsert of the rows it computed, in the caller's
+//   transaction when one is open, else in one of its own; its combinations
+//   are locked for it (combination_lock.h), so two recomputations of one
+//   combination never interleave. A failed
 //   read or write rolls the recomputation back and is reported through the
 //   thread's error manager.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/drom/balance_store.h"
+#include "components/drom/combination_lock.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
@@ -107,34 +127,73 @@ Balance nextBalance(const std::optional<Balance>& previous, const Period& period
   return b;
 }
 
-// s without trailing blanks, as a view: the preload scan allocates nothing
-// for the rows it passes over.
+// s without trailing blanks, as a view.
 std::string_view clipped(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
 }
 
-bool rowIsOf(const qb40::SAIRecord& r, const Combination& comb) {
-  return clipped(r.ARTICULO) == comb.item && clipped(r.COMPANIA) == comb.company &&
-         clipped(r.BODEGA) == comb.warehouse && clipped(r.SUC_CIA) == comb.sucursal &&
-         clipped(r.AREA) == comb.area && clipped(r.SECCION) == comb.seccion &&
-         clipped(r.UBICACION) == comb.ubicacion && clipped(r.DPTO) == comb.dpto &&
-         clipped(r.CCOSTO) == comb.ccosto && clipped(r.GRUPO) == comb.grupo &&
-         clipped(r.SUBGRUPO) == comb.subgrupo && clipped(r.LOTENROINTERNO) == comb.batch;
+// The twelve texts of a combination joined, as the preload index keys them.
+std::string combinationKey(std::initializer_list<std::string_view> texts) {
+  std::string key;
+  for (std::string_view text : texts) {
+    key += clipped(text);
+    key += '\x1f';
+  }
+  return key;
 }
 
-// The latest row of the combination before the period among the preloaded
-// rows; nullopt when the queue holds none.
-std::optional<Balance> preloadedPrevious(const SaiQueue& rows, const Combination& comb, const Period& before) {
-  std::optional<Balance> found;
-  for (std::size_t i = 0; i < rows.records(); ++i) {
-    const qb40::SAIRecord& r = rows[i];
-    if (!rowIsOf(r, comb)) continue;
-    const Period period = detail::periodOf(r.ANO.str(), r.MES.str());
-    if (!(period < before) || (found && !(found->period < period))) continue;
-    found = Balance{period, r.Q_INICIAL, r.EXIST, r.COSTO_I, r.COSTO};
+std::string keyOf(const Combination& c) {
+  return combinationKey({c.company, c.warehouse, c.item, c.sucursal, c.area, c.seccion, c.ubicacion, c.dpto,
+                         c.ccosto, c.grupo, c.subgrupo, c.batch});
+}
+
+std::string keyOf(const qb40::SAIRecord& r) {
+  return combinationKey({r.COMPANIA, r.BODEGA, r.ARTICULO, r.SUC_CIA, r.AREA, r.SECCION, r.UBICACION, r.DPTO,
+                         r.CCOSTO, r.GRUPO, r.SUBGRUPO, r.LOTENROINTERNO});
+}
+
+// The preloaded rows by combination, each combination's in period order
+// (rows of one period in queue order); built again only when the queue's
+// content changes.
+class PreloadIndex {
+ public:
+  // The latest row of the combination before the period; nullopt when the
+  // queue holds none.
+  std::optional<Balance> latestBefore(const SaiQueue& queue, const Combination& comb, const Period& before) {
+    if (version_ != queue.version()) build(queue);
+    const auto found = rows_.find(keyOf(comb));
+    if (found == rows_.end()) return std::nullopt;
+    const std::vector<Balance>& rows = found->second;
+    auto at = std::lower_bound(rows.begin(), rows.end(), before,
+                               [](const Balance& b, const Period& p) { return b.period < p; });
+    if (at == rows.begin()) return std::nullopt;
+    --at;
+    // The first row of that period in the queue, as a scan would find it.
+    while (at != rows.begin() && std::prev(at)->period == at->period) --at;
+    return *at;
   }
-  return found;
+
+ private:
+  void build(const SaiQueue& queue) {
+    rows_.clear();
+    for (const qb40::SAIRecord& r : queue) {
+      rows_[keyOf(r)].push_back(
+          Balance{detail::periodOf(r.ANO.str(), r.MES.str()), r.Q_INICIAL, r.EXIST, r.COSTO_I, r.COSTO});
+    }
+    for (auto& [key, rows] : rows_) {
+      std::stable_sort(rows.begin(), rows.end(), [](const Balance& a, const Balance& b) { return a.period < b.period; });
+    }
+    version_ = queue.version();
+  }
+
+  std::optional<std::uint64_t> version_;
+  std::unordered_map<std::string, std::vector<Balance>> rows_;
+};
+
+std::optional<Balance> preloadedPrevious(const SaiQueue& rows, const Combination& comb, const Period& before) {
+  thread_local PreloadIndex index;
+  return index.latestBefore(rows, comb, before);
 }
 
 // Recomputes one combination from `from` (or in `from` alone) and writes
@@ -147,8 +206,14 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
   if (preload != nullptr) previous = preloadedPrevious(*preload, comb, from);
   std::vector<PeriodMoves> moves;
   std::vector<Period> periods;
-  if (auto failed = detail::readCombination(conn, comb, from, onlyFrom, !previous, previous, moves, periods)) {
+  // One period alone is written in any case once an earlier row or a line
+  // is known: its stored rows only decide whether anything is written.
+  const detail::CombinationReads wanted{!onlyFrom, !previous};
+  if (auto failed = detail::readCombination(conn, comb, from, onlyFrom, wanted, previous, moves, periods)) {
     return failed;
+  }
+  if (onlyFrom && !previous && moves.empty()) {
+    if (auto failed = detail::storedPeriods(conn, comb, from, onlyFrom, periods)) return failed;
   }
   if (!previous && moves.empty() && periods.empty()) return std::nullopt;
 
@@ -170,9 +235,9 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
 
 // One recomputation of every combination in `work`, all or nothing: in the
 // caller's transaction when one is open (as a nested level), else in one of
-// its own; SAI locked for its length.
+// its own; its combinations locked to the end of the outermost transaction.
 template <class Work>
-Level inTransaction(db::Connection& conn, Work work) {
+Level inTransaction(db::Connection& conn, std::initializer_list<const Combination*> combinations, Work work) {
   const int depth = conn.transactionDepth();
   static const std::vector<std::string> kLocked{"SAI"};
   const db::DbError begun = conn.begin(kLocked, kLockTimeout);
@@ -180,7 +245,8 @@ Level inTransaction(db::Connection& conn, Work work) {
     report({"SAI", "update", begun});
     return Level::Fatal;
   }
-  StoreResult failed = work();
+  const db::DbError locked = detail::lockCombinations(conn, combinations);
+  StoreResult failed = locked.ok() ? work() : StoreResult(StoreFailure{"SAI", "update", locked});
   if (!failed) {
     const db::DbError committed = conn.commit();
     if (committed.ok()) return Level::Benign;
@@ -191,6 +257,41 @@ Level inTransaction(db::Connection& conn, Work work) {
   // message, and nothing half-written may stay behind.
   report(*failed);
   return Level::Fatal;
+}
+
+// The average of the rows' costs weighted by their stock above 0; the plain
+// average when none holds any.
+template <class Cost, class Weight>
+double weightedCost(const std::vector<qb40::SAIRecord>& rows, Cost cost, Weight weight) {
+  double weights = 0;
+  double weighted = 0;
+  double plain = 0;
+  for (const qb40::SAIRecord& r : rows) {
+    const double w = std::max(0.0, weight(r));
+    weights += w;
+    weighted += w * cost(r);
+    plain += cost(r);
+  }
+  if (weights > 0) return weighted / weights;
+  return rows.empty() ? 0 : plain / static_cast<double>(rows.size());
+}
+
+// The summary of several combinations' rows into `row`, whose key is set.
+void summarise(const std::vector<qb40::SAIRecord>& rows, qb40::SAIRecord& row) {
+  for (const qb40::SAIRecord& r : rows) {
+    row.Q_INICIAL += r.Q_INICIAL;
+    row.EXIST += r.EXIST;
+    row.Q_INICIALR += r.Q_INICIALR;
+    row.EXIST_R += r.EXIST_R;
+    row.Q_SAL_PEND += r.Q_SAL_PEND;
+    row.Q_VIA += r.Q_VIA;
+    row.Q_FINAL += r.Q_FINAL;
+    row.Q_FINALR += r.Q_FINALR;
+  }
+  row.COSTO = weightedCost(rows, [](const qb40::SAIRecord& r) { return r.COSTO; },
+                           [](const qb40::SAIRecord& r) { return r.Q_INICIAL + r.EXIST; });
+  row.COSTO_I = weightedCost(rows, [](const qb40::SAIRecord& r) { return r.COSTO_I; },
+                             [](const qb40::SAIRecord& r) { return r.Q_INICIAL; });
 }
 
 RowExtras extrasOf(const qb40::MVMRecord& line) {
@@ -207,49 +308,49 @@ double VEREXIST(std::string_view warehouse, std::string_view item, std::string_v
                 StockQueryGroup& group, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
   qb40::SAIRecord& row = qb40::buffers().SAI;
   row = qb40::SAIRecord{};
-  const Combination comb =
-      groupCombination(group, company(), firstOf(warehouse, GLO::BODEGA.get().str()), clip(item));
+  const std::string companyCode = company();
+  const std::string bodega = firstOf(warehouse, GLO::BODEGA.get().str());
+  const std::string itemCode = clip(item);
   const Period period = periodOr(detail::periodOf(year, month), currentPeriod());
   db::Connection* conn = connectionOrReport();
   if (conn == nullptr) return 0;
 
-  bool found = false;
-  StoreResult failed = detail::readBalanceRow(*conn, comb, period, row, found);
-  std::optional<Balance> previous;
-  if (!failed && !found) failed = detail::previousBalance(*conn, comb, period, previous);
-  if (failed) {
-    row = qb40::SAIRecord{};
+  const detail::HeldFields held{clip(group.text(PCTO::SUCURSAL)), clip(group.text(PCTO::AREA)),
+                                clip(group.text(PCTO::SECCION)),  clip(group.text(PCTO::UBICACION)),
+                                clip(group.text(PCTO::DPTO)),     clip(group.text(PCTO::CCOSTO)),
+                                clip(group.text(PCTO::GRUPO)),    clip(group.text(PCTO::SUBGRUPO)),
+                                clip(group.text(PCTO::LOTENROINTERNO))};
+  std::vector<qb40::SAIRecord> rows;
+  if (auto failed = detail::readBalanceRows(
+          *conn, detail::stockStatement(companyCode, bodega, itemCode, period, held), rows)) {
     report(*failed);
     return 0;
   }
-  if (found) {
-    qb40::managers().SAI.rememberRecord();
+  if (rows.size() == 1) {
+    row = rows.front();
+    if (row.CNSSAI < 0) {
+      row.CNSSAI = 0;  // carried: no row of the table
+    } else {
+      qb40::managers().SAI.rememberRecord();
+    }
     return row.Q_INICIAL + row.EXIST;
   }
-
-  // The carried row: the combination's key in the period asked for, with
-  // the figures that period would have without lines.
-  row.COMPANIA = comb.company;
-  row.BODEGA = comb.warehouse;
+  row.COMPANIA = companyCode;
+  row.BODEGA = bodega;
   row.ANO = period.ano;
   row.MES = period.mes;
-  row.ARTICULO = comb.item;
-  row.SUC_CIA = comb.sucursal;
-  row.AREA = comb.area;
-  row.SECCION = comb.seccion;
-  row.UBICACION = comb.ubicacion;
-  row.DPTO = comb.dpto;
-  row.CCOSTO = comb.ccosto;
-  row.GRUPO = comb.grupo;
-  row.SUBGRUPO = comb.subgrupo;
-  row.LOTENROINTERNO = comb.batch;
-  if (!previous) return 0;
-  const Balance carried = nextBalance(previous, period, PeriodMoves{period});
-  row.Q_INICIAL = carried.qInicial;
-  row.EXIST = carried.exist;
-  row.COSTO_I = carried.costoI;
-  row.COSTO = carried.costo;
-  return carried.end();
+  row.ARTICULO = itemCode;
+  row.SUC_CIA = held[0];
+  row.AREA = held[1];
+  row.SECCION = held[2];
+  row.UBICACION = held[3];
+  row.DPTO = held[4];
+  row.CCOSTO = held[5];
+  row.GRUPO = held[6];
+  row.SUBGRUPO = held[7];
+  row.LOTENROINTERNO = held[8];
+  summarise(rows, row);
+  return row.Q_INICIAL + row.EXIST;
 }
 
 Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {
@@ -258,7 +359,7 @@ Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {
   if (conn == nullptr) return Level::Fatal;
   const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
   const Period from = periodOr(detail::periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
-  return inTransaction(*conn, [&] { return recompute(*conn, comb, from, nullptr, extrasOf(line)); });
+  return inTransaction(*conn, {&comb}, [&] { return recompute(*conn, comb, from, nullptr, extrasOf(line)); });
 }
 
 Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, TrcQueue& LQTRC, SaiQueue& LQSAI,
@@ -275,13 +376,13 @@ Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, Trc
   const RowExtras extras = extrasOf(line);
 
   if (anyPreloaded(LQTRA, LQTRC, LQSAI, LQMVM)) {
-    return inTransaction(*conn, [&] { return recompute(*conn, after, given, &LQSAI, extras); });
+    return inTransaction(*conn, {&after}, [&] { return recompute(*conn, after, given, &LQSAI, extras); });
   }
   const Period from = kind == 2 ? std::min(linePeriod, given) : linePeriod;
   const std::string beforeItem = clip(group.text(PCTO::ARTICULO));
   const bool withBefore = kind == 2 && !beforeItem.empty();
   const Combination before = groupCombination(group, after.company, bodega, beforeItem);
-  return inTransaction(*conn, [&]() -> StoreResult {
+  return inTransaction(*conn, {withBefore ? &before : &after, &after}, [&]() -> StoreResult {
     if (withBefore && !(before == after)) {
       if (auto failed = recompute(*conn, before, from, nullptr, extras)) return failed;
     }

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <compare>
+#include <atomic>
 #include <concepts>
+#include <cstdint>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -145,6 +147,9 @@ class QueueOrder {
 };
 
 namespace queue_detail {
+
+// The source of queue versions: every change of any queue takes the next.
+inline std::atomic<std::uint64_t> versions{0};
 
 // The rows of a queue in order: blocks of owned row pointers, none empty, with
 // the position of each block's first row.
@@ -343,6 +348,11 @@ class RowBlocks {
 // or when every add and put since kept it), so that get(key) can use binary
 // search; otherwise it scans. Direct changes through operator[] or non-const
 // iteration forget that order, since the queue cannot see what changed.
+//
+// version() names what the rows hold: it changes with every change of the
+// rows (and with every non-const direct access, which may change them) and
+// no two contents ever share one, so an index built over a queue's rows
+// stays good while the version it was built at is the queue's.
 template <class Row>
 class Queue {
  public:
@@ -400,6 +410,7 @@ class Queue {
   bool put() {
     if (!current_) return fail(QueueError::kNoCurrentRow);
     rows_.at(pointer_ - 1) = buffer_;
+    touch();
     if (ordered_ && !fitsAt(pointer_ - 1, knownOrder_)) ordered_ = false;
     return succeed(pointer_);
   }
@@ -412,6 +423,7 @@ class Queue {
     const bool sorted = isSortedBy(order);
     const std::size_t at = pointer_ - 1;
     rows_.at(at) = buffer_;
+    touch();
     if (fitsAt(at, order)) {
       if (ordered_ && !fitsAt(at, knownOrder_)) ordered_ = false;
       return succeed(pointer_);
@@ -437,6 +449,7 @@ class Queue {
   bool remove() {
     if (!current_) return fail(QueueError::kNoCurrentRow);
     rows_.take(pointer_ - 1);
+    touch();
     --pointer_;
     current_ = false;
     error_ = QueueError::kNone;
@@ -446,6 +459,7 @@ class Queue {
   // Stable: rows with equal keys keep their order. The pointer goes to 0.
   void sort(const Order& order) {
     rows_.stableSort([&](const Row& a, const Row& b) { return order.less(a, b); });
+    touch();
     remember(order);
     clearPointer();
   }
@@ -453,6 +467,7 @@ class Queue {
   // Empties the rows; the buffer is kept.
   void free() {
     rows_.clear();
+    touch();
     ordered_ = false;
     clearPointer();
   }
@@ -463,11 +478,13 @@ class Queue {
   std::size_t pointer() const { return pointer_; }
   // The outcome of the last add, get, put or remove.
   QueueError error() const { return error_; }
+  std::uint64_t version() const { return version_; }
 
   // Direct access, 0-based, without touching buffer or pointer.
   const Row& operator[](std::size_t i) const { return rows_.at(i); }
   Row& operator[](std::size_t i) {
     ordered_ = false;
+    touch();
     return rows_.at(i);
   }
 
@@ -475,6 +492,7 @@ class Queue {
   const_iterator end() const { return rows_.end(); }
   iterator begin() {
     ordered_ = false;
+    touch();
     return rows_.begin();
   }
   iterator end() { return rows_.end(); }
@@ -482,6 +500,7 @@ class Queue {
  private:
   void insertBuffer(std::size_t at) {
     rows_.insert(at, std::make_unique<Row>(buffer_));
+    touch();
     succeed(at + 1);
   }
 
@@ -499,6 +518,7 @@ class Queue {
     pointer_ = 0;
     current_ = false;
   }
+  void touch() { version_ = queue_detail::versions.fetch_add(1, std::memory_order_relaxed) + 1; }
 
   bool isSortedBy(const Order& order) const { return rows_.size() <= 1 || (ordered_ && knownOrder_ == order); }
   bool canSearch(const Order& key) const { return rows_.size() <= 1 || (ordered_ && key.isPrefixOf(knownOrder_)); }
@@ -537,6 +557,7 @@ class Queue {
   QueueError error_ = QueueError::kNone;
   Order knownOrder_;
   bool ordered_ = false;
+  std::uint64_t version_ = 0;  // every empty new queue holds the same: nothing
 };
 
 }  // namespace velt1

@@ -107,14 +107,25 @@ class Connection {
   virtual DbError insertReturning(std::string_view sql, std::span<const Value> params,
                                   std::int64_t& identity) = 0;
 
-  // Transactions. begin() over named tables locks them (PostgreSQL: LOCK
-  // TABLE … IN EXCLUSIVE MODE under lock_timeout; SQLite: BEGIN IMMEDIATE
-  // under its busy timeout); a lock not granted within the timeout answers
-  // Busy. Inside a transaction each statement runs under a savepoint, so a
-  // failed one is reported and the transaction goes on. A begin inside a
-  // transaction opens a nested level (a savepoint); commit and rollback close
-  // the innermost level.
+  // Transactions. begin() opens a transaction that will write over the named
+  // tables, waiting at most `timeout` for every lock it takes: SQLite takes
+  // the file's write lock now (BEGIN IMMEDIATE); PostgreSQL locks the rows
+  // the transaction touches as it goes, plus what lockKeys and lockTables
+  // ask for. A lock not granted within the timeout answers Busy. Inside a
+  // transaction each statement runs under a savepoint, so a failed one is
+  // reported and the transaction goes on. A begin inside a transaction
+  // opens a nested level (a savepoint) under the outer level's timeout;
+  // commit and rollback close the innermost level.
   virtual DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) = 0;
+  // Inside a transaction: locks on keys of a table's rows (a balance
+  // combination of SAI), held to its end, so two transactions that name the
+  // same key run one after the other. PostgreSQL: advisory locks, taken in
+  // one fixed order, none for a table held whole; SQLite: nothing more, the
+  // file's write lock already serialises writers.
+  virtual DbError lockKeys(std::string_view table, std::span<const std::string> keys) = 0;
+  // Inside a transaction: whole tables for work that rewrites them (a
+  // rebuild): PostgreSQL LOCK TABLE … IN EXCLUSIVE MODE; SQLite nothing more.
+  virtual DbError lockTables(std::span<const std::string> tables) = 0;
   virtual DbError commit() = 0;
   virtual DbError rollback() = 0;
   virtual int transactionDepth() const = 0;

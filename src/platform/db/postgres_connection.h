@@ -45,6 +45,8 @@ class PostgresConnection final : public Connection {
   DbError executeDeferred(std::string_view sql, std::span<const Value> params) override;
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
+  DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;
+  DbError lockTables(std::span<const std::string> tables) override;
   DbError commit() override;
   DbError rollback() override;
   int transactionDepth() const override { return depth_; }
@@ -96,6 +98,8 @@ class PostgresConnection final : public Connection {
   // Runs commands of the connection's own in one segment (BEGIN, LOCK,
   // COMMIT, …); answers the first failure.
   DbError control(const std::vector<std::string>& commands, PgResult* last = nullptr);
+  // Runs lock commands under a savepoint of their own.
+  DbError lockUnderSavepoint(const std::vector<std::string>& locks);
   void addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void settlePending(const PgPipeline& pipeline, const std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void flushPending();
@@ -136,6 +140,9 @@ class PostgresConnection final : public Connection {
   std::vector<Deferred> deferred_;
   Traffic traffic_;
   std::vector<PostgresRows*> openRows_;
+  // Tables the open transaction holds whole (lockTables): their keys need no
+  // lock of their own.
+  std::vector<std::string> wholeTables_;
 };
 
 }  // namespace velt1::db

@@ -139,7 +139,8 @@ DbError pgError(const PGresult* result, PGconn* conn, std::string_view password)
   if (detailText != nullptr) message += fmt::format(" ({})", detailText);
   message = detail::scrubPassword(message, password);
   std::string code = state != nullptr ? state : "";
-  if (code == "55P03") return detail::busyError(std::move(code), std::move(message));
+  // A lock not granted in time, or given up to break a deadlock: busy.
+  if (code == "55P03" || code == "40P01") return detail::busyError(std::move(code), std::move(message));
   return detail::engineError(std::move(code), std::move(message));
 }
 

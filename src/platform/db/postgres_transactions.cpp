@@ -1,10 +1,14 @@
-// Transaction levels on PostgreSQL: the first is BEGIN, the others
-// savepoints; tables named at a level are locked under the level's timeout.
+// Transaction levels on PostgreSQL: the first is BEGIN under the
+// transaction's lock timeout, the others savepoints; keys and whole tables
+// are locked on request.
 #include "platform/db/postgres_connection.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "platform/db/engine_support.h"
 #include "platform/db/postgres_rows.h"
 
@@ -12,6 +16,18 @@ namespace velt1::db {
 namespace {
 
 std::string levelSavepoint(int level) { return "velt1_t" + std::to_string(level); }
+
+const std::string kLockSavepoint = "velt1_lock";
+
+// A key's advisory-lock number: 64-bit FNV-1a of its text.
+std::int64_t keyNumber(std::string_view key) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : key) {
+    hash ^= c;
+    hash *= 1099511628211ULL;
+  }
+  return static_cast<std::int64_t>(hash);
+}
 
 }  // namespace
 
@@ -29,38 +45,66 @@ void PostgresConnection::levelEnded(int level, bool committed) {
 }
 
 DbError PostgresConnection::begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) {
-  std::string list;
   for (const std::string& table : tables) {
     if (!detail::isPlainTableName(table)) return detail::usageError("nombre de tabla no válido: " + table);
-    list += (list.empty() ? "" : ", ") + table;
   }
   const int level = depth_ + 1;
-  if (level > 1 && tables.empty()) {
+  // The named tables are not locked whole: the rows the transaction writes,
+  // and the keys it names, are locked as it reaches them, each wait bounded
+  // by the transaction's timeout. A nested level keeps the outer timeout and
+  // opens with its first statement.
+  if (level > 1) {
     deferLevel(level, "SAVEPOINT " + levelSavepoint(level));
     depth_ = level;
     return {};
   }
-  std::vector<std::string> commands{level == 1 ? "BEGIN" : "SAVEPOINT " + levelSavepoint(level)};
-  if (!tables.empty()) {
-    // The wait for the tables is the transaction's own; later statements
-    // wait as long as ordinary ones do.
-    if (timeout.count() > 0) {
-      commands.push_back("SET LOCAL lock_timeout = " + std::to_string(timeout.count()));
-      commands.push_back("LOCK TABLE " + list + " IN EXCLUSIVE MODE");
-    } else {
-      commands.push_back("LOCK TABLE " + list + " IN EXCLUSIVE MODE NOWAIT");
-    }
-    commands.push_back("SET LOCAL lock_timeout = " + std::to_string(lockMilliseconds(options_.busyTimeout)));
-  }
+  const std::vector<std::string> commands{"BEGIN",
+                                          "SET LOCAL lock_timeout = " + std::to_string(lockMilliseconds(timeout))};
   const DbError error = control(commands);
   if (error.ok()) {
     depth_ = level;
     return error;
   }
-  if (level == 1) {
-    control({"ROLLBACK"});
-  } else {
-    control({"ROLLBACK TO SAVEPOINT " + levelSavepoint(level), "RELEASE SAVEPOINT " + levelSavepoint(level)});
+  control({"ROLLBACK"});
+  return error;
+}
+
+DbError PostgresConnection::lockUnderSavepoint(const std::vector<std::string>& locks) {
+  if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+  // A lock not granted leaves the transaction as it was, for the caller to
+  // decide.
+  std::vector<std::string> commands{"SAVEPOINT " + kLockSavepoint};
+  commands.insert(commands.end(), locks.begin(), locks.end());
+  commands.push_back("RELEASE SAVEPOINT " + kLockSavepoint);
+  const DbError error = control(commands);
+  if (!error.ok()) control({"ROLLBACK TO SAVEPOINT " + kLockSavepoint, "RELEASE SAVEPOINT " + kLockSavepoint});
+  return error;
+}
+
+DbError PostgresConnection::lockKeys(std::string_view table, std::span<const std::string> keys) {
+  if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+  if (std::find(wholeTables_.begin(), wholeTables_.end(), upper(table)) != wholeTables_.end()) return {};
+  std::vector<std::int64_t> numbers;
+  for (const std::string& key : keys) numbers.push_back(keyNumber(upper(table) + '\x1f' + key));
+  // One order for every transaction, so two that share keys never deadlock.
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  if (numbers.empty()) return {};
+  std::vector<std::string> locks;
+  for (std::int64_t number : numbers) locks.push_back("SELECT pg_advisory_xact_lock(" + std::to_string(number) + ")");
+  return lockUnderSavepoint(locks);
+}
+
+DbError PostgresConnection::lockTables(std::span<const std::string> tables) {
+  std::string list;
+  for (const std::string& table : tables) {
+    if (!detail::isPlainTableName(table)) return detail::usageError("nombre de tabla no válido: " + table);
+    list += (list.empty() ? "" : ", ") + table;
+  }
+  if (list.empty()) return {};
+  const DbError error = lockUnderSavepoint({"LOCK TABLE " + list + " IN EXCLUSIVE MODE"});
+  if (error.ok()) {
+    for (const std::string& table : tables) wholeTables_.push_back(upper(table));
   }
   return error;
 }
@@ -83,6 +127,7 @@ DbError PostgresConnection::commit() {
   }
   levelEnded(1, true);
   depth_ = 0;
+  wholeTables_.clear();
   return error;
 }
 
@@ -107,6 +152,7 @@ DbError PostgresConnection::rollback() {
   const DbError error = connected ? control({"ROLLBACK"}) : DbError{};
   levelEnded(1, false);
   depth_ = 0;
+  wholeTables_.clear();
   return error;
 }
 

@@ -103,6 +103,7 @@ DbError SqliteConnection::execute(std::string_view sql, std::span<const Value> p
   ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, false);
+  if (error.ok()) writing(statement);
   if (error.ok()) {
     const std::int64_t before = sqlite3_total_changes64(db_);
     int rc = SQLITE_ROW;
@@ -150,6 +151,7 @@ DbError SqliteConnection::insertReturning(std::string_view sql, std::span<const 
   ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, false);
+  if (error.ok()) writing(statement);
   if (error.ok()) {
     int rc = step(statement->handle);
     if (rc == SQLITE_ROW) identity = sqlite3_column_int64(statement->handle, 0);
@@ -167,8 +169,18 @@ DbError SqliteConnection::insertReturning(std::string_view sql, std::span<const 
 
 DbError SqliteConnection::run(std::string_view sql) { return execute(sql); }
 
+void SqliteConnection::writing(const SqliteStatement* statement) {
+  // A write outside a transaction with a read open would be an upgrade too.
+  if (depth_ == 0 && !openRows_.empty() && sqlite3_stmt_readonly(statement->handle) == 0) endOpenReads();
+}
+
 void SqliteConnection::setBusyTimeout(std::chrono::milliseconds timeout) {
   sqlite3_busy_timeout(db_, milliseconds(timeout));
+}
+
+void SqliteConnection::endOpenReads() {
+  const std::vector<SqliteRows*> open = openRows_;
+  for (SqliteRows* rows : open) rows->keepRest();
 }
 
 DbError SqliteConnection::begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) {
@@ -183,12 +195,32 @@ DbError SqliteConnection::begin(std::span<const std::string> tables, std::chrono
     return error;
   }
   // One writer per file: BEGIN IMMEDIATE takes the write lock now, waiting at
-  // most the transaction's timeout, whatever tables are named.
+  // most the transaction's timeout, whatever tables are named. A read still
+  // open would turn the begin into an upgrade, which SQLite refuses at once
+  // instead of waiting: the rows left are read ahead and the read ends first.
+  endOpenReads();
   setBusyTimeout(timeout);
   DbError error = run("BEGIN IMMEDIATE");
+  if (error.code == std::to_string(SQLITE_BUSY_SNAPSHOT)) {
+    endOpenReads();
+    error = run("BEGIN IMMEDIATE");
+  }
   setBusyTimeout(options_.busyTimeout);
   if (error.ok()) depth_ = 1;
   return error;
+}
+
+DbError SqliteConnection::lockKeys(std::string_view, std::span<const std::string>) {
+  if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+  return {};
+}
+
+DbError SqliteConnection::lockTables(std::span<const std::string> tables) {
+  if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+  for (const std::string& table : tables) {
+    if (!detail::isPlainTableName(table)) return detail::usageError("nombre de tabla no válido: " + table);
+  }
+  return {};
 }
 
 DbError SqliteConnection::commit() {

@@ -36,6 +36,8 @@ class SqliteConnection final : public Connection {
   }
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
+  DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;
+  DbError lockTables(std::span<const std::string> tables) override;
   DbError commit() override;
   DbError rollback() override;
   int transactionDepth() const override { return depth_; }
@@ -49,6 +51,10 @@ class SqliteConnection final : public Connection {
 
  private:
   DbError run(std::string_view sql);
+  // Reads still open outside a transaction hold a snapshot: they read their
+  // remaining rows ahead and end, so a write can wait for the lock.
+  void endOpenReads();
+  void writing(const SqliteStatement* statement);
   void setBusyTimeout(std::chrono::milliseconds timeout);
 
   sqlite3* db_;

@@ -1,6 +1,10 @@
 // The rows of one SQLite statement, stepped as they are read.
 #pragma once
 
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_statements.h"
 
@@ -30,17 +34,36 @@ class SqliteRows final : public Rows {
 
   // The connection is closing: the statement goes back now.
   void detach();
+  // The statement's snapshot must end (a write is about to begin): the rows
+  // not yet read are read now and kept, and the statement goes back.
+  void keepRest();
 
  private:
   enum class State { FirstRow, OnRow, End };
+  struct Cell {
+    int type = SQLITE_NULL;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+  };
+  using KeptRow = std::vector<Cell>;
 
   void advance();
   bool onRow(int column) const;
+
+  KeptRow rowNow() const;
+  int typeOf(int column) const;
+  const Cell* kept(int column) const;
 
   SqliteConnection* owner_ = nullptr;
   SqliteStatement* statement_ = nullptr;
   State state_ = State::End;
   DbError error_;
+  // After keepRest: the column names, the current row and those to come.
+  bool keeping_ = false;
+  std::vector<std::string> names_;
+  KeptRow current_;
+  std::deque<KeptRow> ahead_;
 };
 
 }  // namespace velt1::db

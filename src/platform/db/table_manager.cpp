@@ -322,7 +322,8 @@ Level TableManager::nextKeyed() {
       const std::string_view name = table_.columns[static_cast<std::size_t>(o.column)].sqlName;
       order += fmt::format("{}{}{}", order.empty() ? "" : ", ", name, o.descending != backward ? " DESC" : "");
     }
-    const std::string sql = fmt::format("SELECT * FROM {}{}{} ORDER BY {} {}", table_.sqlName,
+    const std::string_view from = plan.source.empty() ? table_.sqlName : std::string_view(plan.source);
+    const std::string sql = fmt::format("SELECT * FROM {}{}{} ORDER BY {} {}", from,
                                         where.empty() ? "" : " WHERE ", where, order,
                                         conn->dialect().limit(walk.pageSize));
     walk.page = conn->query(sql, params);

@@ -49,6 +49,10 @@ struct WalkPlan {
   Direction direction = Direction::Forward;
   // Rows per statement; 0 lets pages grow as set() does.
   int pageRows = 0;
+  // Where the rows are read from: empty for the table itself, else an SQL
+  // table expression with the table's columns in their declared order (a
+  // derived table named as the table, or a view).
+  std::string source;
 };
 
 class TableManager {

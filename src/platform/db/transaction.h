@@ -1,8 +1,11 @@
 // A database transaction for one batch run, rolled back unless committed:
 // a failure, a cancel or a ProcedureEnd that unwinds the run leaves nothing
-// half-written.
+// half-written. Every lock it waits for (rows, keys, whole tables) is
+// bounded by its timeout; Busy comes from the begin on SQLite and from the
+// statement that waited on PostgreSQL. A run that rewrites whole tables (a
+// rebuild) asks for them with Lock::WholeTables.
 //
-//   db::Transaction work(conn, {"SAI", "MVM"}, std::chrono::seconds(1));
+//   db::Transaction work(conn, {"SAI", "MVM"}, std::chrono::seconds(1), db::Lock::WholeTables);
 //   if (work.status().status == db::Status::Busy) { … "espere un momento" … }
 //   if (!work.active()) return;
 //   … statements …
@@ -18,13 +21,21 @@
 
 namespace velt1::db {
 
+enum class Lock { AsTouched, WholeTables };
+
 class Transaction {
  public:
   Transaction(Connection& conn, std::initializer_list<std::string> tables,
-              std::chrono::milliseconds timeout = std::chrono::seconds(1))
-      : Transaction(conn, std::vector<std::string>(tables), timeout) {}
-  Transaction(Connection& conn, const std::vector<std::string>& tables, std::chrono::milliseconds timeout)
-      : conn_(conn), status_(conn.begin(tables, timeout)), active_(status_.ok()) {}
+              std::chrono::milliseconds timeout = std::chrono::seconds(1), Lock lock = Lock::AsTouched)
+      : Transaction(conn, std::vector<std::string>(tables), timeout, lock) {}
+  Transaction(Connection& conn, const std::vector<std::string>& tables, std::chrono::milliseconds timeout,
+              Lock lock = Lock::AsTouched)
+      : conn_(conn), status_(conn.begin(tables, timeout)), active_(status_.ok()) {
+    if (active_ && lock == Lock::WholeTables) {
+      status_ = conn.lockTables(tables);
+      if (!status_.ok()) rollback();
+    }
+  }
   ~Transaction() {
     if (active_) conn_.rollback();
   }

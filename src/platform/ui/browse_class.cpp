@@ -188,6 +188,7 @@ void BrowseClass::reorder(const std::vector<db::Value>* keep) {
   }
   appliedRange_ = rangeValues();
   appliedFilter_ = filter_;
+  appliedSource_ = source_;
   ResetFromView();
   fillAround(positionOf(*keep), selected_);
 }

@@ -89,6 +89,11 @@ class BrowseClass : public ListSource, public WindowComponent {
   // (Reset of the window, refresh()).
   void SetFilter(std::string_view condition);
   const std::string& filter() const { return filter_; }
+  // Where the view reads the table's rows: an SQL table expression with the
+  // table's columns in their declared order, named as the table (a derived
+  // table such as "(SELECT …) SAI", or a view); empty for the table itself.
+  // It applies as the filter does.
+  void SetSource(std::string_view tableExpression) { source_ = tableExpression; }
 
   // Sort orders, 1 upwards; the first is in force at opening. The range
   // and locator calls below apply to the order added last. With a tab, the
@@ -259,10 +264,12 @@ class BrowseClass : public ListSource, public WindowComponent {
   int current_ = 0;
   std::vector<db::OrderColumn> headerSort_;
   std::string filter_;
+  std::string source_;
 
   // What the rows held were read under.
   std::vector<std::pair<int, db::Value>> appliedRange_;
   std::string appliedFilter_;
+  std::string appliedSource_;
   RowList rows_;
   int selected_ = 0;  // 0-based on the page
   bool needsFill_ = true;

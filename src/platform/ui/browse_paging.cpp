@@ -16,7 +16,7 @@ void BrowseClass::ensureFilled() {
 // The range's sources or the filter no longer say what the rows held were
 // read under.
 bool BrowseClass::viewChanged() const {
-  if (filter_ != appliedFilter_) return true;
+  if (filter_ != appliedFilter_ || source_ != appliedSource_) return true;
   const auto now = rangeValues();
   if (now.size() != appliedRange_.size()) return true;
   for (std::size_t i = 0; i < now.size(); ++i) {
@@ -31,6 +31,7 @@ bool BrowseClass::viewChanged() const {
 void BrowseClass::reload() {
   appliedRange_ = rangeValues();
   appliedFilter_ = filter_;
+  appliedSource_ = source_;
   ResetFromView();
   rows_ = read(db::Direction::Forward, {}, true, pageRows_);
   selected_ = 0;

@@ -135,6 +135,7 @@ BrowseClass::RowList BrowseClass::read(db::Direction direction, std::vector<db::
     plan.inclusive = inclusive;
     plan.direction = direction;
     plan.pageRows = wanted;
+    plan.source = appliedSource_;
     primary_.walk(std::move(plan));
     std::vector<std::vector<db::Value>> images;
     while (static_cast<int>(images.size()) < wanted && primary_.next() == Level::Benign) images.push_back(image());

@@ -215,12 +215,32 @@ void ErrorClass::TakeDatabaseError(const db::TableDef& table, std::string_view o
     if (!error.fileError.empty()) text += "|" + error.fileError;
   }
 
-  if (id == ErrorId::StatementFailed || error.status == db::Status::Busy) {
+  if (id == ErrorId::StatementFailed) {
     st.lastId = id;
     st.lastText = std::move(text);
     return;
   }
+  if (st.deferring) {
+    st.lastId = id;
+    st.lastText = text;
+    st.deferred.push_back({id, std::move(text), caption(), standard(id).stop ? Icon::Stop : Icon::Exclamation});
+    return;
+  }
   show(id, std::move(text));
+}
+
+void ErrorClass::SetDeferring(bool deferring) {
+  ErrorStatus& st = status();
+  st.deferring = deferring;
+  if (deferring) st.deferred.clear();
+}
+
+void ErrorClass::ShowDeferred() {
+  ErrorStatus& st = status();
+  if (st.deferred.empty()) return;
+  RaisedMessage first = std::move(st.deferred.front());
+  st.deferred.clear();
+  show(first.id, std::move(first.text));
 }
 
 void bindThreadErrors(ErrorClass& errors) {

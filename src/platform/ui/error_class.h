@@ -77,6 +77,10 @@ struct ErrorStatus {
   std::string errorCode;
   std::string fileError;
   std::deque<RaisedMessage> history;  // oldest first, at most kHistoryLimit
+  // While a posting is open: database failures kept to be shown after its
+  // rollback.
+  bool deferring = false;
+  std::vector<RaisedMessage> deferred;
 };
 
 class ErrorClass {
@@ -107,11 +111,20 @@ class ErrorClass {
   void StopStatement(std::string_view errorText, std::string_view fileError,
                      std::string_view statement);
 
-  // A table manager's failure. Failures of the SQL property and busy tables
-  // are only recorded, since their callers give their own messages; others
-  // raise the operation's standard message with the engine's texts.
+  // A table manager's failure (busy tables too) raises the operation's
+  // standard message with the engine's texts. Failures of the SQL property
+  // are only recorded: their callers show the statement with them.
   void TakeDatabaseError(const db::TableDef& table, std::string_view operation,
                          const db::DbError& error);
+
+  // Deferral, for the calling thread while it holds a posting open: the
+  // failures TakeDatabaseError takes are kept, not shown, so the posting can
+  // roll back (and free its locks) before the person sees them.
+  void SetDeferring(bool deferring);
+  std::size_t DeferredCount() const { return status().deferred.size(); }
+  // Shows the first failure kept (the one that failed the posting) and
+  // forgets the rest; a stop may end the procedure.
+  void ShowDeferred();
 
   // Silent: messages are recorded, not shown, and answered by their default
   // button (a stop carries on). For tests and unattended runs.

@@ -96,7 +96,11 @@ void ScriptedDisplay::publish(WindowId window, const WindowUpdate& update) {
   view.focus = update.focus;
   for (const auto& [number, state] : update.controls) {
     if (number >= 1 && number <= static_cast<int>(view.controls.size())) {
-      view.controls[static_cast<std::size_t>(number - 1)].state = state;
+      ControlView& control = view.controls[static_cast<std::size_t>(number - 1)];
+      if (control.kind == ControlKind::Progress && control.state.value != state.value) {
+        lastProgress_ = std::chrono::steady_clock::now();
+      }
+      control.state = state;
     }
   }
   changed_.notify_all();
@@ -176,7 +180,14 @@ std::optional<std::string> ScriptedDisplay::chooseFile(const FileRequest&) {
 
 bool ScriptedDisplay::waitUntil(Deadline deadline, const std::function<bool(const ScriptState&)>& ready) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_until(lock, deadline, [&] { return ready(state_); });
+  // The time allowed counts from the last advance of a progress bar: a long
+  // pass that keeps advancing is waited for.
+  const auto allowed = deadline - std::chrono::steady_clock::now();
+  while (!changed_.wait_until(lock, deadline, [&] { return ready(state_); })) {
+    if (lastProgress_ + allowed <= deadline) return false;
+    deadline = lastProgress_ + allowed;
+  }
+  return true;
 }
 
 void ScriptedDisplay::inspect(const std::function<void(const ScriptState&)>& read) {

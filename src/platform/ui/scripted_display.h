@@ -76,7 +76,9 @@ class ScriptedDisplay final : public Display {
 
   // The script's side.
   using Deadline = std::chrono::steady_clock::time_point;
-  // Waits until `ready` holds for the state; false at the deadline.
+  // Waits until `ready` holds for the state; false at the deadline, which
+  // moves on while a progress bar advances: it falls as long after the last
+  // advance as it was set after the call.
   bool waitUntil(Deadline deadline, const std::function<bool(const ScriptState&)>& ready);
   // Reads or changes the state under the lock.
   void inspect(const std::function<void(const ScriptState&)>& read);
@@ -93,6 +95,7 @@ class ScriptedDisplay final : public Display {
   std::mutex mutex_;
   std::condition_variable changed_;
   ScriptState state_;
+  std::chrono::steady_clock::time_point lastProgress_{};
   WindowId lastWindow_ = 0;
   int lastMessage_ = 0;
 };

@@ -66,7 +66,7 @@ Level UpdateForm::TakeCompleted() {
   } else if (completeEntries() != Level::Benign) {
     return Level::Notify;
   }
-  if (write() != Level::Benign) return Level::Notify;
+  if (WriteRecord() != Level::Benign) return Level::Notify;
   if (request != Request::Delete) rememberRow();
   close(Response::Completed);
   return Level::Benign;
@@ -97,7 +97,7 @@ Level UpdateForm::completeEntries() {
   return result;
 }
 
-Level UpdateForm::write() {
+Level UpdateForm::WriteRecord() {
   switch (request) {
     case Request::Insert:
       if (BeforeInsert() != Level::Benign) return Level::Notify;

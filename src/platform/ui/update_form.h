@@ -54,6 +54,9 @@ class UpdateForm : public WindowManager {
   KeyCode historyKey = kCtrlApostrophe;
 
   db::TableManager& primary() { return primary_; }
+  // The write of OK: BeforeInsert, BeforeUpdate or BeforeDelete, then the
+  // row. A form whose write belongs in a posting runs this inside it.
+  virtual Level WriteRecord();
   // True while OK re-accepts the entries, for TakeAccepted overrides that
   // act differently then.
   bool completing() const { return completing_; }
@@ -61,7 +64,6 @@ class UpdateForm : public WindowManager {
  private:
   bool canPrepare() const;
   Level completeEntries();
-  Level write();
   void rememberRow();
   Level recallHistory();
 

@@ -16,7 +16,8 @@ struct ListColumnView {
   std::string header;
   std::string group;
   std::string picture;
-  int width = 0;
+  int width = 0;  // characters
+  int units = 0;  // dialogue units
 };
 
 struct ControlView {

@@ -7,9 +7,10 @@
 
 #include "components/drom/balance_store.h"
 #include "components/qb40/tables.h"
+#include "interfaces/drom.h"
+#include "platform/core/text.h"
 #include "platform/db/migrate.h"
 #include "platform/db/record_sql.h"
-#include "platform/core/text.h"
 #include "support/database_test.h"
 
 namespace velt1::test {
@@ -48,22 +49,35 @@ TEST_P(BalancePlans, ReadsSearchTheirIndexes) {
     Statement statement;
     const char* index;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"earlier balance", drom::detail::previousStatement(comb, period), "SAILLAVECMB"},
       {"lines per period", drom::detail::movesStatement(comb, period, false), "MVMLLAVECMB"},
       {"lines of one period", drom::detail::movesStatement(comb, period, true), "MVMLLAVECMB"},
       {"stored periods", drom::detail::storedStatement(comb, period, false), "SAILLAVECMB"},
-      {"balance row", drom::detail::rowStatement(comb, period), "SAILLAVE"},
+      {"stock of every combination", drom::detail::stockStatement("EMP1", "01", "A1", period, {}), "SAILLAVECMB"},
+      {"stock of one location",
+       drom::detail::stockStatement("EMP1", "01", "A1", period, {"", "", "", "U"}), "SAILLAVECMB"},
       {"consumption", drom::detail::consumptionStatement("EMP1", "01", "A1", {"2024", "01"}, period, true),
        "MVMLLAVEART"},
   };
+  // The stock lists' source, ranged on the item outside it (as a list of
+  // every period ranges it on the highlighted item) and inside it.
+  const std::string ranged = "SELECT * FROM " + drom::periodBalances("EMP1", "01", "", "2024", "03", true) +
+                             " WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3 ORDER BY ANO, MES, CNSSAI LIMIT 50";
+  const std::string filtered = "SELECT * FROM " + drom::periodBalances("EMP1", "01", "A1", "2024", "03") +
+                               " WHERE ANO = '2024' AND MES = '03' ORDER BY CNSSAI LIMIT 50";
+  cases.push_back({"list of every period", Statement{ranged, {std::string("EMP1"), std::string("01"), std::string("A1")}},
+                   "SAILLAVECMB"});
+  cases.push_back({"list of a period", Statement{filtered, {}}, "SAILLAVECMB"});
   for (const Case& c : cases) {
     const std::vector<std::string> lines = plan(c.statement);
     ASSERT_FALSE(lines.empty()) << c.name;
     bool searched = false;
     for (const std::string& line : lines) {
       if (engine() == Engine::Sqlite) {
-        EXPECT_FALSE(line.starts_with("SCAN")) << c.name << ": " << line;
+        // A list's source is read as a derived table named SAI; its rows
+        // come from the searches inside it.
+        EXPECT_FALSE(line.starts_with("SCAN") && line != "SCAN SAI") << c.name << ": " << line;
         searched |= line.starts_with("SEARCH") && line.find(std::string("INDEX ") + c.index) != std::string::npos;
       } else {
         EXPECT_EQ(line.find("Seq Scan"), std::string::npos) << c.name << ": " << line;
@@ -128,7 +142,6 @@ TEST_P(FilledPeriodPlans, RecomputationReadsRangeTheCombinationsIndex) {
       {"lines per period", drom::detail::movesStatement(comb, december, false), {"MVMLLAVECMB"}},
       {"lines of one period", drom::detail::movesStatement(comb, december, true), {"MVMLLAVECMB"}},
       {"stored periods", drom::detail::storedStatement(comb, december, false), {"SAILLAVECMB"}},
-      {"balance row", drom::detail::rowStatement(comb, december), {"SAILLAVECMB", "SAILLAVE2"}},
       {"consumption", drom::detail::consumptionStatement("EMP1", "01", "A7", {"2024", "11"}, december, true),
        {"MVMLLAVEART", "MVMLLAVECMB"}},
   };

@@ -30,6 +30,9 @@ struct NewLine {
   double cost;
   const char* ubicacion = "";
   const char* item = "A1";
+  const char* batch = "";
+  // Every other balance classifier of the line takes this value.
+  const char* classifiers = "";
 };
 
 class Balances : public DatabaseTest {
@@ -78,6 +81,11 @@ class Balances : public DatabaseTest {
     line.COSTO = wanted.cost;
     line.COSTO_TOTAL = wanted.quantity * wanted.cost;
     line.UBICACION = wanted.ubicacion;
+    line.LOTENROINTERNO = wanted.batch;
+    for (auto* field : {&line.SUCURSAL, &line.AREA, &line.SECCION, &line.DPTO, &line.CCOSTO, &line.GRUPO,
+                        &line.SUBGRUPO}) {
+      *field = wanted.classifiers;
+    }
     db::TableManager& manager = qb40::managers().MVM;
     EXPECT_EQ(manager.insert(), Level::Benign) << manager.fileError();
     drom::stockQueryGroup().clear();
@@ -259,6 +267,66 @@ TEST_P(Balances, StockOfAPeriodWithoutRowIsCarriedFromTheLatestEarlierOne) {
   drom::VEREXIST("01", "A1", "2024", "02", group);
   EXPECT_GT(row.CNSSAI, 0) << "a stored row is left whole";
   EXPECT_DOUBLE_EQ(row.EXIST, 4);
+}
+
+// The group's set fields narrow the stock, its cleared ones do not: in
+// February, B1/L1 carries 10 at 2.00 from January, B2/L1 holds its own row
+// (5 in at 4.00, 2 out), B2/L2 carries 3 at 1.00.
+TEST_P(Balances, TheStockSumsTheCombinationsTheGroupsSetFieldsMatch) {
+  addLine({"2024", "01", "DB", 10, 2.00, "B1", "L", "L1", "K"});
+  addLine({"2024", "01", "DB", 5, 4.00, "B2", "L", "L1", "K"});
+  addLine({"2024", "02", "CR", 2, 4.00, "B2", "L", "L1", "K"});
+  addLine({"2024", "01", "DB", 3, 1.00, "B2", "L", "L2", "K"});
+  struct Case {
+    const char* name;
+    bool every;  // every classifier set, besides the location and batch below
+    const char* ubicacion;
+    const char* batch;
+    double stock;
+    double qInicial, exist, costo;
+    bool stored;             // the buffer holds a row of the table
+    const char* shownBatch;  // the buffer's batch
+  };
+  const Case cases[] = {
+      {"all fields set", true, "B2", "L1", 3, 5, -2, 4.00, true, "L1"},
+      {"only the batch, two combinations", false, "", "L1", 13, 15, -2, 32.0 / 13, false, "L1"},
+      {"nothing set, three combinations", false, "", "", 16, 18, -2, 35.0 / 16, false, ""},
+      {"one combination without a February row", false, "B1", "", 10, 10, 0, 2.00, false, "L1"},
+      {"no combination", false, "B9", "", 0, 0, 0, 0, false, ""},
+  };
+  drom::StockQueryGroup& group = drom::stockQueryGroup();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    group.clear();
+    if (c.every) {
+      for (const drom::PctoField field : {drom::PCTO::SUCURSAL, drom::PCTO::AREA, drom::PCTO::SECCION,
+                                          drom::PCTO::DPTO, drom::PCTO::CCOSTO, drom::PCTO::GRUPO,
+                                          drom::PCTO::SUBGRUPO}) {
+        group.setText(field, "K");
+      }
+    }
+    group.setText(drom::PCTO::UBICACION, c.ubicacion);
+    group.setText(drom::PCTO::LOTENROINTERNO, c.batch);
+    EXPECT_NEAR(drom::VEREXIST("01", "L", "2024", "02", group), c.stock, 1e-9);
+    const qb40::SAIRecord& row = buf_.SAI;
+    EXPECT_EQ(row.ARTICULO, "L");
+    EXPECT_EQ(row.ANO, "2024");
+    EXPECT_EQ(row.MES, "02");
+    EXPECT_EQ(row.UBICACION, c.ubicacion);
+    EXPECT_EQ(row.LOTENROINTERNO, c.shownBatch);
+    EXPECT_NEAR(row.Q_INICIAL, c.qInicial, 1e-9);
+    EXPECT_NEAR(row.EXIST, c.exist, 1e-9);
+    EXPECT_NEAR(row.COSTO, c.costo, 1e-9);
+    EXPECT_EQ(row.CNSSAI > 0, c.stored);
+    EXPECT_DOUBLE_EQ(row.Q_INICIALR, row.Q_INICIAL);
+    EXPECT_DOUBLE_EQ(row.EXIST_R, row.EXIST);
+  }
+  // The carried row keeps the classifiers of the combination it carries.
+  group.clear();
+  group.setText(drom::PCTO::UBICACION, "B1");
+  drom::VEREXIST("01", "L", "2024", "02", group);
+  EXPECT_EQ(buf_.SAI.AREA, "K");
+  EXPECT_NEAR(buf_.SAI.COSTO_I, 2.00, 1e-9);
 }
 
 TEST_P(Balances, DecemberLiesBeforeTheJanuaryAfterIt) {

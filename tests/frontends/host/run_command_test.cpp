@@ -274,6 +274,30 @@ TEST_P(RunCommand, TheTransactionBrowseRunsFromTheCommandLine) {
   EXPECT_TRUE(has(r.out, R"("opened":"Periodos de Inventario")")) << r.out;
 }
 
+// `--today` runs a command as on another day: the demonstration periods of
+// 2031 exist, and the browse takes February 2031 without asking for a
+// period; a day that does not exist is refused.
+TEST_P(RunCommand, TodayRunsACommandAsOnTheDayGiven) {
+  const HostOptions demo{{}, {"VELT1_PASSWORD=" + kPassword, "VELT1_PWHASH=min"}, {}};
+  const HostRun bad = runHost({"--today", "2031-02-30", "init", "--database", url()}, demo);
+  EXPECT_EQ(bad.status, 2) << bad.err;
+  EXPECT_NE(bad.err.find("--today"), std::string::npos) << bad.err;
+  const HostRun init = runHost({"--today", "2031-02-10", "init", "--database", url(), "--demo"}, demo);
+  ASSERT_EQ(init.status, 0) << init.out << init.err;
+  std::ofstream(script_) << R"({"window":"Movimiento de Inventarios "})" << "\n"
+                         << R"({"set":"?GLO:ANO","value":"2031"})" << "\n"
+                         << R"({"set":"?GLO:MES","value":"02"})" << "\n"
+                         << R"({"expect":"?GLO:MES","text":"02"})" << "\n"
+                         << R"({"expect":"?Insert:3","disabled":false})" << "\n"
+                         << R"({"press":"?Close"})" << "\n";
+  const HostRun r = runHost({"--today", "2031-02-10", "run", "VELT1:BRWMVI", "--script", script_.string(), "--database",
+                             url(), "--user", "demo", "--company", "01", "--warehouse", "01", "--year", "2031",
+                             "--month", "02", "--timeout", "5"},
+                            demo);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Periodos de Inventario"), std::string::npos) << r.out;
+}
+
 TEST_P(RunCommand, ARefusedSignOnEndsFourWithoutAWindow) {
   struct Case {
     const char* what;

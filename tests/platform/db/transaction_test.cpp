@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -100,14 +101,20 @@ TEST_P(Transactions, TablesHeldElsewhereAnswerBusyAfterTheTimeout) {
   auto holder = connect();
   ASSERT_NE(holder, nullptr);
   ASSERT_TRUE(holder->begin(kTables, milliseconds(1000)).ok());
+  ASSERT_TRUE(holder->lockTables(kTables).ok());
   ASSERT_TRUE(insert(1, holder.get()).ok());
 
+  // SQLite refuses the begin (one writer per file); PostgreSQL begins and
+  // refuses the first write into the table held whole.
   const auto start = std::chrono::steady_clock::now();
-  const db::DbError busy = conn_->begin(kTables, milliseconds(1000));
+  db::DbError busy = conn_->begin(kTables, milliseconds(1000));
+  if (busy.ok()) busy = insert(2);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(busy.status, db::Status::Busy) << busy.code << " " << busy.fileError;
   EXPECT_GE(elapsed, milliseconds(900));
-  EXPECT_EQ(conn_->transactionDepth(), 0);
+  if (conn_->transactionDepth() > 0) {
+    ASSERT_TRUE(conn_->rollback().ok());
+  }
 
   // Nothing of the refused begin is left behind: once the holder is done the
   // same connection begins and writes.
@@ -116,6 +123,100 @@ TEST_P(Transactions, TablesHeldElsewhereAnswerBusyAfterTheTimeout) {
   ASSERT_TRUE(insert(2).ok());
   ASSERT_TRUE(conn_->commit().ok());
   EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2}));
+}
+
+// PostgreSQL: a transaction over named tables locks only what it touches.
+// Writers of other rows and other keys go on at once; one that needs a key
+// or a row held elsewhere waits the timeout and answers Busy, its
+// transaction still usable.
+TEST_P(Transactions, OnPostgresOnlyTheRowsAndKeysTouchedAreHeld) {
+  if (engine() == Engine::Sqlite) GTEST_SKIP() << "SQLite holds the whole file from the begin";
+  auto holder = connect();
+  ASSERT_NE(holder, nullptr);
+  const std::vector<std::string> held{"combination A"};
+  const std::vector<std::string> free{"combination B"};
+  ASSERT_TRUE(holder->begin(kTables, milliseconds(1000)).ok());
+  ASSERT_TRUE(holder->lockKeys("SAI", held).ok());
+  ASSERT_TRUE(insert(1, holder.get()).ok());
+
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(1000)).ok());
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(insert(2).ok());
+  EXPECT_TRUE(conn_->lockKeys("SAI", free).ok());
+  EXPECT_TRUE(conn_->lockKeys("MVM", held).ok()) << "a key of another table is another key";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(900));
+
+  start = std::chrono::steady_clock::now();
+  const db::DbError key = conn_->lockKeys("SAI", held);
+  EXPECT_EQ(key.status, db::Status::Busy) << key.code << " " << key.fileError;
+  const db::DbError row = insert(1);
+  EXPECT_NE(row.status, db::Status::Ok);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(1800));
+
+  ASSERT_TRUE(insert(3).ok()) << "the refused locks left the transaction usable";
+  ASSERT_TRUE(conn_->commit().ok());
+  ASSERT_TRUE(holder->commit().ok());
+  EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 3}));
+}
+
+// Two transactions that take each other's keys in turn: the engine gives
+// one up, and it answers Busy like any lock not granted.
+TEST_P(Transactions, OnPostgresADeadlockAnswersBusy) {
+  if (engine() == Engine::Sqlite) GTEST_SKIP() << "SQLite holds the whole file from the begin";
+  auto other = connect();
+  ASSERT_NE(other, nullptr);
+  const std::vector<std::string> first{"one"}, second{"two"};
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(5000)).ok());
+  ASSERT_TRUE(other->begin(kTables, milliseconds(5000)).ok());
+  ASSERT_TRUE(conn_->lockKeys("SAI", first).ok());
+  ASSERT_TRUE(other->lockKeys("SAI", second).ok());
+  db::DbError crossed;
+  std::thread waiting([&] {
+    crossed = other->lockKeys("SAI", first);
+    if (!crossed.ok()) other->rollback();
+  });
+  std::this_thread::sleep_for(milliseconds(200));
+  const db::DbError mine = conn_->lockKeys("SAI", second);
+  if (!mine.ok()) conn_->rollback();
+  waiting.join();
+  const db::DbError& refused = mine.ok() ? crossed : mine;
+  EXPECT_EQ(refused.status, db::Status::Busy) << refused.code << " " << refused.fileError;
+  EXPECT_TRUE(mine.ok() || crossed.ok()) << "one of the two goes on";
+  for (db::Connection* conn : {conn_.get(), other.get()}) {
+    if (conn->transactionDepth() > 0) {
+      EXPECT_TRUE(conn->commit().ok());
+    }
+  }
+}
+
+// A read left open outside a transaction holds a snapshot; a transaction
+// begun then still waits for the writer's lock instead of failing at once,
+// and the open read keeps its rows.
+TEST_P(Transactions, AnOpenReadNeitherBlocksNorLosesItsRows) {
+  for (int id = 1; id <= 3; ++id) ASSERT_TRUE(insert(id).ok());
+  auto reading = conn_->query("SELECT ID FROM T ORDER BY ID");
+  ASSERT_TRUE(reading->next());
+  EXPECT_EQ(reading->integer(0), 1);
+
+  auto other = connect();
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(other->begin(kTables, milliseconds(1000)).ok());
+  ASSERT_TRUE(insert(10, other.get()).ok());
+  std::thread release([&other] {
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_TRUE(other->commit().ok());
+  });
+  const db::DbError begun = conn_->begin(kTables, milliseconds(3000));
+  release.join();
+  ASSERT_TRUE(begun.ok()) << begun.code << " " << begun.fileError;
+  ASSERT_TRUE(insert(4).ok());
+  ASSERT_TRUE(conn_->commit().ok());
+
+  std::vector<std::int64_t> rest{reading->integer(0)};
+  while (reading->next()) rest.push_back(reading->integer(0));
+  EXPECT_TRUE(reading->error().ok()) << reading->error().fileError;
+  EXPECT_EQ(rest, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 3, 4, 10}));
 }
 
 TEST_P(Transactions, TableNamesCarryNoSql) {

@@ -314,6 +314,36 @@ TEST_P(ErrorClassDatabaseTest, DuplicateKeyIsANoticeAndStatementsAreOnlyRecorded
   EXPECT_FALSE(errors_.Status().fileError.empty());
 }
 
+// Busy tables are shown like any failure; while deferring, failures are kept
+// and shown once, the first of them, when the caller asks.
+TEST_P(ErrorClassDatabaseTest, BusyIsShownAndDeferredFailuresWaitForTheirCaller) {
+  createTable();
+  bindThreadErrors(errors_);
+  const db::DbError busy{db::Status::Busy, "Tablas ocupadas por otro usuario", "55P03", "lock timeout"};
+  errors_.TakeDatabaseError(ertTable(), "update", busy);
+  ASSERT_EQ(user_.shown().size(), 1u);
+  EXPECT_EQ(user_.shown()[0].text,
+            "Error al cambiar un registro de la tabla ERT.|Tablas ocupadas por otro usuario (55P03)|lock timeout");
+  EXPECT_EQ(user_.shown()[0].icon, Icon::Stop);
+
+  errors_.SetDeferring(true);
+  errors_.TakeDatabaseError(ertTable(), "update", busy);
+  rec_.CODE = "A1";
+  ASSERT_EQ(manager_.insert(), Level::Benign);
+  rec_ = ERTRecord{};
+  rec_.CODE = "A1";
+  EXPECT_EQ(manager_.insert(), Level::Fatal);
+  EXPECT_EQ(user_.shown().size(), 1u) << "nothing shows while deferring";
+  EXPECT_EQ(errors_.DeferredCount(), 2u);
+  errors_.SetDeferring(false);
+  errors_.ShowDeferred();
+  ASSERT_EQ(user_.shown().size(), 2u);
+  EXPECT_EQ(user_.shown()[1].text, user_.shown()[0].text);
+  EXPECT_EQ(errors_.DeferredCount(), 0u);
+  errors_.ShowDeferred();
+  EXPECT_EQ(user_.shown().size(), 2u);
+}
+
 TEST_P(ErrorClassDatabaseTest, EndingDuringAnOperationLeavesTheProcedure) {
   bindThreadErrors(errors_);
   user_.answer(kButtonAbort);

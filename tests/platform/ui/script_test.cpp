@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "demo_windows.h"
+#include "platform/ui/message.h"
+#include "platform/ui/progress_window.h"
 #include "platform/ui/scripted_user.h"
 
 namespace velt1::test {
@@ -72,6 +74,32 @@ TEST_F(ScriptTimeout, AProcedureThatKeepsWorkingFailsTheActionThatWaitsForIt) {
             "el procedimiento seguía ocupado 300 ms después de pulsar ?Preguntar; ventanas abiertas: 'Datos de Prueba'");
   user_.setTimeout(milliseconds(5000));
   EXPECT_TRUE(user_.finish());
+}
+
+TEST_F(ScriptTimeout, AWaitLastsWhileAProgressBarAdvances) {
+  // A pass five times longer than the time-out, its bar moving all along,
+  // then its message: the wait for the message is not cut short.
+  user_.start([] {
+    ui::ProgressWindow progress("Reconstruyendo");
+    progress.Open();
+    for (int step = 0; step <= 30; ++step) {
+      progress.window().setValue(ui::kProgressThermometer, db::Value{std::int64_t{step * 3}});
+      progress.window().display();
+      progress.Yield();
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    progress.Kill();
+    ui::message("Listo", "Fin", ui::Icon::Information);
+  });
+  ASSERT_TRUE(user_.waitWindow("Reconstruyendo"));
+  const auto start = steady_clock::now();
+  const auto shown = user_.waitMessage();
+  ASSERT_TRUE(shown) << ::testing::PrintToString(failures_);
+  EXPECT_GT(steady_clock::now() - start, milliseconds(600));
+  EXPECT_EQ(shown->text, "Listo");
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  EXPECT_TRUE(user_.finish());
+  EXPECT_TRUE(failures_.empty());
 }
 
 TEST_F(ScriptTimeout, AProcedureThatThrowsIsReported) {

@@ -1,0 +1,250 @@
+// The balance rebuild of December 2024 beside bare SQL writing the same rows,
+// on SQLite, in both modes, over 100,000 and 1,000,000 lines of the period:
+// combinations of an item and two locations with some twenty lines each,
+// most stored in November, one in ten new in December, and items stored in
+// November that did not move (carried). The bare reference deletes the
+// period and writes it with one INSERT … SELECT grouping the period's lines
+// per combination, each joined to its latest earlier balance. Both results
+// are read back and compared row by row; prints the seconds of ours, the
+// bare reference, their ratio, and how ours grows from the smaller table to
+// the larger.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "components/qb40/globals.h"
+#include "components/qb40/managers.h"
+#include "frame/library_globals.h"
+#include "interfaces/drom.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/process_class.h"
+#include "sqlite_bench.h"
+#include "transactions/balance_rebuild.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using velt1::qb40::MVMRecord;
+
+constexpr int kLinesPerCombination = 20;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Line i of `lines` in December: combination c is item c / 2 at location
+// U(c % 2); the last tenth of the combinations has no November balance.
+void fillLine(MVMRecord& line, int i, int lines) {
+  const int combinations = lines / kLinesPerCombination;
+  const int c = i % combinations;
+  line = MVMRecord{};
+  line.COMPANIA = "EMP";
+  line.BODEGA = "01";
+  line.ANO = "2024";
+  line.MES = "12";
+  line.CNSMVI = 1 + i / 10;
+  line.ARTICULO = "I" + std::to_string(c / 2);
+  line.UBICACION = "U" + std::to_string(c % 2);
+  const bool exit = i % 4 == 3;
+  line.TRANS = exit ? "02" : "01";
+  line.DB_CR = exit ? "CR" : "DB";
+  line.Q_MVMES = 1 + i % 7;
+  line.COSTO = 10 + i % 5;
+  line.COSTO_TOTAL = line.Q_MVMES * line.COSTO;
+  line.F_TRANS = velt1::makeDate(2024, 12, 1 + i % 28);
+}
+
+// November balances of the first nine tenths of the moved combinations, and
+// of as many items again that did not move in December.
+std::string novemberBalances(int lines) {
+  const int combinations = lines / kLinesPerCombination;
+  const int stored = combinations - combinations / 10;
+  return "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+         std::to_string(2 * stored - 1) +
+         ") INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO,"
+         " Q_INICIALR, EXIST_R) SELECT 'EMP', '01', '2024', '11', CASE WHEN i < " +
+         std::to_string(stored) + " THEN 'I' || (i / 2) ELSE 'Q' || (i / 2) END, 'U' || (i % 2), 50 + i % 9, 10,"
+         " 11, 12 + i % 3, 50 + i % 9, 10 FROM n";
+}
+
+const char* const kDeletePeriod = "DELETE FROM SAI WHERE COMPANIA = 'EMP' AND BODEGA = '01' AND ANO = '2024' AND MES = '12'";
+const char* const kDeleteFromPeriod =
+    "DELETE FROM SAI WHERE COMPANIA = 'EMP' AND BODEGA = '01' AND (ANO > '2024' OR (ANO = '2024' AND MES >= '12'))";
+
+// The period's rows: each moved combination from its latest earlier row and
+// its lines, then the November rows carried (by item in the one-period mode,
+// by combination in the full one, as each mode decides what it carries).
+std::string bareInsert(bool byItem) {
+  const std::string comb =
+      "COMPANIA, BODEGA, ARTICULO, SUCURSAL, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO, SUBGRUPO, LOTENROINTERNO";
+  const std::string same =
+      "P.COMPANIA = M.COMPANIA AND P.BODEGA = M.BODEGA AND P.ARTICULO = M.ARTICULO AND P.SUC_CIA = M.SUCURSAL AND "
+      "P.AREA = M.AREA AND P.SECCION = M.SECCION AND P.UBICACION = M.UBICACION AND P.DPTO = M.DPTO AND "
+      "P.CCOSTO = M.CCOSTO AND P.GRUPO = M.GRUPO AND P.SUBGRUPO = M.SUBGRUPO AND P.LOTENROINTERNO = M.LOTENROINTERNO";
+  const std::string carriedTest =
+      byItem ? "NOT EXISTS (SELECT 1 FROM MVM WHERE MVM.COMPANIA = P.COMPANIA AND MVM.BODEGA = P.BODEGA AND "
+               "MVM.ARTICULO = P.ARTICULO AND MVM.ANO = '2024' AND MVM.MES = '12')"
+             : "NOT EXISTS (SELECT 1 FROM MVM M WHERE " + same + " AND M.ANO = '2024' AND M.MES >= '12')";
+  return "INSERT INTO SAI (COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
+         " SUBGRUPO, LOTENROINTERNO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO, Q_INICIALR, EXIST_R) "
+         "SELECT " + comb + ", '2024', '12', Q0, E - X, C0,"
+         " CASE WHEN Q0 + E > 0 THEN (Q0 * C0 + EC) / (Q0 + E) ELSE C0 END, Q0, E - X FROM ("
+         "SELECT M.*, COALESCE(P.Q_INICIAL + P.EXIST, 0) AS Q0,"
+         " COALESCE(CASE WHEN P.COSTO <> 0 THEN P.COSTO ELSE P.COSTO_I END, 0) AS C0 FROM ("
+         "SELECT " + comb + ", SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END) AS E,"
+         " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END) AS X,"
+         " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) AS EC FROM MVM"
+         " WHERE COMPANIA = 'EMP' AND BODEGA = '01' AND ANO = '2024' AND MES = '12' GROUP BY " + comb + ") M"
+         " LEFT JOIN SAI P ON " + same + " AND P.CNSSAI = (SELECT Q.CNSSAI FROM SAI Q WHERE Q.COMPANIA = M.COMPANIA"
+         " AND Q.BODEGA = M.BODEGA AND Q.ARTICULO = M.ARTICULO AND Q.SUC_CIA = M.SUCURSAL AND Q.AREA = M.AREA AND"
+         " Q.SECCION = M.SECCION AND Q.UBICACION = M.UBICACION AND Q.DPTO = M.DPTO AND Q.CCOSTO = M.CCOSTO AND"
+         " Q.GRUPO = M.GRUPO AND Q.SUBGRUPO = M.SUBGRUPO AND Q.LOTENROINTERNO = M.LOTENROINTERNO AND"
+         " (Q.ANO < '2024' OR (Q.ANO = '2024' AND Q.MES < '12')) ORDER BY Q.ANO DESC, Q.MES DESC LIMIT 1))"
+         " UNION ALL SELECT COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
+         " SUBGRUPO, LOTENROINTERNO, '2024', '12', Q_INICIAL + EXIST, 0, C, C, Q_INICIAL + EXIST, 0 FROM ("
+         "SELECT P.*, CASE WHEN P.COSTO <> 0 THEN P.COSTO ELSE P.COSTO_I END AS C FROM SAI P WHERE"
+         " P.COMPANIA = 'EMP' AND P.BODEGA = '01' AND P.ANO = '2024' AND P.MES = '11' AND " + carriedTest + ")";
+}
+
+bool run(sqlite3* db, const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
+  std::fprintf(stderr, "bare statement failed: %s\n", message);
+  sqlite3_free(message);
+  return false;
+}
+
+double bareRebuild(const std::string& file, bool onePeriod) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  run(db, "PRAGMA journal_mode=WAL");
+  const auto start = Clock::now();
+  const bool done = run(db, "BEGIN IMMEDIATE") && run(db, onePeriod ? kDeletePeriod : kDeleteFromPeriod) &&
+                    run(db, bareInsert(onePeriod)) && run(db, "COMMIT");
+  const double elapsed = seconds(start);
+  sqlite3_close(db);
+  return done ? elapsed : -1;
+}
+
+// The rebuild as RptBalance runs it: one transaction over SAI and MVM, the
+// mode's work, the commit; no progress window.
+double ourRebuild(bool onePeriod) {
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  velt1::ui::ProcessClass process(velt1::qb40::managers().WDUM);
+  const auto start = Clock::now();
+  velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1));
+  velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
+  const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
+                                 : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);
+  const bool done = outcome == velt1::transactions::balance::Outcome::Done && work.commit().ok();
+  const double elapsed = seconds(start);
+  velt1::db::closeThreadConnection();
+  return done ? elapsed : -1;
+}
+
+struct Row {
+  std::string key;
+  std::vector<double> figures;
+};
+
+std::vector<Row> december(const std::string& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT ARTICULO || '/' || UBICACION || '/' || SUC_CIA || '/' || LOTENROINTERNO, Q_INICIAL, "
+                     "EXIST, COSTO_I, COSTO, Q_INICIALR, EXIST_R FROM SAI WHERE ANO = '2024' AND MES = '12' "
+                     "ORDER BY ARTICULO, UBICACION, SUC_CIA, LOTENROINTERNO",
+                     -1, &st, nullptr);
+  std::vector<Row> rows;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    Row row{reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), {}};
+    for (int c = 1; c <= 6; ++c) row.figures.push_back(sqlite3_column_double(st, c));
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+bool same(const std::vector<Row>& a, const std::vector<Row>& b) {
+  if (a.size() != b.size()) {
+    std::fprintf(stderr, "rows differ: %zu against %zu\n", a.size(), b.size());
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    bool equal = a[i].key == b[i].key;
+    for (std::size_t f = 0; equal && f < a[i].figures.size(); ++f) {
+      equal = std::fabs(a[i].figures[f] - b[i].figures[f]) <= 1e-9 * std::max(1.0, std::fabs(b[i].figures[f]));
+    }
+    if (!equal) {
+      std::fprintf(stderr, "row %zu differs: %s against %s\n", i, a[i].key.c_str(), b[i].key.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Figures {
+  double ours = 0;
+  double bare = 0;
+};
+
+}  // namespace
+
+// Sizes may be given as arguments (lines of the period); by default 100,000
+// and 1,000,000.
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::string pattern = (std::filesystem::temp_directory_path() / "velt1-rebuild-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::filesystem::path dir = pattern;
+  velt1::GLO::CIAUSR.set("EMP");
+  velt1::GLO::BODEGA.set("01");
+  velt1::GLO::ANO.set("2024");
+  velt1::GLO::MES.set("12");
+  velt1::GLO::TPBALANCE.set(0);
+  velt1::GLO::DRIVERPEGAR.set("||");
+
+  std::printf("Balance rebuild of one period beside bare SQL writing the same rows, SQLite\n");
+  std::printf("  %-9s %-11s %10s %10s %8s\n", "lines", "mode", "ours s", "bare s", "ratio");
+  Figures first[2];
+  bool allSame = true;
+  std::vector<int> sizes{100'000, 1'000'000};
+  if (argc > 1) sizes.clear();
+  for (int a = 1; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
+  for (const int lines : sizes) {
+    const std::string file = velt1::bench::writeLinesDatabase(
+        (dir.filename() / "rebuild.db").string(), velt1::qb40::allTables(), lines,
+        [lines](MVMRecord& line, int i) { fillLine(line, i, lines); }, novemberBalances(lines).c_str());
+    velt1::db::setDatabaseUrl("sqlite:" + file);
+    // December's rows exist before every timed run, as they would.
+    bareRebuild(file, true);
+    for (const bool onePeriod : {true, false}) {
+      Figures f;
+      f.ours = ourRebuild(onePeriod);
+      const std::vector<Row> ours = december(file);
+      f.bare = bareRebuild(file, onePeriod);
+      const bool equal = same(ours, december(file));
+      allSame = allSame && equal && f.ours > 0 && f.bare > 0;
+      std::printf("  %-9d %-11s %10.3f %10.3f %8.2f%s\n", lines, onePeriod ? "one period" : "full", f.ours,
+                  f.bare, f.ours / f.bare, equal ? "" : "  (rows differ)");
+      Figures& before = first[onePeriod ? 0 : 1];
+      if (before.ours == 0) {
+        before = f;
+      } else {
+        std::printf("  %-9s %-11s from 100,000 to 1,000,000 lines: ours x%.2f, bare x%.2f\n", "",
+                    onePeriod ? "one period" : "full", f.ours / before.ours, f.bare / before.bare);
+      }
+    }
+    velt1::db::closeThreadConnection();
+  }
+  std::filesystem::remove_all(dir);
+  return allSame ? 0 : 1;
+}

@@ -10,8 +10,10 @@
 namespace velt1::bench {
 namespace {
 
+// Run from the root folder: the server's tools run as its own user, who may
+// not enter the program's folder.
 std::string script(const std::string& action, const std::string& state) {
-  return std::string("bash '") + VELT1_PG_CLUSTER_SCRIPT + "' " + action + " '" + state + "'";
+  return std::string("cd / && bash '") + VELT1_PG_CLUSTER_SCRIPT + "' " + action + " '" + state + "'";
 }
 
 }  // namespace

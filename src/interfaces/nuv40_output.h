@@ -4,10 +4,10 @@
 // and read are the NUV: globals of components/nuv40/output_globals.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/queue.h"
 #include "platform/core/text.h"
@@ -68,11 +68,46 @@ struct QHLRow {
   Text<50> PICT;
 };
 inline constexpr std::size_t kExportColumns = 140;
-// One exported row: QDAT:C1 to QDAT:C140 are C(1) to C(140).
-struct QDATRow {
-  std::array<Text<255>, kExportColumns> columns;
-  Text<255>& C(std::size_t n) { return columns.at(n - 1); }
-  const Text<255>& C(std::size_t n) const { return columns.at(n - 1); }
+// One exported row: QDAT:C1 to QDAT:C140 are C(1) to C(140), each a text of
+// up to 255 characters (assignment cuts, as to a Text<255>). The texts are
+// packed in one string, each behind its length, up to the last column
+// assigned one, so a row costs what it holds: a report's million rows of a
+// few columns stay small. C(n) outside 1 to 140 throws std::out_of_range.
+class QDATRow {
+ public:
+  static constexpr std::size_t kWidth = 255;
+
+  // A column as C(n) gives it: assigned a text, read as one.
+  class Column {
+   public:
+    Column& operator=(std::string_view text);
+    Column& operator=(const Column& other) { return *this = std::string(other.str()); }
+    Column(const Column&) = default;
+    ~Column() = default;
+    std::string_view str() const;
+    operator std::string_view() const { return str(); }  // NOLINT: read like a text
+
+   private:
+    friend class QDATRow;
+    Column(QDATRow& row, std::size_t n) : row_(&row), n_(n) {}
+    QDATRow* row_;
+    std::size_t n_;
+  };
+
+  Column C(std::size_t n);
+  std::string_view C(std::size_t n) const;
+  // Columns 1 to used() are held; those after are empty.
+  std::size_t used() const;
+  // The texts of columns 1 to used(), in one pass; they stay valid while
+  // the row is not changed.
+  void texts(std::vector<std::string_view>& out) const;
+
+  friend bool operator==(const QDATRow&, const QDATRow&) = default;
+
+ private:
+  void set(std::size_t n, std::string_view text);
+
+  std::string packed_;
 };
 // The export's options, one per row: row 2 the field separator of "ASCII"
 // (";"), row 8 the formats offered ("HTML|EXCEL|WORD|ASCII|XML|"), row 9

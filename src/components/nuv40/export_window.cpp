@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "components/nuv40/export_queue.h"
 #include "components/nuv40/export_writers.h"
 #include "interfaces/nuv40_output.h"
 #include "platform/core/text.h"
@@ -19,6 +21,7 @@ namespace {
 
 using Kind = ui::ControlKind;
 using detail::ExportFormat;
+using detail::ExportPlan;
 namespace fs = std::filesystem;
 
 constexpr std::string_view kAllFormats = "HTML|EXCEL|WORD|ASCII|XML|";
@@ -57,45 +60,6 @@ std::vector<std::string> offeredFormats(const OptionQueue& Q) {
   return formats;
 }
 
-// Column c of a QDAT row is named by the QHL row whose ID is c, else by the
-// QHL row in place c.
-detail::ExportTable tableOf(const QHLQueue& QHL, const QDATQueue& QDAT, const OptionQueue& Q,
-                            std::string_view title) {
-  detail::ExportTable table;
-  table.title = clip(title);
-  if (const std::string root = option(Q, 9); !root.empty()) table.root = root;
-  table.separator = option(Q, 2);
-  std::vector<std::size_t> sources;
-  for (std::size_t i = 0; i < QHL.records(); ++i) {
-    const QHLRow& header = QHL[i];
-    const bool byId = header.ID >= 1 && static_cast<std::size_t>(header.ID) <= kExportColumns;
-    sources.push_back(byId ? static_cast<std::size_t>(header.ID) : std::min(i + 1, kExportColumns));
-    const std::string picture = lower(trim(header.PICT.str()));
-    table.columns.push_back({clip(header.NOMBRE.str()), header.LONGITUD, picture.rfind("@n", 0) == 0});
-  }
-  table.captions = !sources.empty();
-  if (sources.empty()) {
-    std::size_t used = QDAT.empty() ? 0 : 1;
-    for (const QDATRow& row : QDAT) {
-      for (std::size_t c = kExportColumns; c > used; --c) {
-        if (!clip(row.C(c).str()).empty()) {
-          used = c;
-          break;
-        }
-      }
-    }
-    for (std::size_t c = 1; c <= used; ++c) {
-      sources.push_back(c);
-      table.columns.push_back({});
-    }
-  }
-  for (const QDATRow& row : QDAT) {
-    std::vector<std::string>& cells = table.rows.emplace_back();
-    for (const std::size_t c : sources) cells.push_back(clip(row.C(c).str()));
-  }
-  return table;
-}
-
 std::string withExtension(const std::string& file, ExportFormat format) {
   fs::path path(file);
   for (const std::string_view name : {"HTML", "EXCEL", "WORD", "ASCII", "XML"}) {
@@ -106,8 +70,9 @@ std::string withExtension(const std::string& file, ExportFormat format) {
 
 class ExportWindow : public ui::WindowManager {
  public:
-  ExportWindow(ui::Window& window, const detail::ExportTable& table, Text<10>& format, std::string& file)
-      : WindowManager(window), table_(table), format_(format), file_(file) {}
+  ExportWindow(ui::Window& window, const ExportPlan& plan, const QDATQueue& QDAT, Text<10>& format,
+               std::string& file)
+      : WindowManager(window), plan_(plan), QDAT_(QDAT), format_(format), file_(file) {}
 
   Level TakeAccepted() override {
     if (fieldIs("?LOC:FORMATO")) window().setValue("?LOC:ARCHIVO", db::Value{withExtension(trim(file_), format())});
@@ -146,14 +111,15 @@ class ExportWindow : public ui::WindowManager {
                                           ui::Icon::Question, ui::kButtonYes | ui::kButtonNo, ui::kButtonNo);
       if (answer != ui::kButtonYes) return false;
     }
-    if (const std::string failure = detail::writeExport(table_, format(), file); !failure.empty())
-      return refuse("No se pudo escribir el archivo " + file + "|" + failure, ui::Icon::Stop);
-    ui::message("Se exportaron " + std::to_string(table_.rows.size()) + " filas a " + file, kCaption,
+    const std::string failure = detail::writeExport(plan_.layout, detail::rowsOf(QDAT_, plan_.sources), format(), file);
+    if (!failure.empty()) return refuse("No se pudo escribir el archivo " + file + "|" + failure, ui::Icon::Stop);
+    ui::message("Se exportaron " + std::to_string(QDAT_.records()) + " filas a " + file, kCaption,
                 ui::Icon::Information);
     return true;
   }
 
-  const detail::ExportTable& table_;
+  const ExportPlan& plan_;
+  const QDATQueue& QDAT_;
   Text<10>& format_;
   std::string& file_;
 };
@@ -162,7 +128,7 @@ class ExportWindow : public ui::WindowManager {
 
 void WINEXPEXCEL(QHLQueue& QHL, QDATQueue& QDAT, OptionQueue& Q, std::int16_t /*unused1*/, std::string_view title,
                  std::uint8_t /*unused2*/, std::uint8_t /*unused3*/, std::string_view fileName) {
-  const detail::ExportTable table = tableOf(QHL, QDAT, Q, title);
+  const ExportPlan plan = detail::planOf(QHL, QDAT, Q, title);
   const std::vector<std::string> formats = offeredFormats(Q);
   if (formats.empty()) {
     ui::message("No hay formatos de exportacion", kCaption, ui::Icon::Exclamation);
@@ -174,10 +140,10 @@ void WINEXPEXCEL(QHLQueue& QHL, QDATQueue& QDAT, OptionQueue& Q, std::int16_t /*
   ui::Window window(kWindow, ui::Bindings().local("LOC:FORMATO", format).local("LOC:ARCHIVO", file));
   ui::Control& list = *window.control("?LOC:FORMATO");
   for (const std::string& name : formats) list.choices.push_back({name, name});
-  window.setText("?Titulo", table.title);
-  window.setText("?Filas", std::to_string(table.rows.size()) + " filas para exportar");
+  window.setText("?Titulo", plan.layout.title);
+  window.setText("?Filas", std::to_string(QDAT.records()) + " filas para exportar");
   window.display();
-  ExportWindow manager(window, table, format, file);
+  ExportWindow manager(window, plan, QDAT, format, file);
   manager.Run();
 }
 

@@ -9,8 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "platform/core/text.h"
 
@@ -19,20 +18,25 @@ namespace {
 
 // "1,234.50" and "000000000036.00" as the run-time's pictures write them.
 std::optional<double> numberIn(std::string_view text) {
-  std::string digits;
+  char digits[64];
+  std::size_t n = 0;
   for (const char c : text) {
-    if (c != ',' && c != ' ') digits += c;
+    if (c == ',' || c == ' ') continue;
+    if (n == sizeof digits) return std::nullopt;
+    digits[n++] = c;
   }
-  if (digits.empty()) return std::nullopt;
+  if (n == 0) return std::nullopt;
   double value = 0;
-  const char* last = digits.data() + digits.size();
-  const auto [end, error] = std::from_chars(digits.data(), last, value);
-  if (error != std::errc{} || end != last) return std::nullopt;
+  const auto [end, error] = std::from_chars(digits, digits + n, value);
+  if (error != std::errc{} || end != digits + n) return std::nullopt;
   return value;
 }
 
-std::string escapeMarkup(std::string_view text) {
-  std::string out;
+std::string_view cellOf(const std::vector<std::string_view>& cells, std::size_t i) {
+  return i < cells.size() ? cells[i] : std::string_view();
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -45,57 +49,109 @@ std::string escapeMarkup(std::string_view text) {
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
     }
   }
+}
+
+std::string escapeMarkup(std::string_view text) {
+  std::string out;
+  appendEscaped(out, text);
   return out;
 }
 
-std::string html(const ExportTable& table) {
-  std::ostringstream out;
-  const std::string title = escapeMarkup(table.title);
-  out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << title
-      << "</title>\n</head>\n<body>\n<h1>" << title << "</h1>\n<table border=\"1\">\n";
-  if (table.captions) {
-    out << "<thead><tr>";
-    for (const ExportColumn& column : table.columns) out << "<th>" << escapeMarkup(column.caption) << "</th>";
-    out << "</tr></thead>\n";
+// A text file written a row at a time through a buffer of its own.
+class TextSink {
+ public:
+  explicit TextSink(const std::string& file) : out_(std::fopen(file.c_str(), "wb")) {
+    if (out_ == nullptr) failure_ = std::strerror(errno);
   }
-  out << "<tbody>\n";
-  for (const auto& row : table.rows) {
-    out << "<tr>";
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-      out << (table.columns[i].numeric ? "<td align=\"right\">" : "<td>") << escapeMarkup(row[i]) << "</td>";
+  ~TextSink() {
+    if (out_ != nullptr) std::fclose(out_);
+  }
+  TextSink(const TextSink&) = delete;
+  TextSink& operator=(const TextSink&) = delete;
+
+  bool ok() const { return failure_.empty(); }
+  std::string& text() { return buffer_; }
+  // Writes what the buffer holds once it is large.
+  void rowDone() {
+    if (buffer_.size() >= kChunk) flush();
+  }
+  // Empty when every byte reached the file.
+  std::string close() {
+    flush();
+    if (out_ != nullptr && std::fclose(out_) != 0 && failure_.empty()) failure_ = std::strerror(errno);
+    out_ = nullptr;
+    return failure_;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+
+  void flush() {
+    if (out_ != nullptr && failure_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
+      failure_ = std::strerror(errno);
+    buffer_.clear();
+  }
+
+  std::FILE* out_;
+  std::string buffer_;
+  std::string failure_;
+};
+
+void html(const ExportLayout& layout, const ExportRows& rows, TextSink& sink) {
+  std::string& out = sink.text();
+  const std::string title = escapeMarkup(layout.title);
+  out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+         "</title>\n</head>\n<body>\n<h1>" + title + "</h1>\n<table border=\"1\">\n";
+  if (layout.captions) {
+    out += "<thead><tr>";
+    for (const ExportColumn& column : layout.columns) out += "<th>" + escapeMarkup(column.caption) + "</th>";
+    out += "</tr></thead>\n";
+  }
+  out += "<tbody>\n";
+  std::vector<std::string_view> cells;
+  while (rows(cells)) {
+    out += "<tr>";
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+      out += layout.columns[i].numeric ? "<td align=\"right\">" : "<td>";
+      appendEscaped(out, cellOf(cells, i));
+      out += "</td>";
     }
-    out << "</tr>\n";
+    out += "</tr>\n";
+    sink.rowDone();
   }
-  out << "</tbody>\n</table>\n</body>\n</html>\n";
-  return out.str();
+  out += "</tbody>\n</table>\n</body>\n</html>\n";
 }
 
 // Quoted only where the field would otherwise break the line apart.
-std::string delimitedField(std::string_view text, std::string_view separator) {
+void appendField(std::string& out, std::string_view text, std::string_view separator) {
   const bool quote = text.find_first_of("\"\r\n") != std::string_view::npos ||
                      (!separator.empty() && text.find(separator) != std::string_view::npos);
-  if (!quote) return std::string(text);
-  std::string out = "\"";
+  if (!quote) {
+    out += text;
+    return;
+  }
+  out += '"';
   for (const char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
 
-std::string delimited(const ExportTable& table) {
-  const std::string separator = table.separator.empty() ? std::string(",") : table.separator;
-  std::string out;
+void delimited(const ExportLayout& layout, const ExportRows& rows, TextSink& sink) {
+  const std::string separator = layout.separator.empty() ? std::string(",") : layout.separator;
+  std::string& out = sink.text();
   const auto line = [&](const auto& fieldOf) {
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
       if (i > 0) out += separator;
-      out += delimitedField(fieldOf(i), separator);
+      appendField(out, fieldOf(i), separator);
     }
     out += "\r\n";
+    sink.rowDone();
   };
-  if (table.captions) line([&](std::size_t i) { return table.columns[i].caption; });
-  for (const auto& row : table.rows) line([&](std::size_t i) { return row[i]; });
-  return out;
+  if (layout.captions) line([&](std::size_t i) { return std::string_view(layout.columns[i].caption); });
+  std::vector<std::string_view> cells;
+  while (rows(cells)) line([&](std::size_t i) { return cellOf(cells, i); });
 }
 
 bool isNameStart(char c) {
@@ -110,22 +166,29 @@ std::string xmlName(std::string_view wanted) {
   return name.empty() || !isNameStart(name.front()) ? std::string("REPORT") : name;
 }
 
-std::string xml(const ExportTable& table) {
-  const std::string root = xmlName(table.root);
-  std::ostringstream out;
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" << root << " titulo=\"" << escapeMarkup(table.title)
-      << "\">\n";
-  for (const auto& row : table.rows) {
-    out << "  <FILA>\n";
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-      out << "    <CAMPO columna=\"" << i + 1 << "\"";
-      if (!table.columns[i].caption.empty()) out << " nombre=\"" << escapeMarkup(table.columns[i].caption) << "\"";
-      out << ">" << escapeMarkup(row[i]) << "</CAMPO>\n";
-    }
-    out << "  </FILA>\n";
+void xml(const ExportLayout& layout, const ExportRows& rows, TextSink& sink) {
+  const std::string root = xmlName(layout.root);
+  std::string& out = sink.text();
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + " titulo=\"" + escapeMarkup(layout.title) + "\">\n";
+  // Each column's opening tag is the same in every row.
+  std::vector<std::string> openings;
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+    std::string& tag = openings.emplace_back("    <CAMPO columna=\"" + std::to_string(i + 1) + "\"");
+    if (!layout.columns[i].caption.empty()) tag += " nombre=\"" + escapeMarkup(layout.columns[i].caption) + "\"";
+    tag += ">";
   }
-  out << "</" << root << ">\n";
-  return out.str();
+  std::vector<std::string_view> cells;
+  while (rows(cells)) {
+    out += "  <FILA>\n";
+    for (std::size_t i = 0; i < openings.size(); ++i) {
+      out += openings[i];
+      appendEscaped(out, cellOf(cells, i));
+      out += "</CAMPO>\n";
+    }
+    out += "  </FILA>\n";
+    sink.rowDone();
+  }
+  out += "</" + root + ">\n";
 }
 
 // A sheet name the spreadsheet accepts: 31 characters without []:*?/\.
@@ -138,10 +201,18 @@ std::string sheetName(std::string_view wanted) {
   return name.empty() ? std::string("REPORT") : name;
 }
 
-std::string spreadsheet(const ExportTable& table, const std::string& file) {
-  lxw_workbook* book = workbook_new(file.c_str());
+// In constant-memory mode each row goes to a temporary file (in the
+// export's folder, where the room for the export is) as soon as the next
+// one starts.
+std::string spreadsheet(const ExportLayout& layout, const ExportRows& rows, const std::string& file) {
+  std::string folder = std::filesystem::path(file).parent_path().string();
+  if (folder.empty()) folder = ".";
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = folder.data();
+  lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
   if (book == nullptr) return "No se pudo crear el libro";
-  const std::string name = sheetName(table.root);
+  const std::string name = sheetName(layout.root);
   lxw_worksheet* sheet = workbook_add_worksheet(book, name.c_str());
   lxw_format* bold = workbook_add_format(book);
   format_set_bold(bold);
@@ -149,23 +220,30 @@ std::string spreadsheet(const ExportTable& table, const std::string& file) {
   const auto keep = [&error](lxw_error e) {
     if (error == LXW_NO_ERROR) error = e;
   };
-  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
     const auto column = static_cast<lxw_col_t>(i);
-    if (table.columns[i].width > 0) keep(worksheet_set_column(sheet, column, column, table.columns[i].width, nullptr));
+    if (layout.columns[i].width > 0) keep(worksheet_set_column(sheet, column, column, layout.columns[i].width, nullptr));
   }
   lxw_row_t next = 0;
-  if (table.captions) {
-    for (std::size_t i = 0; i < table.columns.size(); ++i)
-      keep(worksheet_write_string(sheet, next, static_cast<lxw_col_t>(i), table.columns[i].caption.c_str(), bold));
+  if (layout.captions) {
+    for (std::size_t i = 0; i < layout.columns.size(); ++i)
+      keep(worksheet_write_string(sheet, next, static_cast<lxw_col_t>(i), layout.columns[i].caption.c_str(), bold));
     ++next;
   }
-  for (const auto& row : table.rows) {
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+  std::vector<std::string_view> cells;
+  std::string text;
+  while (error == LXW_NO_ERROR && rows(cells)) {
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
       const auto column = static_cast<lxw_col_t>(i);
-      if (row[i].empty()) continue;
-      const std::optional<double> number = table.columns[i].numeric ? numberIn(row[i]) : std::nullopt;
-      keep(number ? worksheet_write_number(sheet, next, column, *number, nullptr)
-                  : worksheet_write_string(sheet, next, column, row[i].c_str(), nullptr));
+      const std::string_view cell = cellOf(cells, i);
+      if (cell.empty()) continue;
+      const std::optional<double> number = layout.columns[i].numeric ? numberIn(cell) : std::nullopt;
+      if (number) {
+        keep(worksheet_write_number(sheet, next, column, *number, nullptr));
+      } else {
+        text.assign(cell);
+        keep(worksheet_write_string(sheet, next, column, text.c_str(), nullptr));
+      }
     }
     ++next;
   }
@@ -173,11 +251,12 @@ std::string spreadsheet(const ExportTable& table, const std::string& file) {
   return error == LXW_NO_ERROR ? std::string() : std::string(lxw_strerror(error));
 }
 
-std::string writeText(const std::string& text, const std::string& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return out ? std::string() : std::string(std::strerror(errno));
+using TextWriter = void (*)(const ExportLayout&, const ExportRows&, TextSink&);
+
+std::string writeText(TextWriter writer, const ExportLayout& layout, const ExportRows& rows, const std::string& file) {
+  TextSink sink(file);
+  if (sink.ok()) writer(layout, rows, sink);
+  return sink.close();
 }
 
 }  // namespace
@@ -203,24 +282,36 @@ std::string_view extensionOf(ExportFormat format) {
   return ".txt";
 }
 
-std::string writeExport(const ExportTable& table, ExportFormat format, const std::string& file) {
+std::string writeExport(const ExportLayout& layout, const ExportRows& rows, ExportFormat format,
+                        const std::string& file) {
   std::string partial = file + ".partXXXXXX";
   const int fd = ::mkstemp(partial.data());
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
   std::string failure;
   switch (format) {
-    case ExportFormat::Excel: failure = spreadsheet(table, partial); break;
-    case ExportFormat::Ascii: failure = writeText(delimited(table), partial); break;
-    case ExportFormat::Xml: failure = writeText(xml(table), partial); break;
+    case ExportFormat::Excel: failure = spreadsheet(layout, rows, partial); break;
+    case ExportFormat::Ascii: failure = writeText(delimited, layout, rows, partial); break;
+    case ExportFormat::Xml: failure = writeText(xml, layout, rows, partial); break;
     case ExportFormat::Html:
-    case ExportFormat::Word: failure = writeText(html(table), partial); break;
+    case ExportFormat::Word: failure = writeText(html, layout, rows, partial); break;
   }
   // mkstemp's file is the owner's alone; an export is an ordinary file.
   if (failure.empty() && ::chmod(partial.c_str(), 0644) != 0) failure = std::strerror(errno);
   if (failure.empty() && std::rename(partial.c_str(), file.c_str()) != 0) failure = std::strerror(errno);
   if (!failure.empty()) ::unlink(partial.c_str());
   return failure;
+}
+
+std::string writeExport(const ExportTable& table, ExportFormat format, const std::string& file) {
+  std::size_t next = 0;
+  const ExportRows rows = [&](std::vector<std::string_view>& cells) {
+    if (next == table.rows.size()) return false;
+    cells.assign(table.rows[next].begin(), table.rows[next].end());
+    ++next;
+    return true;
+  };
+  return writeExport(table, rows, format, file);
 }
 
 }  // namespace velt1::nuv40::detail

@@ -696,6 +696,8 @@ std::optional<ClockTime> readTime(std::string_view text, const Picture& picture)
 }
 
 std::string numberText(double value) {
+  // A whole number of fewer than 15 digits is its integer's digits.
+  if (std::fabs(value) < 1e14 && value == std::trunc(value)) return std::to_string(static_cast<long long>(value));
   const Decimal d = toDecimal(value);
   std::string out;
   if (d.negative) out.push_back('-');

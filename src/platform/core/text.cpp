@@ -119,6 +119,7 @@ std::size_t codePointCount(std::string_view s) {
 }
 
 std::string cutCodePoints(std::string_view s, std::size_t n) {
+  if (s.size() <= n) return std::string(s);  // no more code points than bytes
   std::size_t i = 0;
   for (std::size_t count = 0; i < s.size() && count < n; ++count) i += sequenceLength(s, i);
   return std::string(s.substr(0, i));

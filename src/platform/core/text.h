@@ -52,8 +52,14 @@ class Text {
   Text(const char* s) : Text(std::string_view(s)) {}         // NOLINT
   Text(const std::string& s) : Text(std::string_view(s)) {}  // NOLINT
 
+  // A text of no more than N bytes has no more than N code points: it is
+  // copied into the buffer already held, without cutting.
   Text& operator=(std::string_view s) {
-    value_ = cutCodePoints(s, N);
+    if (s.size() <= N) {
+      value_.assign(s.data(), s.size());
+    } else {
+      value_ = cutCodePoints(s, N);
+    }
     return *this;
   }
   Text& operator=(const char* s) { return *this = std::string_view(s); }

@@ -84,6 +84,12 @@ class Connection {
   // (already on return when the statement does not start) and next()
   // answers false.
   virtual std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) = 0;
+  // A SELECT whose rows are bounded by its LIMIT (a keyed page): read whole
+  // in one round trip, its plan kept (PostgreSQL: a prepared statement, no
+  // cursor).
+  virtual std::unique_ptr<Rows> queryPage(std::string_view sql, std::span<const Value> params) {
+    return query(sql, params);
+  }
 
   // Short reads (keyed reads, sums, the few rows of one combination): each
   // statement is prepared once and its whole result comes back at once; on

@@ -424,6 +424,16 @@ std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<
   return rows;
 }
 
+std::unique_ptr<Rows> PostgresConnection::queryPage(std::string_view sql, std::span<const Value> params) {
+  DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return std::make_unique<PostgresRows>(std::move(refused));
+  Outcome out = run(sql, params, true);
+  if (!out.error.ok()) return std::make_unique<PostgresRows>(std::move(out.error));
+  auto rows = std::make_unique<PostgresRows>(this, std::move(out.result));
+  openRows_.push_back(rows.get());
+  return rows;
+}
+
 DbError PostgresConnection::insertReturning(std::string_view sql, std::span<const Value> params,
                                             std::int64_t& identity) {
   identity = 0;

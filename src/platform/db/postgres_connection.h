@@ -40,6 +40,7 @@ class PostgresConnection final : public Connection {
   DbError execute(std::string_view sql, std::span<const Value> params = {},
                   std::int64_t* rowsAffected = nullptr) override;
   std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) override;
+  std::unique_ptr<Rows> queryPage(std::string_view sql, std::span<const Value> params) override;
   using Connection::read;
   std::vector<std::unique_ptr<Rows>> read(std::span<const Read> reads) override;
   DbError executeDeferred(std::string_view sql, std::span<const Value> params) override;

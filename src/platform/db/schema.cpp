@@ -1,21 +1,40 @@
 #include "platform/db/schema.h"
 
+#include <algorithm>
+
 #include "platform/core/text.h"
 
 namespace velt1::db {
+namespace {
+
+bool isAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Names are the same whatever their case; ASCII names (the declared ones
+// are) are compared without making upper-case copies.
+bool sameName(std::string_view a, std::string_view b) {
+  if (isAscii(a) && isAscii(b)) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+  }
+  return upper(a) == upper(b);
+}
+
+}  // namespace
 
 int TableDef::columnIndex(std::string_view wanted) const {
-  const std::string key = upper(wanted);
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (upper(columns[i].name) == key || upper(columns[i].sqlName) == key) return static_cast<int>(i);
+    if (sameName(columns[i].name, wanted) || sameName(columns[i].sqlName, wanted)) return static_cast<int>(i);
   }
   return -1;
 }
 
 const KeyDef* TableDef::key(std::string_view wanted) const {
-  const std::string name = upper(wanted);
   for (const KeyDef& k : keys) {
-    if (upper(k.name) == name) return &k;
+    if (sameName(k.name, wanted)) return &k;
   }
   return nullptr;
 }

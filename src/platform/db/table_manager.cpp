@@ -116,7 +116,16 @@ Level TableManager::takeRow(const Rows& rows) {
   return Level::Benign;
 }
 
-void TableManager::rememberRow() { rowIdentity_ = keyValues(identifyingColumns(table_)); }
+void TableManager::rememberRow() {
+  // Most tables have an identity: its value alone, in the vector already held.
+  if (table_.identity >= 0) {
+    const ColumnDef& column = table_.columns[static_cast<std::size_t>(table_.identity)];
+    rowIdentity_.resize(1);
+    rowIdentity_.front() = column.access.get(record_, column.type);
+    return;
+  }
+  rowIdentity_ = keyValues(identifyingColumns(table_));
+}
 
 Level TableManager::fetch(const KeyDef& key) { return readKeyed(key, true); }
 Level TableManager::tryFetch(const KeyDef& key) { return readKeyed(key, false); }
@@ -326,7 +335,7 @@ Level TableManager::nextKeyed() {
     const std::string sql = fmt::format("SELECT * FROM {}{}{} ORDER BY {} {}", from,
                                         where.empty() ? "" : " WHERE ", where, order,
                                         conn->dialect().limit(walk.pageSize));
-    walk.page = conn->query(sql, params);
+    walk.page = conn->queryPage(sql, params);
     walk.rowsInPage = 0;
     if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");
   }

@@ -92,6 +92,9 @@ int BrowseClass::AddSortOrder(std::string_view key, std::string_view tab) {
   if (found == nullptr) return 0;
   SortOrder o;
   o.key = found;
+  for (std::string_view name : found->columns) {
+    if (const int c = primary_.table().columnIndex(name); c >= 0) o.keyColumns.push_back(c);
+  }
   o.tab = tab.empty() ? 0 : window_.number(tab);
   orders_.push_back(std::move(o));
   needsFill_ = true;

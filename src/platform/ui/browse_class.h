@@ -208,6 +208,7 @@ class BrowseClass : public ListSource, public WindowComponent {
   };
   struct SortOrder {
     const db::KeyDef* key = nullptr;
+    std::vector<int> keyColumns;  // the key's columns in the list's table
     int tab = 0;
     std::vector<RangeColumn> range;
     LocatorKind locator = LocatorKind::None;
@@ -219,6 +220,8 @@ class BrowseClass : public ListSource, public WindowComponent {
   // Reading (browse_view.cpp).
   std::vector<db::OrderColumn> order() const;
   std::vector<db::Value> positionOf(const std::vector<db::Value>& image) const;
+  static std::vector<db::Value> positionOf(const std::vector<db::Value>& image,
+                                           const std::vector<db::OrderColumn>& order);
   std::vector<std::pair<int, db::Value>> rangeValues() const;
   RowList read(db::Direction direction, std::vector<db::Value> position, bool inclusive, int count,
                const std::string& condition = {});

@@ -25,18 +25,22 @@ std::vector<db::OrderColumn> BrowseClass::order() const {
     if (!present(o.column) && !ranged(o.column)) out.push_back(o);
   }
   if (current_ < static_cast<int>(orders_.size())) {
-    const db::TableDef& table = primary_.table();
-    for (std::string_view name : orders_[static_cast<std::size_t>(current_)].key->columns) {
-      const int c = table.columnIndex(name);
-      if (c >= 0 && !present(c) && !ranged(c)) out.push_back({c});
+    for (const int c : orders_[static_cast<std::size_t>(current_)].keyColumns) {
+      if (!present(c) && !ranged(c)) out.push_back({c});
     }
   }
   return primary_.totalOrder(std::move(out));
 }
 
 std::vector<db::Value> BrowseClass::positionOf(const std::vector<db::Value>& row) const {
+  return positionOf(row, order());
+}
+
+std::vector<db::Value> BrowseClass::positionOf(const std::vector<db::Value>& row,
+                                               const std::vector<db::OrderColumn>& order) {
   std::vector<db::Value> out;
-  for (const db::OrderColumn& o : order()) out.push_back(row[static_cast<std::size_t>(o.column)]);
+  out.reserve(order.size());
+  for (const db::OrderColumn& o : order) out.push_back(row[static_cast<std::size_t>(o.column)]);
   return out;
 }
 
@@ -125,10 +129,11 @@ BrowseClass::RowList BrowseClass::read(db::Direction direction, std::vector<db::
   RowList out;
   std::string filter = appliedFilter_;
   if (!condition.empty()) filter = filter.empty() ? condition : "(" + filter + ") AND " + condition;
+  const std::vector<db::OrderColumn> sorted = order();
   while (static_cast<int>(out.size()) < count) {
     const int wanted = count - static_cast<int>(out.size());
     db::WalkPlan plan;
-    plan.order = order();
+    plan.order = sorted;
     plan.equal = appliedRange_;
     plan.filter = filter;
     plan.position = std::move(position);
@@ -138,9 +143,12 @@ BrowseClass::RowList BrowseClass::read(db::Direction direction, std::vector<db::
     plan.source = appliedSource_;
     primary_.walk(std::move(plan));
     std::vector<std::vector<db::Value>> images;
+    images.reserve(static_cast<std::size_t>(wanted));
     while (static_cast<int>(images.size()) < wanted && primary_.next() == Level::Benign) images.push_back(image());
     bool end = static_cast<int>(images.size()) < wanted;
-    for (const auto& row : images) {
+    if (!end) position = positionOf(images.back(), sorted);
+    out.reserve(static_cast<std::size_t>(count));
+    for (auto& row : images) {
       restore(row);
       readJoins();
       const RecordStatus status = ValidateRecord();
@@ -150,12 +158,11 @@ BrowseClass::RowList BrowseClass::read(db::Direction direction, std::vector<db::
       }
       if (status == RecordStatus::Filtered) continue;
       BrowseRow listed;
-      listed.image = row;
+      listed.image = std::move(row);
       SetQueueRecord(listed);
       out.push_back(std::move(listed));
     }
     if (end) break;
-    position = positionOf(images.back());
     inclusive = false;
   }
   return out;
@@ -183,6 +190,7 @@ RecordStatus BrowseClass::ValidateRecord() { return RecordStatus::OK; }
 
 void BrowseClass::SetQueueRecord(BrowseRow& row) {
   row.values.clear();
+  row.values.reserve(fields_.size());
   for (const Field& field : fields_) row.values.push_back(field.binding.get());
   row.cells.assign(static_cast<std::size_t>(columns_), ListCell{});
   for (std::size_t i = 0; i < row.cells.size() && i < row.values.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ std::string unzipped(const std::string& file, const std::string& member) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The texts of a spreadsheet's cells, wherever the workbook keeps them (in
+// the sheet itself or in its shared strings).
+std::string cellTexts(const std::string& file) {
+  return unzipped(file, "xl/worksheets/sheet1.xml") + unzipped(file, "xl/sharedStrings.xml");
+}
 
 nuv40::detail::ExportTable sampleTable() {
   nuv40::detail::ExportTable table;
@@ -74,7 +81,7 @@ TEST(ExportFiles, EachFormatWritesTheRowsAndCaptions) {
 
   ASSERT_EQ(writeExport(table, ExportFormat::Excel, dir.file("a.xlsx")), "");
   const std::string sheet = unzipped(dir.file("a.xlsx"), "xl/worksheets/sheet1.xml");
-  const std::string strings = unzipped(dir.file("a.xlsx"), "xl/sharedStrings.xml");
+  const std::string strings = cellTexts(dir.file("a.xlsx"));
   EXPECT_TRUE(contains(unzipped(dir.file("a.xlsx"), "xl/workbook.xml"), "name=\"REPORT\""));
   EXPECT_TRUE(contains(sheet, "<row r=\"4\"")) << sheet;
   EXPECT_FALSE(contains(sheet, "<row r=\"5\""));
@@ -93,6 +100,38 @@ TEST(ExportFiles, AFailedWriteLeavesTheOldFile) {
   EXPECT_NE(writeExport(sampleTable(), ExportFormat::Ascii, file), "");
   EXPECT_EQ(readAll(file), "anterior");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(ExportRow, ColumnsHoldWhatWasAssignedInAnyOrder) {
+  nuv40::QDATRow row;
+  EXPECT_EQ(row.used(), 0u);
+  row.C(3) = "tres";
+  row.C(1) = "uno";
+  EXPECT_EQ(row.used(), 3u);
+  EXPECT_EQ(row.C(1).str(), "uno");
+  EXPECT_EQ(row.C(2).str(), "");
+  EXPECT_EQ(row.C(3).str(), "tres");
+  row.C(3) = "";  // the last text cleared: the row ends before it
+  EXPECT_EQ(row.used(), 1u);
+
+  // 300 two-byte letters are cut to 255, whose length takes two bytes.
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "ñ";
+  row.C(140) = wide;
+  row.C(2) = row.C(1);
+  row.C(1) = "UNO, mas largo que antes";
+  EXPECT_EQ(row.used(), 140u);
+  EXPECT_EQ(std::string(row.C(140).str()), wide.substr(0, 510));
+  EXPECT_EQ(row.C(1).str(), "UNO, mas largo que antes");
+  EXPECT_EQ(row.C(2).str(), "uno");
+  EXPECT_EQ(row.C(139).str(), "");
+  const nuv40::QDATRow copy = row;
+  EXPECT_EQ(copy, row);
+  EXPECT_EQ(copy.C(140), row.C(140).str());
+
+  EXPECT_THROW(row.C(0), std::out_of_range);
+  EXPECT_THROW(row.C(141), std::out_of_range);
+  EXPECT_THROW(copy.C(141), std::out_of_range);
 }
 
 // The preview's export as a report calls it, with its option rows.
@@ -157,7 +196,7 @@ TEST_F(ExportWindow, AThreeLineReportReadsBackFromTheSpreadsheet) {
 
   const std::string file = dir_.file("Velt1_RptMVI.xlsx");
   const std::string sheet = unzipped(file, "xl/worksheets/sheet1.xml");
-  const std::string strings = unzipped(file, "xl/sharedStrings.xml");
+  const std::string strings = cellTexts(file);
   EXPECT_TRUE(contains(sheet, "<row r=\"4\"")) << sheet;  // captions and three rows
   EXPECT_FALSE(contains(sheet, "<row r=\"5\""));
   for (const char* number : {"<v>36</v>", "<v>450</v>", "<v>10</v>", "<v>25</v>", "<v>100</v>", "<v>12.5</v>"}) {
@@ -203,7 +242,7 @@ TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenThePersonSaysSo) {
   expectMessage("El archivo " + file + " ya existe.\n¿Desea reemplazarlo?", ui::Icon::Question, ui::kButtonYes);
   expectMessage("Se exportaron 3 filas a " + file, ui::Icon::Information);
   ASSERT_TRUE(user_.finish());
-  EXPECT_TRUE(contains(unzipped(file, "xl/sharedStrings.xml"), "TORNILLO"));
+  EXPECT_TRUE(contains(cellTexts(file), "TORNILLO"));
 }
 
 TEST_F(ExportWindow, AFileThatCannotBeWrittenIsToldAndTheWindowStays) {

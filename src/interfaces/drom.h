@@ -38,6 +38,14 @@ std::string LEERVGSD(std::string_view subject, std::string_view variable, std::s
 // variable of that name; empty when none is defined. Never creates one.
 std::string VERTGE(std::string_view label);
 
+// The attribute of an additional-data record: the CAMPO_n of the WAD row of
+// the group and code whose label in the group's PLT row (ETIQUETA_n) is the
+// attribute, both compared clipped and in capitals. Blank when the record,
+// the group or the label is missing, or the read failed. The two texts in
+// between are not used.
+std::string O_TRAEWAD(std::string_view group, std::string_view code, std::string_view unused1,
+                      std::string_view unused2, std::string_view attribute);
+
 // The next number of a consecutive series of the user's company (GCSS), as
 // text; empty when the series is not configured, has reached its limit or the
 // number could not be taken. Taken in the caller's transaction when one is

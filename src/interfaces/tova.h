@@ -7,6 +7,8 @@
 // cancelled with the buffer as it was.
 #pragma once
 
+#include <string_view>
+
 namespace velt1::tova0 {
 void BRWPRO();  // third parties (PRO)
 // Classifier values of the classifier in GLO:INDICE: of the structure (DTS),
@@ -33,9 +35,16 @@ void SLCARTSAI();   // items of the company and warehouse, by code (ART)
 void SLCAATG();     // item groupings of the company (AAT)
 void SLCBDG();      // warehouses of the company (BDG)
 void BRWLIP();      // price-list headers (LIP)
+void BRWMND();      // currencies (MND)
+void BRWFUN();      // employees (FUN)
 }  // namespace velt1::tova1
 
 namespace velt1::tova2 {
 void SLCCNV();      // billing agreements (CNV)
 void SLCCPTVCNV();  // concepts of a billing agreement (CPTV)
 }  // namespace velt1::tova2
+
+namespace velt1::tovac {
+// Payment forms (FPF); the text is not used and may be omitted.
+void SLCFPF(std::string_view unused = {});
+}  // namespace velt1::tovac

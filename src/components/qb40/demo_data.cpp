@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "components/qb40/database_setup.h"
+#include "components/qb40/demo_data_pricing.h"
 #include "components/qb40/demo_writer.h"
 #include "components/qb40/tables.h"
 #include "platform/core/date_time.h"
@@ -212,7 +213,8 @@ db::DbError insertDemoData(db::Connection& connection, Date day, int& inserted) 
   demo::addGroupings(out);
   demo::addMovements(out, day);
   inserted = out.inserted();
-  return out.error();
+  if (!out.error().ok()) return out.error();
+  return insertPricingDemoData(connection, inserted);
 }
 
 }  // namespace velt1::qb40

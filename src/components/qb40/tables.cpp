@@ -68,6 +68,7 @@ const std::vector<db::RelationDef>& allRelations() {
       {"GCSP", "GCSS", {{"COMPANIA", "COMPANIA"}, {"PREFIJO", "PREFIJO"}}},
       {"LIP", "RLP", {{"CNSLIP", "CNSLIP"}}},
       {"MVFP", "MVF", {{"CNSMVFP", "CNSMVFP"}}},
+      {"PAF", "PAFD", {{"CNSPAF", "CNSPAF"}}},
   };
   return relations;
 }

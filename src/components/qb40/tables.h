@@ -49,18 +49,21 @@
 #include "components/qb40/columns/VGSD.h"
 #include "components/qb40/columns/VSV.h"
 #include "components/qb40/columns/WDUM.h"
+#include "components/qb40/columns/request_tables.h"
 #include "platform/db/schema.h"
 
 namespace velt1::qb40 {
 
 // Every table, in declaration order: transactions and balances, their
 // reference tables, masters, price lists, physical counts, users, rights
-// and control-level security, page counts, and WDUM.
+// and control-level security, page counts, WDUM, then the tables of price
+// lists, quotations and requests.
 #define VELT1_ALL_TABLES(X)                                                           \
   X(MVI) X(MVM) X(SAI) X(SAIL) X(TRA) X(TRC) X(TRR) X(TRCP) X(CAI) X(BDG) X(EPR)     \
   X(ART) X(ARTL) X(LIV) X(UNI) X(UNC) X(PRO) X(CNV) X(CPTV) X(MCP) X(AAT) X(AAI)     \
   X(VSV) X(VGS) X(VGSD) X(DTR) X(DTS) X(DTX) X(DTUP) X(GCSP) X(GCSS) X(MTRA) X(RLP)  \
-  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(NSL) X(NSF) X(NCP) X(WDUM)
+  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(NSL) X(NSF) X(NCP) X(WDUM)    \
+  VELT1_REQUEST_TABLES(X)
 
 VELT1_ALL_TABLES(VELT1_RECORD)
 

@@ -175,6 +175,32 @@ constexpr ListDef kBrwLip{.title = "Listas de Precios",
                           .columns = kLipColumns,
                           .opensAtPrepared = true};
 
+constexpr Column kMndColumns[] = {{"MONEDA", "Moneda", "@s3"}, {"DESCRIPCION", "Descripcion", "@s30"}};
+constexpr ListDef kBrwMnd{.title = "Monedas",
+                          .table = "MND",
+                          .key = "MNDLLAVE",
+                          .locator = "MONEDA",
+                          .columns = kMndColumns,
+                          .opensAtPrepared = true};
+
+constexpr Column kFunColumns[] = {{"IDFUNCIONARIO", "Funcionario", "@s20"},
+                                  {"NOMBRE", "Nombre", "@s30"},
+                                  {"APELLIDO", "Apellido", "@s30"}};
+constexpr ListDef kBrwFun{.title = "Funcionarios",
+                          .table = "FUN",
+                          .key = "FUNLLAVE",
+                          .locator = "IDFUNCIONARIO",
+                          .columns = kFunColumns,
+                          .opensAtPrepared = true};
+
+constexpr Column kFpfColumns[] = {{"FORMAPAGO", "Forma de Pago", "@s16"}, {"DESCRIPCION", "Descripcion", "@s30"}};
+constexpr ListDef kSlcFpf{.title = "Formas de Pago",
+                          .table = "FPF",
+                          .key = "FPFLLAVE",
+                          .locator = "FORMAPAGO",
+                          .columns = kFpfColumns,
+                          .opensAtPrepared = true};
+
 constexpr Column kTrcColumns[] = {{"INDICE", "Clasificador", "@s20"}, {"DESCRIPCION", "Descripcion", "@s45"}};
 constexpr ListDef kBrwTrc{.title = "Tipos de Clasificador",
                           .table = "TRC",
@@ -228,8 +254,12 @@ void tova1::SLCARTSAI() { tova::runList(kBrwArt); }
 void tova1::SLCAATG() { tova::runList(kSlcAatG); }
 void tova1::SLCBDG() { tova::runList(kSlcBdg); }
 void tova1::BRWLIP() { tova::runList(kBrwLip); }
+void tova1::BRWMND() { tova::runList(kBrwMnd); }
+void tova1::BRWFUN() { tova::runList(kBrwFun); }
 
 void tova2::SLCCNV() { tova::runList(kSlcCnv); }
 void tova2::SLCCPTVCNV() { tova::runList(kSlcCptvCnv); }
+
+void tovac::SLCFPF(std::string_view /*unused*/) { tova::runList(kSlcFpf); }
 
 }  // namespace velt1

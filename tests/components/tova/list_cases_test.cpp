@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interfaces/qb40.h"
+#include "interfaces/talvero.h"
 #include "interfaces/tova.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/thread_state.h"
@@ -154,6 +155,28 @@ const std::vector<ListCase>& cases() {
          buf().DTX.COMPANIA = "EMP1";
        },
        {"01 Bogota", "02 Medellin"}, 1, "02", 2, "CODIGO", "02"},
+      {"currencies", tova1::BRWMND, "Monedas", "MND",
+       [] {
+         buf().MND = qb40::MNDRecord{};
+         buf().MND.MONEDA = "USD";
+       },
+       {"COP Peso", "USD Dolar"}, 2, "C", 1, "MONEDA", "COP"},
+      {"employees", tova1::BRWFUN, "Funcionarios", "FUN",
+       [] {
+         buf().FUN = qb40::FUNRecord{};
+         buf().FUN.IDFUNCIONARIO = "F2";
+       },
+       {"F1 Carlos", "F2 Lucia"}, 2, "F1", 1, "IDFUNCIONARIO", "F1"},
+      {"payment forms, the text omitted", [] { tovac::SLCFPF(); }, "Formas de Pago", "FPF",
+       [] { buf().FPF = qb40::FPFRecord{}; }, {"CH Cheque", "CO Contado"}, 1, "CO", 2, "FORMAPAGO", "CO"},
+      // Only the vehicles of the group prepared in WAD:GRUPO.
+      {"additional data of the group", vorta::BRWWAD, "Datos Adicionales", "WAD",
+       [] {
+         buf().WAD = qb40::WADRecord{};
+         buf().WAD.GRUPO = "VEHIC";
+         buf().WAD.CODIGO = "V2";
+       },
+       {"V1 Jorge", "V2 Mario"}, 2, "V1", 1, "CODIGO", "V1"},
   };
   return all;
 }
@@ -207,6 +230,12 @@ class ListCasesTest : public DatabaseTest {
     exec("INSERT INTO DTX (INDICE, CODIGO, COMPANIA, DESCRIPCION) VALUES ('Area', '02', 'EMP1', 'Medellin'), "
          "('Area', '01', 'EMP1', 'Bogota'), ('Area', '00', 'EMP2', 'Otra empresa'), "
          "('Ccosto', '00', 'EMP1', 'Planta')");
+    exec("INSERT INTO MND (MONEDA, DESCRIPCION) VALUES ('USD', 'Dolar'), ('COP', 'Peso')");
+    exec("INSERT INTO FUN (IDFUNCIONARIO, NOMBRE, APELLIDO) VALUES ('F2', 'Lucia', 'Gomez'), "
+         "('F1', 'Carlos', 'Restrepo')");
+    exec("INSERT INTO FPF (FORMAPAGO, DESCRIPCION) VALUES ('CO', 'Contado'), ('CH', 'Cheque')");
+    exec("INSERT INTO WAD (GRUPO, CODIGO, CAMPO_1) VALUES ('VEHIC', 'V2', 'Mario'), ('VEHIC', 'V1', 'Jorge'), "
+         "('OTRO', 'V0', 'Otro grupo')");
   }
   void TearDown() override {
     user_.finish();

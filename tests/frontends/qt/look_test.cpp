@@ -52,6 +52,8 @@ const Screen kScreens[] = {
     {"VELT1:WINCONSUMO", "Consumos de Articulo"},
     {"VELT1:SLCARTCOMSUMO", "Comsumo de Articulos"},
     {"VELT1:SLCMVM", "Movimiento de Inventarios "},
+    {"VELT1:FRMRLP", "Actualiza Listas de Precios", ui::Request::Insert},
+    {"VELT1:SLCFPF", "Seleccionar Forma de Pago"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

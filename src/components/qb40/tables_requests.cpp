@@ -1,0 +1,51 @@
+// Declarations of the tables of price lists, quotations and exit requests:
+// request headers and items, vehicle load rows, warehouse request
+// parameters, employees, currencies, payment forms and additional data.
+#include "components/qb40/table_declare.h"
+
+namespace velt1::qb40 {
+
+// CNSPAF is unique, so two requests composed in the same hundredth (or cut
+// to the same 40 characters) cannot both be stored.
+VELT1_DECLARE_TABLE(PAF, "", {
+    {"PAFLLAVE0", {"CNSPAF"}, true},
+    {"PAFLLAVE", {"COMPANIA", "BODEGA", "PEDIDO"}},
+    {"PAFLLAVE2", {"COMPANIA", "BODEGA", "F_PEDIDO"}},
+})
+
+// One item number per request.
+VELT1_DECLARE_TABLE(PAFD, "", {
+    {"PAFDLLAVE0", {"CNSPAF", "ITEM_P"}, true},
+    {"PAFDLLAVE", {"CNSPAF", "ARTICULO", "ITEM_P"}},
+})
+
+VELT1_DECLARE_TABLE(PAFM, "", {
+    {"PAFMLLAVE", {"CNSPAF", "ITEM_P"}, true},
+})
+
+VELT1_DECLARE_TABLE(VSS, "", {
+    {"VSSLLAVE", {"BODEGA"}, true},
+})
+
+VELT1_DECLARE_TABLE(FUN, "", {
+    {"FUNLLAVE", {"IDFUNCIONARIO"}, true},
+})
+
+VELT1_DECLARE_TABLE(MND, "", {
+    {"MNDLLAVE", {"MONEDA"}, true},
+})
+
+VELT1_DECLARE_TABLE(FPF, "", {
+    {"FPFLLAVE", {"FORMAPAGO"}, true},
+    {"FPFLLAVE1", {"DESCRIPCION"}},
+})
+
+VELT1_DECLARE_TABLE(WAD, "", {
+    {"WADLLAVE", {"GRUPO", "CODIGO"}, true},
+})
+
+VELT1_DECLARE_TABLE(PLT, "", {
+    {"PLTLLAVE", {"GRUPO"}, true},
+})
+
+}  // namespace velt1::qb40

@@ -87,13 +87,13 @@ report::ReportDefinition layout(Locals& loc) {
       report::groupFooter("totals", "quotation", 1000,
                           {box({0, 0, 7750, 1000}),
                            fixedText({4200, 80, 1800, 167}, "SubTotal :"),
-                           field({6000, 80, 1700, 167}, "@n15.2", bound(GLO::TOTALCTZ), Align::Right),
+                           field({6000, 80, 1700, 167}, "@n-15.2", bound(GLO::TOTALCTZ), Align::Right),
                            fixedText({4200, 300, 1800, 167}, "Descuento (%) :"),
                            field({6000, 300, 1700, 167}, "@n15.2", bound(b.CTZ.PORC_DSCTO), Align::Right),
                            fixedText({4200, 520, 1800, 167}, "Total :"),
-                           field({6000, 520, 1700, 167}, "@n15.2", bound(GLO::TOTALCTZD), Align::Right),
+                           field({6000, 520, 1700, 167}, "@n-15.2", bound(GLO::TOTALCTZD), Align::Right),
                            fixedText({4200, 740, 1800, 167}, "Total por Persona :"),
-                           field({6000, 740, 1700, 167}, "@n15.2", bound(GLO::CUOTACTZ), Align::Right)}),
+                           field({6000, 740, 1700, 167}, "@n-15.2", bound(GLO::CUOTACTZ), Align::Right)}),
       report::pageFooter({302, 10198, 8146, 167}, {}),
   };
   return def;
@@ -122,10 +122,12 @@ class RptCTZReport : public frame::ReportFrame {
   Level TakeRecord() override {
     qb40::Managers& access = qb40::managers();
     qb40::Buffers& b = qb40::buffers();
-    addTextLine(kTextHeading);
     loc_.NRO = std::atof(trim(b.CTZ.NRO_CTZ.str()).c_str());
     const std::string statement = "SELECT * FROM CTZI WHERE CTZI.CNSCTZ = " + drom::FNSQLFMT(b.CTZ.CNSCTZ.str());
+    // A failed statement stops the run: nothing of the quotation prints,
+    // not even the text file's heading.
     if (!frame::runStatement(access.CTZI, statement)) return process().fail("CTZI");
+    addTextLine(kTextHeading);
     while (access.CTZI.next() == Level::Benign) {
       readClient();
       readArticle();

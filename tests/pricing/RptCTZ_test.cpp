@@ -8,11 +8,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "components/nuv40/output_globals.h"
+#include "platform/report/metafile_reader.h"
 #include "platform/ui/thread_state.h"
 #include "pricing/quotation_fixture.h"
 #include "requests/request_globals.h"
@@ -88,15 +90,31 @@ TEST_P(RptCTZTest, AQuotationWithoutItemsOrOfAnotherCompanyPrintsNoLine) {
 TEST_P(RptCTZTest, AFailedItemStatementPrintsNothing) {
   exec("ALTER TABLE CTZI RENAME COLUMN CNSCTZ TO CLAVE");
   EXPECT_NE(run("Q1"), ui::Response::Completed);
-  const std::vector<std::string> lines = textFile();
-  EXPECT_LE(lines.size(), 1U);
+  EXPECT_TRUE(textFile().empty());
 }
 
-TEST_P(RptCTZTest, MetaFileIndexStartsWithTheGeometryLine) {
+TEST_P(RptCTZTest, ThreeItemsPrintThreeLinesUnderOneClientBlockAndOneTotal) {
   ASSERT_EQ(run("Q1", "MetaFile"), ui::Response::Completed);
   const std::vector<std::string> index = linesOf((dir_ / "salida.pqz").string());
-  ASSERT_FALSE(index.empty());
+  ASSERT_EQ(index.size(), 2U);
   EXPECT_EQ(index[0], "#REPORT,AT(302,1479,8146,8708),PAPER(PAPER:USER,8500,11000)#DETAIL,AT(,,,365)");
+  const auto page = report::readMetafile(index[1]);
+  ASSERT_TRUE(page);
+  const auto count = [&page](const std::string& text) {
+    return std::count_if(page->texts.begin(), page->texts.end(),
+                         [&text](const report::MetafileText& t) { return trim(t.text) == text; });
+  };
+  EXPECT_EQ(count("Cliente :"), 1);
+  EXPECT_EQ(count("Constructora Horizonte Ltda."), 1);
+  EXPECT_EQ(count("SubTotal :"), 1);
+  EXPECT_EQ(count("47.50"), 1);
+  // The discount line shows the header's percentage (beside the second
+  // item's price of 10).
+  EXPECT_EQ(count("10.00"), 2);
+  for (const char* value : {"7.50", "20.00"}) EXPECT_EQ(count(value), 1) << value;
+  // The third item: its price and its value of 1 x 4.
+  EXPECT_EQ(count("4.00"), 2);
+  EXPECT_EQ(count("000123"), 1);
 }
 
 VELT1_ON_BOTH_ENGINES(RptCTZTest);

@@ -31,7 +31,7 @@ std::string dayText(Date day) {
 // A number written in decimal as an exact digits-and-scale pair; nullopt
 // for text that is not such a number (an exponent form, say).
 struct Decimal {
-  __int128 digits = 0;
+  long long digits = 0;
   int scale = 0;
 };
 std::optional<Decimal> readDecimal(std::string_view text) {
@@ -44,7 +44,7 @@ std::optional<Decimal> readDecimal(std::string_view text) {
     const char c = t[i];
     if (c == '.' && !point) {
       point = true;
-    } else if (c >= '0' && c <= '9' && d.scale < 18 && d.digits < (__int128{1} << 100)) {
+    } else if (c >= '0' && c <= '9' && d.digits < 100'000'000'000'000'000LL) {
       d.digits = d.digits * 10 + (c - '0');
       if (point) ++d.scale;
       any = true;
@@ -60,14 +60,16 @@ std::optional<Decimal> readDecimal(std::string_view text) {
 // The product of a quantity and a price as they came from the server.
 double product(std::string_view quantity, std::string_view price) {
   const std::optional<Decimal> q = readDecimal(quantity), p = readDecimal(price);
-  if (!q || !p) return std::strtod(std::string(quantity).c_str(), nullptr) * std::strtod(std::string(price).c_str(), nullptr);
-  const __int128 digits = q->digits * p->digits;
+  if (!q || !p) {
+    return std::strtod(std::string(quantity).c_str(), nullptr) * std::strtod(std::string(price).c_str(), nullptr);
+  }
+  long long digits = 0;
   const int scale = q->scale + p->scale;
-  const __int128 unit = [scale] {
-    __int128 u = 1;
-    for (int i = 0; i < scale; ++i) u *= 10;
-    return u;
-  }();
+  if (scale > 18 || __builtin_mul_overflow(q->digits, p->digits, &digits)) {
+    return std::strtod(std::string(quantity).c_str(), nullptr) * std::strtod(std::string(price).c_str(), nullptr);
+  }
+  long long unit = 1;
+  for (int i = 0; i < scale; ++i) unit *= 10;
   return static_cast<double>(digits / unit) + static_cast<double>(digits % unit) / static_cast<double>(unit);
 }
 

@@ -233,7 +233,7 @@ TEST_P(FrmPAFTest, AChangeTakesTodayAndAViewSavesNothing) {
   EXPECT_EQ(scalar("SELECT NOM_ENTREGA FROM PAF"), "viejo");
   open(ui::Request::Change, "K1");
   EXPECT_EQ(user_.text("?PAF:NOM_ENTREGA"), "Luis Paz");
-  EXPECT_EQ(user_.text("?PAF:F_PEDIDO"), "07.03.25");
+  EXPECT_EQ(user_.text("?PAF:F_PEDIDO"), "07.03.2025");
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
   EXPECT_EQ(firstRow("SELECT ANO, MES, DIA, NOM_ENTREGA, PEDIDO FROM PAF"),

@@ -65,7 +65,9 @@ class QuotaTest : public SignedOnTest {
     shown_.reset();
     if (message) {
       shown_ = user_.waitMessage();
-      if (shown_) EXPECT_TRUE(user_.answer(ui::kButtonOk));
+      if (shown_) {
+        EXPECT_TRUE(user_.answer(ui::kButtonOk));
+      }
     }
     EXPECT_TRUE(user_.finish());
     return answer;

@@ -86,7 +86,7 @@ Figure bareMillis(const std::string& file) {
   sqlite3_prepare_v2(db,
                      "SELECT SUM(PAFD.Q_P_SOLICITA*PAFD.PRECIO) FROM PAFD,PAF WHERE PAFD.CNSPAF = PAF.CNSPAF AND "
                      "PAF.COMPANIA = 'EMPRESA1' AND PAF.BODEGA = '01' AND PAF.COD_ENTREGA = '900' AND "
-                     "PAF.F_PEDIDO >= 20250516 AND PAF.F_PEDIDO <= 20250615",
+                     "PAF.F_PEDIDO >= '20250516' AND PAF.F_PEDIDO <= '20250615'",
                      -1, &query, nullptr);
   Figure figure{1e9, 0};
   for (int round = 0; round < 3; ++round) {

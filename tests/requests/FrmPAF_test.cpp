@@ -240,6 +240,59 @@ TEST_P(FrmPAFTest, AChangeTakesTodayAndAViewSavesNothing) {
             (std::vector<std::string>{"2025", "03", "07", "Luis Paz", ""}));
 }
 
+TEST_P(FrmPAFTest, AgreementHandlingShowsAndRequiresTheAgreementAndConcept) {
+  exec("INSERT INTO CNV (CONVENIO, DESCRIPCION) VALUES ('CV1', 'Convenio uno')");
+  exec("INSERT INTO CPTV (CONVENIO, CONCEPTO, DESCRIPCION) VALUES ('CV1', 'C001', 'Consulta'), "
+       "('CV1', 'C002', 'Cirugia')");
+  open(ui::Request::Insert);
+  EXPECT_TRUE(user_.hidden("?PAF:IND_CONVENIO"));
+  EXPECT_TRUE(user_.hidden("?PAF:CONVENIO"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.finish());
+
+  variable("PAFD:MNJ_Convenio", "1");
+  open(ui::Request::Insert);
+  EXPECT_TRUE(user_.checked("?PAF:IND_CONVENIO"));
+  EXPECT_FALSE(user_.disabled("?PAF:IND_CONVENIO"));
+  EXPECT_TRUE(user_.required("?PAF:CONVENIO"));
+  EXPECT_TRUE(user_.required("?PAF:CPTCONVENIO"));
+  ASSERT_TRUE(user_.type("?PAF:CONVENIO", "CV1"));
+  // A concept is found by its first four characters and kept as typed.
+  ASSERT_TRUE(user_.type("?PAF:CPTCONVENIO", "C001 control"));
+  EXPECT_EQ(user_.text("?PAF:CPTCONVENIO"), "C001 control");
+  // Otherwise the list opens and the chosen code replaces the text.
+  ASSERT_TRUE(user_.type("?PAF:CPTCONVENIO", "C00X"));
+  ASSERT_TRUE(user_.waitWindow("Conceptos de Convenio"));
+  ASSERT_TRUE(user_.press("?Select"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_EQ(user_.text("?PAF:CPTCONVENIO").substr(0, 3), "C00");
+  ASSERT_TRUE(user_.press("?PAF:IND_CONVENIO"));
+  EXPECT_TRUE(user_.hidden("?PAF:CONVENIO"));
+  EXPECT_FALSE(user_.required("?PAF:CONVENIO"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.finish());
+
+  variable("PAFD:SIEM_Convenio", "S");
+  open(ui::Request::Insert);
+  EXPECT_TRUE(user_.checked("?PAF:IND_CONVENIO"));
+  EXPECT_TRUE(user_.disabled("?PAF:IND_CONVENIO"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.finish());
+}
+
+TEST_P(FrmPAFTest, WithThePatientBlockButNoNavigationGroupNothingIsRequired) {
+  variable("PAF:Hide_Ctrl", "1");
+  open(ui::Request::Insert);
+  EXPECT_FALSE(user_.hidden("?PAF:IDAFILIADO"));
+  EXPECT_FALSE(user_.required("?PAF:IDNAVEGACION"));
+  EXPECT_FALSE(user_.required("?PAF:IDAFILIADO"));
+  EXPECT_TRUE(user_.hidden("?Button8"));
+  ASSERT_TRUE(user_.type("?PAF:IDNAVEGACION", "NAV-3"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(firstRow("SELECT IDNAVEGACION, IDAFILIADO FROM PAF"), (std::vector<std::string>{"NAV-3", ""}));
+}
+
 VELT1_ON_BOTH_ENGINES(FrmPAFTest);
 
 }  // namespace

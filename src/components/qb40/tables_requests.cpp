@@ -11,6 +11,8 @@ VELT1_DECLARE_TABLE(PAF, "", {
     {"PAFLLAVE0", {"CNSPAF"}, true},
     {"PAFLLAVE", {"COMPANIA", "BODEGA", "PEDIDO"}},
     {"PAFLLAVE2", {"COMPANIA", "BODEGA", "F_PEDIDO"}},
+    // The quota check's walk of one recipient's requests in a span of days.
+    {"PAFLLAVE3", {"COMPANIA", "BODEGA", "COD_ENTREGA", "F_PEDIDO"}},
 })
 
 // One item number per request.

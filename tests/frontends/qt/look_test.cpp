@@ -57,6 +57,7 @@ const Screen kScreens[] = {
     {"VELT1:BRWCTZV", "Cotizaciones de Ventas"},
     {"VELT1:FRMCTZV", "Registro de Cotizaciones", ui::Request::Insert},
     {"VELT1:FRMCTZI", "Registro de Articulos a Cotizar", ui::Request::Insert},
+    {"VELT1:FRMPAF", "Registro de Transcripcion de Solicitudes de Salida", ui::Request::Insert},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

@@ -143,7 +143,7 @@ std::vector<ui::ControlDef> controlsOf(const ArticlePriceMember& member,
       {.kind = Kind::Button, .name = "?Select:2", .text = "&Seleccionar"},
       {.kind = Kind::Sheet, .name = "?Sheet2"},
       {.kind = Kind::Tab, .name = "?Tab:6", .text = "Precios", .parent = "?Sheet2"},
-      {.kind = Kind::List, .name = "?Browse:2", .parent = "?Tab:6", .columns = columns, .rows = 6},
+      {.kind = Kind::List, .name = "?Browse:2", .parent = "?Tab:6", .columns = columns, .rows = 8},
   };
   if (member.updates) {
     c.push_back({.kind = Kind::Button, .name = "?Insert", .text = "&Insertar", .parent = "?Tab:6"});

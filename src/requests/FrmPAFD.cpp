@@ -38,12 +38,13 @@ constexpr std::string_view kG = "?Tab:1";
 constexpr std::string_view kR = "?Tab:2";
 constexpr std::string_view kAgreementGroup = "?Convenio";
 
-#define VELT1_CLASSIFIER_ROW(COLUMN, PROMPT, TIP, BUTTON, DESCRIPTION)                                 \
-  {.kind = Kind::Prompt, .name = "?PAFD:" COLUMN ":Prompt", .text = PROMPT, .parent = kR},             \
-      {.kind = Kind::Entry, .use = "PAFD:" COLUMN, .picture = "@s20", .tip = TIP, .parent = kR},       \
-      {.kind = Kind::Button, .name = BUTTON, .text = "...", .parent = kR}, {                           \
-    .kind = Kind::String, .name = "?" DESCRIPTION, .use = DESCRIPTION, .picture = "@s25", .parent = kR \
-  }
+// One classifier row of the tab "Referencias": prompt, entry, button and
+// description.
+#define VELT1_CLASSIFIER_ROW(COLUMN, PROMPT, TIP, BUTTON, DESCRIPTION)                           \
+  {.kind = Kind::Prompt, .name = "?PAFD:" COLUMN ":Prompt", .text = PROMPT, .parent = kR},       \
+      {.kind = Kind::Entry, .use = "PAFD:" COLUMN, .picture = "@s20", .tip = TIP, .parent = kR}, \
+      {.kind = Kind::Button, .name = BUTTON, .text = "...", .parent = kR},                       \
+      {.kind = Kind::String, .name = "?" DESCRIPTION, .use = DESCRIPTION, .picture = "@s25", .parent = kR}
 
 constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Sheet, .name = "?Sheet1"},

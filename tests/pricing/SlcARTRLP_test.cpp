@@ -4,6 +4,7 @@
 // the update buttons by request and rights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -40,11 +41,21 @@ class SlcARTRLPTest : public SignedOnTest {
          "(1, 7, 'EMP1', '01', '01', 'Articulo', 'A001', 10), "
          "(2, 0, 'EMP1', '01', '01', 'ARTICULO', 'A001', 11), "
          "(3, 0, 'EMP1', '01', '01', 'articulo', 'A001', 12), "
-         "(4, 0, 'EMP1', '01', '01', 'Articulo   ', 'A001', 13), "
          "(5, 0, 'EMP1', '01', '01', 'Precio', 'A001', 14), "
          "(6, 0, 'EMP1', '01', '1', 'Articulo', 'A001', 15), "
          "(7, 0, 'EMP1', '01', '01A', 'Articulo', 'A001', 16), "
          "(8, 0, 'EMP1', '01', '', 'Articulo', 'A001', 17)");
+    // Written as the system writes a use typed with trailing blanks.
+    qb40::RLPRecord& line = qb40::buffers().RLP;
+    line = qb40::RLPRecord{};
+    line.CNSRLP = 4;
+    line.COMPANIA = "EMP1";
+    line.BODEGA = "01";
+    line.LISTA_PRECIOS = "01";
+    line.IDENTIFICADOR = "Articulo   ";
+    line.CODIGO_ITEM = "A001";
+    line.PRECIO = 13;
+    ASSERT_EQ(qb40::managers().RLP.insert(), Level::Benign);
   }
 
   void setting(const std::string& name, const std::string& value) {
@@ -62,10 +73,12 @@ class SlcARTRLPTest : public SignedOnTest {
     ASSERT_TRUE(user_.waitWindow(kTitle));
   }
 
-  // The CNSRLP of the price lines shown for the highlighted item.
-  Strings lines(std::size_t column) {
+  // A column of the price lines shown for the highlighted item, in list
+  // order; `sorted` for the set of them.
+  Strings lines(std::size_t column, bool sorted = true) {
     Strings out;
     for (const auto& row : user_.rows("?Browse:2")) out.push_back(trim(row.at(column)));
+    if (sorted) std::sort(out.begin(), out.end());
     return out;
   }
 
@@ -117,10 +130,14 @@ TEST_P(SlcARTRLPTest, TheExportedFormsMemberShowsEveryListAndReadsNoFixedList) {
                                                  "CodigoUso", "Codigo Item", "compania", "Bodega"}));
   ASSERT_TRUE(user_.chooseRow("?Browse:1", kA001));
   EXPECT_EQ(lines(4), (Strings{"1", "2", "3", "4", "6", "7", "8"}));
-  // The header of the line, or blank without one.
-  EXPECT_EQ(lines(3).front(), "V");
-  EXPECT_EQ(lines(3).back(), "");
-  EXPECT_EQ(lines(8).front(), "EM");
+  // The header of the line (the first one listed with the use so written),
+  // or blank without one; the line's company and warehouse.
+  const Strings numbers = lines(4, false);
+  const auto first = std::find(numbers.begin(), numbers.end(), "1") - numbers.begin();
+  EXPECT_EQ(lines(3, false).at(static_cast<std::size_t>(first)), "V");
+  EXPECT_EQ(lines(3, false).front(), "");
+  EXPECT_EQ(lines(8, false).front(), "EM");
+  EXPECT_EQ(lines(9, false).front(), "01");
   ASSERT_TRUE(user_.press("?Select:2"));
   ASSERT_TRUE(user_.finish());
   EXPECT_EQ(response_, ui::Response::Completed);

@@ -104,7 +104,7 @@ TEST_P(FrmPAFDTest, ANewItemIsNumberedAndPricedFromTheFirstListOfTheWarehouse) {
   EXPECT_EQ(response_, ui::Response::Completed);
   EXPECT_EQ(stored("ITEM_P || '|' || ARTICULO || '|' || LISTAPRECIOS || '|' || BODEGAENTREGA || '|' || MNJ_CONVENIO"),
             "0001|A001|01|01|N");
-  EXPECT_EQ(firstRow("SELECT PRECIO, Q_P_APROB_P FROM PAFD"), (std::vector<std::string>{"12", "8"}));
+  EXPECT_EQ(firstRow("SELECT CAST(PRECIO * 100 AS INTEGER), CAST(Q_P_APROB_P AS INTEGER) FROM PAFD"), (std::vector<std::string>{"1200", "8"}));
 
   open(ui::Request::Insert);
   EXPECT_EQ(user_.text("?PAFD:ITEM_P"), "0002");
@@ -132,7 +132,7 @@ TEST_P(FrmPAFDTest, AFullRequestOpensNoForm) {
   ASSERT_TRUE(user_.answer(ui::kButtonOk));
   ASSERT_TRUE(user_.finish());
   EXPECT_EQ(response_, ui::Response::Cancelled);
-  EXPECT_EQ(stored("COUNT(*)"), "1");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAFD"), "1");
 }
 
 TEST_P(FrmPAFDTest, AnAgreementRequestPrimesItsAgreementAndRequiresIt) {
@@ -213,7 +213,7 @@ TEST_P(FrmPAFDTest, ARepeatedArticleIsRefusedButTheItemItselfIsNot) {
   EXPECT_EQ(user_.title(), kTitle);
   ASSERT_TRUE(user_.press("?Cancel"));
   ASSERT_TRUE(user_.finish());
-  EXPECT_EQ(stored("COUNT(*)"), "1");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAFD"), "1");
 
   open(ui::Request::Change, "P1", "0001");
   EXPECT_EQ(user_.status(), "Cambiando Item de Salida");
@@ -221,7 +221,7 @@ TEST_P(FrmPAFDTest, ARepeatedArticleIsRefusedButTheItemItselfIsNot) {
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
   EXPECT_EQ(response_, ui::Response::Completed);
-  EXPECT_EQ(firstRow("SELECT Q_P_SOLICITA FROM PAFD"), (std::vector<std::string>{"6"}));
+  EXPECT_EQ(scalar("SELECT CAST(Q_P_SOLICITA AS INTEGER) FROM PAFD"), "6");
 
   open(ui::Request::View, "P1", "0001");
   EXPECT_EQ(user_.status(), "View Record");
@@ -235,14 +235,14 @@ TEST_P(FrmPAFDTest, OnlyWhatIsLeftToDeliverIsApproved) {
   open(ui::Request::Change, "P1", "0001");
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
-  EXPECT_EQ(firstRow("SELECT Q_P_APROB_P FROM PAFD"), (std::vector<std::string>{"4"}));
+  EXPECT_EQ(scalar("SELECT CAST(Q_P_APROB_P AS INTEGER) FROM PAFD"), "4");
 
   // More delivered than now requested leaves nothing to deliver.
   exec("UPDATE PAFD SET Q_P_SOLICITA = 3");
   open(ui::Request::Change, "P1", "0001");
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
-  EXPECT_EQ(firstRow("SELECT Q_P_APROB_P FROM PAFD"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(scalar("SELECT CAST(Q_P_APROB_P AS INTEGER) FROM PAFD"), "0");
 }
 
 // The dispatch transaction 02 of warehouse 01 requires the cost centre

@@ -50,7 +50,7 @@ constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Sheet, .name = "?Sheet1"},
     {.kind = Kind::Tab, .name = "?Tab:1", .text = "General", .parent = "?Sheet1"},
     {.kind = Kind::Prompt, .name = "?PAF:PEDIDO:Prompt", .text = "Para la &Solicitud:", .parent = kG},
-    {.kind = Kind::String, .use = "PAF:PEDIDO", .picture = "@s16", .parent = kG},
+    {.kind = Kind::Entry, .use = "PAF:PEDIDO", .picture = "@s16", .flags = ui::kReadOnly, .parent = kG},
     {.kind = Kind::Prompt, .name = "?PAFD:ITEM_P:Prompt", .text = "&Item:", .parent = kG},
     {.kind = Kind::Entry, .use = "PAFD:ITEM_P", .picture = "@s4", .parent = kG},
     {.kind = Kind::String, .use = "ART:DESCRIPCION", .picture = "@s60", .parent = kG},

@@ -54,10 +54,10 @@ const Screen kScreens[] = {
     {"VELT1:SLCMVM", "Movimiento de Inventarios "},
     {"VELT1:FRMRLP", "Actualiza Listas de Precios", ui::Request::Insert},
     {"VELT1:SLCFPF", "Seleccionar Forma de Pago"},
-    {"VELT1:SLCARTRLP1", "Precios Por  Articulo", ui::Request::None, true},
-    {"VELT1:SLCARTRLP", "Precios Por  Articulo", ui::Request::None, true},
-    {"VELT1:SLCARTRLPCOM", "Precios Por  Articulo", ui::Request::None, true},
-    {"VELT1:SLCARTRLPV", "Precios Por  Articulo", ui::Request::None, true},
+    {"VELT1:SLCARTRLP1", "Precios Por  Articulo"},
+    {"VELT1:SLCARTRLP", "Precios Por  Articulo"},
+    {"VELT1:SLCARTRLPCOM", "Precios Por  Articulo"},
+    {"VELT1:SLCARTRLPV", "Precios Por  Articulo"},
     {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
 };
 

@@ -378,8 +378,10 @@ void runArticlePriceList(const ArticlePriceMember& member, std::string_view list
   frame::runProcedure([&member, &code] {
     qb40::Managers& access = qb40::managers();
     std::vector<ui::ListColumnDef> columns;
-    for (const PriceColumnUse& use : member.priceColumns)
+    for (const PriceColumnUse& use : member.priceColumns) {
       columns.push_back(priceColumnDef(use.column, member.typeWidth));
+      columns.back().right = use.right;
+    }
     const std::vector<ui::ControlDef> controls = controlsOf(member, columns);
     const ui::WindowDef definition{.title = "Precios Por  Articulo", .controls = controls};
     Locals loc;

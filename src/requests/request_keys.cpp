@@ -45,6 +45,13 @@ bool keyStored(const std::string& key) {
 
 }  // namespace
 
+std::string pedidoNumber(std::string_view answer) {
+  const std::string text = trim(answer);
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  const std::string number = digits && text.size() < 8 ? std::string(8 - text.size(), '0') + text : text;
+  return cutCodePoints(number, 16);
+}
+
 std::string composeKey(KeyStyle style, std::string_view company, std::string_view site, std::string_view warehouse,
                        Date date, ClockTime clock) {
   const std::string c = clip(company), s = clip(site), w = clip(warehouse);

@@ -34,6 +34,10 @@ std::string unusedRequestKey(KeyStyle style);
 // CNSCTZ of a quotation primed now: composed as a plain request key.
 std::string newQuotationKey();
 
+// PEDIDO as a header stores the series' answer: written with eight digits
+// and leading zeros when it holds digits only, else as it came; cut at 16.
+std::string pedidoNumber(std::string_view answer);
+
 // The largest item number an item column holds.
 inline constexpr long kLastItem = 9999;
 inline constexpr std::string_view kTooManyItems = "La solicitud no admite mas de 9999 items";

@@ -54,6 +54,8 @@ const Screen kScreens[] = {
     {"VELT1:SLCMVM", "Movimiento de Inventarios "},
     {"VELT1:FRMRLP", "Actualiza Listas de Precios", ui::Request::Insert},
     {"VELT1:SLCFPF", "Seleccionar Forma de Pago"},
+    {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
+    {"VELT1:SLCPAFD", "Articulos Pendientes"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "interfaces/qb40.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/thread_state.h"
 #include "platform/ui/update_form.h"
 #include "requests/request_globals.h"
+#include "requests/request_keys.h"
 #include "support/signed_on_test.h"
 
 namespace velt1::test {
@@ -254,6 +256,24 @@ TEST_P(FrmPAFVecTest, AHeaderWithItemsIsNotDeleted) {
   ASSERT_TRUE(user_.finish());
   EXPECT_EQ(response_, ui::Response::Completed);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAF"), "0");
+}
+
+TEST_P(FrmPAFVecTest, AKeyStoredMeanwhileIsComposedAgainFromTheClock) {
+  std::atomic<bool> later{false};
+  setWallTimeSource([&later] { return WallTime{{2026, 6, 15}, {10, 0, 0, later ? 1 : 0}}; });
+  open(ui::Request::Insert);
+  const std::string primed = requests::composeKey(requests::KeyStyle::Vehicle, "EMP1", GLO::IDSEDE.get().str(), "01",
+                                                  makeDate(2026, 6, 15), makeClock(10, 0, 0));
+  storeRequest(primed, "1", "00000001");
+  later = true;
+  pickVehicle();
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.finish());
+  setWallTimeSource({});
+  EXPECT_EQ(response_, ui::Response::Completed);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAF"), "2");
+  EXPECT_EQ(scalar("SELECT CNSPAF FROM PAF WHERE PEDIDO = '00000042'"),
+            primed.substr(0, primed.size() - 1) + "2");
 }
 
 VELT1_ON_BOTH_ENGINES(FrmPAFVecTest);

@@ -1,33 +1,44 @@
-// Posting inventory transactions beside the engine's bare insert rate, on
-// SQLite: 1,000 transactions of 10 lines each, every one a header and its
-// lines written through the table managers with the balances of each line
-// recomputed by SALDOARTAB, one database transaction per posted transaction,
-// into databases of 100,000 and of 1,000,000 lines of 10,000 items. The
-// reference inserts the same rows with one bare prepared statement per
-// table, one transaction per posted transaction. Prints lines per second,
-// the reference, their ratio, and how both change with the database's size.
+// Posting inventory transactions beside the engine's bare speed, on SQLite
+// and on PostgreSQL: 1,000 transactions of 10 lines each, every one a header
+// and its lines written through the table managers with the balances of each
+// line recomputed by SALDOARTAB, one database transaction per posted
+// transaction, into databases of 100,000 (and on SQLite also 1,000,000)
+// lines of 10,000 items. The reference writes the same rows with bare
+// prepared statements and upserts each line's balance, one transaction per
+// posted transaction. Prints lines per second, p50 and p99 of a posting, the
+// first and the last hundred postings, the statements (and on PostgreSQL the
+// round trips) per posting, and on PostgreSQL N concurrent posters on
+// different items, each with its own connection.
+//
+//   posting_bench [sqlite|postgres [LINES]]   (both engines without an
+//   argument; LINES held instead of the default sizes)
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
-#include <variant>
+#include <thread>
 #include <vector>
 
 #include "components/qb40/globals.h"
-#include "sqlite_bench.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
+#include "pg_bench_cluster.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
+#include "platform/db/postgres_pipeline.h"
 #include "platform/db/record_sql.h"
 #include "platform/db/transaction.h"
+#include "sqlite_bench.h"
 
 namespace {
-
-using velt1::bench::bindAll;
 
 using Clock = std::chrono::steady_clock;
 using velt1::qb40::MVIRecord;
@@ -36,6 +47,7 @@ using velt1::qb40::MVMRecord;
 constexpr int kItems = 10'000;
 constexpr int kTransactions = 1'000;
 constexpr int kLinesPerTransaction = 10;
+constexpr int kConcurrentTransactions = 200;  // per poster
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -60,16 +72,16 @@ void historyLine(MVMRecord& line, int i) {
   line.UND = "UND";
 }
 
-// Line l of posted transaction t, in December, on items spread over the
-// whole catalogue.
-void postedLine(MVMRecord& line, int t, int l, std::int32_t header) {
+// Line l of transaction t of poster p among n, in December: items spread
+// over the poster's own share of the catalogue.
+void postedLine(MVMRecord& line, int t, int l, std::int32_t header, int p = 0, int n = 1) {
   line = MVMRecord{};
   line.COMPANIA = "EMPRESA1";
   line.BODEGA = "01";
   line.ANO = "2024";
   line.MES = "12";
   line.CNSMVI = header;
-  line.ARTICULO = "ART" + std::to_string((t * 7919 + l * 104729) % kItems);
+  line.ARTICULO = "ART" + std::to_string((t * 7919 + l * 104729) % (kItems / n) * n + p);
   line.TRANS = "01";
   line.DB_CR = "DB";
   line.Q_MVMES = 1 + l;
@@ -87,56 +99,91 @@ void postedHeader(MVIRecord& header) {
   header.TRANS = "01";
 }
 
-// A database with `lines` lines of history and their balances: one row per
-// item and month.
-std::string makeDatabase(int lines) {
-  return velt1::bench::writeLinesDatabase(
-      "velt1-bench-posting.db", velt1::qb40::allTables(), lines, historyLine,
-      "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) "
-      "SELECT COMPANIA, BODEGA, ANO, MES, ARTICULO, 0, SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE "
-      "-Q_MVMES END), 0, 12 FROM MVM GROUP BY COMPANIA, BODEGA, ANO, MES, ARTICULO");
+const char* const kBalancesOfHistory =
+    "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+    "SELECT COMPANIA, BODEGA, ANO, MES, ARTICULO, 0, SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE "
+    "-Q_MVMES END), 0, 12 FROM MVM GROUP BY COMPANIA, BODEGA, ANO, MES, ARTICULO";
+
+// The bare balance upsert: the line's quantity added to its period's row.
+const char* const kBareUpsert =
+    "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO)"
+    " VALUES ($1, $2, $3, $4, $5, 0, $6, 0, $7) ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA,"
+    " AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO, SUBGRUPO, LOTENROINTERNO)"
+    " DO UPDATE SET EXIST = SAI.EXIST + excluded.EXIST";
+
+std::vector<velt1::db::Value> upsertValues(const MVMRecord& line) {
+  return {line.COMPANIA.str(), line.BODEGA.str(), line.ANO.str(),       line.MES.str(),
+          line.ARTICULO.str(), double(line.Q_MVMES), double(line.COSTO)};
 }
 
-// Lines per second posted through the table managers and SALDOARTAB.
-double postedLinesPerSecond(const std::string& file) {
-  velt1::db::setDatabaseUrl("sqlite:" + file);
-  velt1::GLO::CIAUSR.set("EMPRESA1");
-  velt1::GLO::BODEGA.set("01");
+// What one run of postings measured.
+struct Run {
+  double linesPerSecond = 0;
+  std::vector<double> latencies;  // milliseconds, in posting order
+  double statements = 0;          // per posting
+  double roundTrips = 0;
+  double percentile(double p) const {
+    std::vector<double> sorted = latencies;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
+  }
+  // Mean latency of a hundred postings from `first` on.
+  double hundredFrom(std::size_t first) const {
+    double sum = 0;
+    for (std::size_t i = first; i < first + 100 && i < latencies.size(); ++i) sum += latencies[i];
+    return sum / 100;
+  }
+};
+
+// Posts `count` transactions of poster p among n through the table managers
+// and SALDOARTAB on this thread's connection; latencies in milliseconds.
+bool postThroughLibrary(int count, int p, int n, Run& run) {
   velt1::qb40::Managers& access = velt1::qb40::managers();
   velt1::qb40::Buffers& b = velt1::qb40::buffers();
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  if (conn == nullptr) return false;
   velt1::drom::TraQueue tra;
   velt1::drom::TrcQueue trc;
   velt1::drom::SaiQueue sai;
   velt1::drom::MvmQueue mvm;
-  const auto start = Clock::now();
-  for (int t = 0; t < kTransactions; ++t) {
-    velt1::db::Transaction work(*conn, {"MVI", "MVM", "SAI"}, std::chrono::seconds(1));
+  const velt1::db::Traffic before = conn->traffic();
+  for (int t = 0; t < count; ++t) {
+    const auto start = Clock::now();
+    velt1::db::Transaction work(*conn, {"MVI", "MVM", "SAI"}, std::chrono::seconds(30));
     postedHeader(b.MVI);
-    if (!work.active() || access.MVI.insert() != velt1::Level::Benign) {
-      std::fprintf(stderr, "the header could not be written\n");
-      return 0;
-    }
+    if (!work.active() || access.MVI.insert() != velt1::Level::Benign) return false;
     for (int l = 0; l < kLinesPerTransaction; ++l) {
-      postedLine(b.MVM, t, l, b.MVI.CNSMVI);
+      postedLine(b.MVM, t, l, b.MVI.CNSMVI, p, n);
       velt1::drom::stockQueryGroup().clear();
       if (access.MVM.insert() != velt1::Level::Benign ||
           velt1::drom::SALDOARTAB(1, velt1::drom::stockQueryGroup(), tra, trc, sai, mvm, 0, "01", "2024", "12") !=
               velt1::Level::Benign) {
-        std::fprintf(stderr, "a line could not be posted\n");
-        return 0;
+        return false;
       }
     }
-    work.commit();
+    if (!work.commit().ok()) return false;
+    run.latencies.push_back(seconds(start) * 1000);
   }
-  const double elapsed = seconds(start);
+  const velt1::db::Traffic after = conn->traffic();
+  run.statements = double(after.statements - before.statements) / count;
+  run.roundTrips = double(after.roundTrips - before.roundTrips) / count;
   velt1::db::closeThreadConnection();
-  return kTransactions * kLinesPerTransaction / elapsed;
+  return true;
 }
 
-// Lines per second of the same rows inserted by bare prepared statements.
-double bareLinesPerSecond(const std::string& file) {
+Run oursOnOneThread(const std::string& url) {
+  velt1::db::setDatabaseUrl(url);
+  Run run;
+  const auto start = Clock::now();
+  if (!postThroughLibrary(kTransactions, 0, 1, run)) std::fprintf(stderr, "a posting failed\n");
+  run.linesPerSecond = kTransactions * kLinesPerTransaction / seconds(start);
+  return run;
+}
+
+// ---- SQLite, bare ----
+
+Run bareSqlite(const std::string& file) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   // The library's own connection settings, so that only its work differs.
@@ -145,54 +192,237 @@ double bareLinesPerSecond(const std::string& file) {
   const auto& lines = velt1::qb40::tableOf<MVMRecord>();
   sqlite3_stmt* insertHeader = nullptr;
   sqlite3_stmt* insertLine = nullptr;
+  sqlite3_stmt* upsert = nullptr;
   sqlite3_prepare_v2(db, velt1::db::insertSql(headers, false).c_str(), -1, &insertHeader, nullptr);
   sqlite3_prepare_v2(db, velt1::db::insertSql(lines, false).c_str(), -1, &insertLine, nullptr);
+  sqlite3_prepare_v2(db, kBareUpsert, -1, &upsert, nullptr);
   MVIRecord header;
   MVMRecord line;
+  Run run;
   const auto start = Clock::now();
   for (int t = 0; t < kTransactions; ++t) {
+    const auto begun = Clock::now();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     postedHeader(header);
-    bindAll(insertHeader, velt1::db::insertValues(headers, &header, false));
+    velt1::bench::bindAll(insertHeader, velt1::db::insertValues(headers, &header, false));
     sqlite3_step(insertHeader);
+    const auto number = static_cast<std::int32_t>(sqlite3_column_int64(insertHeader, 0));
     sqlite3_reset(insertHeader);
-    const auto number = static_cast<std::int32_t>(sqlite3_last_insert_rowid(db));
     for (int l = 0; l < kLinesPerTransaction; ++l) {
       postedLine(line, t, l, number);
-      bindAll(insertLine, velt1::db::insertValues(lines, &line, false));
+      velt1::bench::bindAll(insertLine, velt1::db::insertValues(lines, &line, false));
       sqlite3_step(insertLine);
       sqlite3_reset(insertLine);
+      velt1::bench::bindAll(upsert, upsertValues(line));
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    run.latencies.push_back(seconds(begun) * 1000);
   }
-  const double elapsed = seconds(start);
+  run.linesPerSecond = kTransactions * kLinesPerTransaction / seconds(start);
+  run.statements = 3 + 2 * kLinesPerTransaction;
   sqlite3_finalize(insertHeader);
   sqlite3_finalize(insertLine);
+  sqlite3_finalize(upsert);
   sqlite3_close(db);
-  return kTransactions * kLinesPerTransaction / elapsed;
+  return run;
+}
+
+// ---- PostgreSQL, bare ----
+
+struct PgBare {
+  PGconn* conn = nullptr;
+  explicit PgBare(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
+  ~PgBare() { PQfinish(conn); }
+  bool exec(const char* sql) {
+    PGresult* r = PQexec(conn, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
+    PQclear(r);
+    return ok;
+  }
+  bool prepare(const char* name, const std::string& sql) {
+    PGresult* r = PQprepare(conn, name, sql.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    return ok;
+  }
+  // Runs a prepared statement; answers its first value (the identity).
+  long long run(const char* name, const std::vector<velt1::db::Value>& values) {
+    const velt1::db::PgParams params(values);
+    PGresult* r = PQexecPrepared(conn, name, params.count(), params.values(), nullptr, nullptr, 0);
+    long long first = 0;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) first = std::atoll(PQgetvalue(r, 0, 0));
+    else if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
+    PQclear(r);
+    return first;
+  }
+  bool prepareAll() {
+    return prepare("header", velt1::db::insertSql(velt1::qb40::tableOf<MVIRecord>(), false)) &&
+           prepare("line", velt1::db::insertSql(velt1::qb40::tableOf<MVMRecord>(), false)) &&
+           prepare("upsert", kBareUpsert);
+  }
+};
+
+// Posts `count` transactions of poster p among n with bare statements, one
+// round trip each.
+void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run) {
+  PgBare bare(conninfo);
+  if (!bare.prepareAll()) return;
+  MVIRecord header;
+  MVMRecord line;
+  for (int t = 0; t < count; ++t) {
+    const auto begun = Clock::now();
+    bare.exec("BEGIN");
+    postedHeader(header);
+    const auto number =
+        static_cast<std::int32_t>(bare.run("header", velt1::db::insertValues(velt1::qb40::tableOf<MVIRecord>(),
+                                                                              &header, false)));
+    for (int l = 0; l < kLinesPerTransaction; ++l) {
+      postedLine(line, t, l, number, p, n);
+      bare.run("line", velt1::db::insertValues(velt1::qb40::tableOf<MVMRecord>(), &line, false));
+      bare.run("upsert", upsertValues(line));
+    }
+    bare.exec("COMMIT");
+    run.latencies.push_back(seconds(begun) * 1000);
+  }
+  run.statements = run.roundTrips = 3 + 2 * kLinesPerTransaction;
+}
+
+Run bareOnOneThread(const std::string& conninfo) {
+  Run run;
+  const auto start = Clock::now();
+  postBarePg(conninfo, kTransactions, 0, 1, run);
+  run.linesPerSecond = kTransactions * kLinesPerTransaction / seconds(start);
+  return run;
+}
+
+// A PostgreSQL schema of `lines` lines of history and their balances.
+bool fillPostgres(const std::string& conninfo, int lines) {
+  velt1::db::setDatabaseUrl(conninfo);
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  if (conn == nullptr) return false;
+  velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
+  velt1::db::closeThreadConnection();
+  PgBare bare(conninfo);
+  if (!bare.prepare("line", velt1::db::insertSql(velt1::qb40::tableOf<MVMRecord>(), false))) return false;
+  bare.exec("BEGIN");
+  MVMRecord line;
+  for (int i = 0; i < lines; ++i) {
+    historyLine(line, i);
+    bare.run("line", velt1::db::insertValues(velt1::qb40::tableOf<MVMRecord>(), &line, false));
+  }
+  bare.exec(kBalancesOfHistory);
+  bare.exec("COMMIT");
+  return bare.exec("ANALYZE");
+}
+
+// Transactions per second of n posters, each on its own thread and
+// connection, all started together.
+double concurrentRate(int n, const std::function<void(int, Run&)>& poster) {
+  std::vector<Run> runs(static_cast<std::size_t>(n));
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (int p = 0; p < n; ++p) threads.emplace_back([&, p] { poster(p, runs[static_cast<std::size_t>(p)]); });
+  for (std::thread& t : threads) t.join();
+  const double elapsed = seconds(start);
+  std::size_t done = 0;
+  for (const Run& run : runs) done += run.latencies.size();
+  return static_cast<double>(done) / elapsed;
+}
+
+void printHeading() {
+  std::printf("  %-10s %-6s %10s %9s %9s %11s %11s %7s %7s\n", "lines held", "side", "lines/s", "p50 ms",
+              "p99 ms", "first100 ms", "last100 ms", "stmts", "trips");
+}
+
+void printRun(int lines, const char* side, const Run& run) {
+  std::printf("  %-10d %-6s %10.0f %9.2f %9.2f %11.2f %11.2f %7.1f %7.1f\n", lines, side, run.linesPerSecond,
+              run.percentile(0.5), run.percentile(0.99), run.hundredFrom(0),
+              run.hundredFrom(run.latencies.size() - 100), run.statements, run.roundTrips);
+}
+
+void printRatios(const Run& ours, const Run& bare) {
+  std::printf("  ratio ours/bare: rate %.2f, p99/p50 ours %.2f (bare %.2f), last100/first100 ours %.2f,"
+              " round trips %.2f\n",
+              ours.linesPerSecond / bare.linesPerSecond, ours.percentile(0.99) / ours.percentile(0.5),
+              bare.percentile(0.99) / bare.percentile(0.5),
+              ours.hundredFrom(ours.latencies.size() - 100) / ours.hundredFrom(0),
+              bare.roundTrips > 0 ? ours.roundTrips / bare.roundTrips : 0.0);
+}
+
+// Reads the file through once, so neither side pays for a cold cache.
+void warm(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> chunk(1 << 20);
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+  }
+}
+
+void benchSqlite(const std::vector<int>& sizes) {
+  std::printf("Posting %d transactions of %d lines with their balances, SQLite\n", kTransactions,
+              kLinesPerTransaction);
+  printHeading();
+  std::string folder = (std::filesystem::temp_directory_path() / "velt1-bench-posting.XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return;
+  for (const int lines : sizes) {
+    const std::string file = velt1::bench::writeLinesDatabase(
+        folder + "/posting.db", velt1::qb40::allTables(), lines, historyLine, kBalancesOfHistory);
+    warm(file);
+    const Run ours = oursOnOneThread("sqlite:" + file);
+    warm(file);
+    const Run bare = bareSqlite(file);
+    printRun(lines, "ours", ours);
+    printRun(lines, "bare", bare);
+    printRatios(ours, bare);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+void benchPostgres(int lines) {
+  std::printf("Posting %d transactions of %d lines with their balances, PostgreSQL\n", kTransactions,
+              kLinesPerTransaction);
+  const velt1::bench::PgBenchCluster cluster;
+  if (!cluster.available()) return;
+  const int kLines = lines;
+  printHeading();
+  if (!fillPostgres(cluster.conninfo(), kLines)) return;
+  const Run ours = oursOnOneThread(cluster.conninfo());
+  const Run bare = bareOnOneThread(cluster.conninfo());
+  printRun(kLines, "ours", ours);
+  printRun(kLines, "bare", bare);
+  printRatios(ours, bare);
+
+  std::printf("  concurrent posters on different items, %d transactions each\n", kConcurrentTransactions);
+  std::printf("  %-8s %12s %12s %8s %14s\n", "posters", "ours tx/s", "bare tx/s", "ratio", "ours vs 1 poster");
+  double single = 0;
+  for (const int n : {1, 2, 4, 8}) {
+    const double oursRate = concurrentRate(n, [&](int p, Run& run) {
+      if (!postThroughLibrary(kConcurrentTransactions, p, n, run)) std::fprintf(stderr, "a posting failed\n");
+    });
+    const double bareRate = concurrentRate(n, [&](int p, Run& run) {
+      postBarePg(cluster.conninfo(), kConcurrentTransactions, p, n, run);
+    });
+    if (n == 1) single = oursRate;
+    std::printf("  %-8d %12.0f %12.0f %8.2f %14.2f\n", n, oursRate, bareRate, oursRate / bareRate,
+                oursRate / single);
+  }
 }
 
 }  // namespace
 
-int main() {
-  std::printf("Posting %d transactions of %d lines with their balances, SQLite\n", kTransactions,
-              kLinesPerTransaction);
-  std::printf("  %-12s %16s %16s %8s\n", "lines held", "posted lines/s", "bare inserts/s", "ratio");
-  double firstOurs = 0;
-  double firstBare = 0;
-  for (const int lines : {100'000, 1'000'000}) {
-    const std::string file = makeDatabase(lines);
-    const double ours = postedLinesPerSecond(file);
-    const double bare = bareLinesPerSecond(file);
-    std::printf("  %-12d %16.0f %16.0f %8.2f\n", lines, ours, bare, bare / ours);
-    if (firstOurs == 0) {
-      firstOurs = ours;
-      firstBare = bare;
-    } else {
-      std::printf("  from 100,000 to 1,000,000 lines held: posting x%.2f, bare inserts x%.2f\n", ours / firstOurs,
-                  bare / firstBare);
-    }
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const std::string only = argc > 1 ? argv[1] : "";
+  velt1::GLO::CIAUSR.set("EMPRESA1");
+  velt1::GLO::BODEGA.set("01");
+  const int lines = argc > 2 ? std::atoi(argv[2]) : 0;
+  if (only.empty() || only == "sqlite") {
+    benchSqlite(lines > 0 ? std::vector<int>{lines} : std::vector<int>{100'000, 1'000'000});
   }
+  if (only.empty() || only == "postgres") benchPostgres(lines > 0 ? lines : 100'000);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "platform/db/migrate.h"
 #include "platform/db/transaction.h"
 #include "platform/report/report_definition.h"
 #include "platform/ui/message.h"
@@ -165,6 +166,8 @@ class RptBalanceReport : public frame::ReportFrame {
       ui::message("No se pudieron guardar los saldos|" + committed.text, "Atencion", ui::Icon::Exclamation);
       return failWith("No se pudieron guardar los saldos");
     }
+    // Every balance was rewritten: the planner learns how they spread now.
+    db::refreshStatistics(*conn, std::vector<std::string_view>{"SAI"});
     inconsistencies_ = std::move(run.inconsistencies());
     return outcome;
   }

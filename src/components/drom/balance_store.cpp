@@ -46,14 +46,36 @@ std::string whereCombination(bool lines) {
   return text + " AND LOTENROINTERNO = " + parameter(n);
 }
 
+// The leading columns of an index and their placeholders: the combination
+// ($1 to $12, in the order of MVMLLAVECMB and SAILLAVECMB) or the item
+// ($1 to $3, MVMLLAVEART).
+struct KeyPrefix {
+  std::string columns;
+  std::string values;
+};
+
+KeyPrefix combinationKey(bool lines) {
+  KeyPrefix key{"COMPANIA, BODEGA, ARTICULO", "$1, $2, $3"};
+  int n = 4;
+  for (std::string_view name : lines ? kLineColumns : kBalanceColumns) {
+    key.columns += ", " + std::string(name);
+    key.values += ", " + parameter(n++);
+  }
+  key.columns += ", LOTENROINTERNO";
+  key.values += ", " + parameter(n);
+  return key;
+}
+
 // " AND <the period compared with $year, $year + 1>": comparison is "=",
-// ">=", "<" or "<=".
-std::string andPeriod(std::string_view comparison, int year) {
-  const std::string y = parameter(year);
-  const std::string m = parameter(year + 1);
-  if (comparison == "=") return " AND ANO = " + y + " AND MES = " + m;
-  const std::string strict(1, comparison[0]);  // '>' or '<'
-  return " AND (ANO " + strict + " " + y + " OR (ANO = " + y + " AND MES " + std::string(comparison) + " " + m + "))";
+// ">=", "<" or "<=". The period is compared as the tail of the key's row,
+// which only the index leading with that key can range: the planner never
+// trades it for an index of the period alone, even when its statistics hold
+// as empty a period that has filled since.
+std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key) {
+  const std::string row = " AND (" + key.columns + ", ANO, MES) ";
+  const std::string values = " (" + key.values + ", " + parameter(year) + ", " + parameter(year + 1) + ")";
+  if (comparison == "=") return row + ">=" + values + row + "<=" + values;
+  return row + std::string(comparison) + values;
 }
 
 std::vector<db::Value> combinationValues(const Combination& comb) {
@@ -133,7 +155,7 @@ db::Connection* connectionOrReport() {
 
 Statement previousStatement(const Combination& comb, const Period& before) {
   static const std::string text = "SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI" +
-                                  whereCombination(false) + andPeriod("<", kPeriodParameter) +
+                                  whereCombination(false) + andPeriod("<", kPeriodParameter, combinationKey(false)) +
                                   " ORDER BY ANO DESC, MES DESC LIMIT 1";
   return combinationStatement(text, comb, before);
 }
@@ -144,7 +166,8 @@ Statement movesStatement(const Combination& comb, const Period& from, bool onlyF
            " SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
            " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
            " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM" +
-           whereCombination(true) + andPeriod(only ? "=" : ">=", kPeriodParameter) +
+           whereCombination(true) +
+           andPeriod(only ? "=" : ">=", kPeriodParameter, combinationKey(true)) +
            " GROUP BY ANO, MES ORDER BY ANO, MES";
   };
   static const std::string texts[] = {text(false), text(true)};
@@ -153,8 +176,8 @@ Statement movesStatement(const Combination& comb, const Period& from, bool onlyF
 
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom) {
   static const auto text = [](bool only) {
-    return "SELECT ANO, MES FROM SAI" + whereCombination(false) + andPeriod(only ? "=" : ">=", kPeriodParameter) +
-           " ORDER BY ANO, MES";
+    return "SELECT ANO, MES FROM SAI" + whereCombination(false) +
+           andPeriod(only ? "=" : ">=", kPeriodParameter, combinationKey(false)) + " ORDER BY ANO, MES";
   };
   static const std::string texts[] = {text(false), text(true)};
   return combinationStatement(texts[onlyFrom ? 1 : 0], comb, from);
@@ -162,9 +185,10 @@ Statement storedStatement(const Combination& comb, const Period& from, bool only
 
 Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
                                const Period& first, const Period& last, bool value) {
+  static const KeyPrefix kItemKey{"COMPANIA, BODEGA, ARTICULO", "$1, $2, $3"};
   static const auto text = [](std::string_view column) {
     return "SELECT SUM(" + std::string(column) + ") FROM MVM WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3" +
-           andPeriod(">=", 4) + andPeriod("<=", 6) + " AND DB_CR = 'CR'";
+           andPeriod(">=", 4, kItemKey) + andPeriod("<=", 6, kItemKey) + " AND DB_CR = 'CR'";
   };
   static const std::string texts[] = {text("Q_MVMES"), text("COSTO_TOTAL")};
   Statement st{texts[value ? 1 : 0], {company, warehouse, item}};
@@ -207,37 +231,78 @@ Period periodOf(std::string_view year, std::string_view month) {
   return Period{leftZeros(trim(year), 4), leftZeros(trim(month), 2)};
 }
 
+namespace {
+
+void takePrevious(db::Rows& rows, std::optional<Balance>& found) {
+  found.reset();
+  if (rows.next()) {
+    found = Balance{{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4), rows.real(5)};
+  }
+}
+
+void takeMoves(db::Rows& rows, std::vector<PeriodMoves>& moves) {
+  moves.clear();
+  while (rows.next()) moves.push_back({{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4)});
+}
+
+void takePeriods(db::Rows& rows, std::vector<Period>& periods) {
+  periods.clear();
+  while (rows.next()) periods.push_back({rows.text(0), rows.text(1)});
+}
+
+}  // namespace
+
 StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
                             std::optional<Balance>& found) {
-  found.reset();
   const Statement st = previousStatement(comb, before);
-  auto rows = conn.query(st.text, st.params);
-  if (rows->next()) {
-    found = Balance{{rows->text(0), rows->text(1)}, rows->real(2), rows->real(3), rows->real(4), rows->real(5)};
-  }
+  auto rows = conn.read(st.text, st.params);
+  takePrevious(*rows, found);
   if (!rows->error().ok()) return failure("SAI", "next", rows->error());
   return std::nullopt;
 }
 
 StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                         std::vector<PeriodMoves>& moves) {
-  moves.clear();
   const Statement st = movesStatement(comb, from, onlyFrom);
-  auto rows = conn.query(st.text, st.params);
-  while (rows->next()) {
-    moves.push_back({{rows->text(0), rows->text(1)}, rows->real(2), rows->real(3), rows->real(4)});
-  }
+  auto rows = conn.read(st.text, st.params);
+  takeMoves(*rows, moves);
   if (!rows->error().ok()) return failure("MVM", "next", rows->error());
   return std::nullopt;
 }
 
 StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                           std::vector<Period>& periods) {
-  periods.clear();
   const Statement st = storedStatement(comb, from, onlyFrom);
-  auto rows = conn.query(st.text, st.params);
-  while (rows->next()) periods.push_back({rows->text(0), rows->text(1)});
+  auto rows = conn.read(st.text, st.params);
+  takePeriods(*rows, periods);
   if (!rows->error().ok()) return failure("SAI", "next", rows->error());
+  return std::nullopt;
+}
+
+StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
+                            const CombinationReads& wanted, std::optional<Balance>& previous,
+                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods) {
+  const Statement movesSt = movesStatement(comb, from, onlyFrom);
+  const Statement storedSt = wanted.stored ? storedStatement(comb, from, onlyFrom) : Statement{};
+  const Statement previousSt = wanted.previous ? previousStatement(comb, from) : Statement{};
+  std::vector<db::Read> reads{{movesSt.text, movesSt.params}};
+  if (wanted.stored) reads.push_back({storedSt.text, storedSt.params});
+  if (wanted.previous) reads.push_back({previousSt.text, previousSt.params});
+  auto rows = conn.read(reads);
+  std::size_t next = 0;
+  db::Rows& movesRows = *rows[next++];
+  takeMoves(movesRows, moves);
+  if (!movesRows.error().ok()) return failure("MVM", "next", movesRows.error());
+  if (wanted.stored) {
+    db::Rows& storedRows = *rows[next++];
+    takePeriods(storedRows, periods);
+    if (!storedRows.error().ok()) return failure("SAI", "next", storedRows.error());
+  }
+  if (wanted.previous) {
+    db::Rows& previousRows = *rows[next++];
+    takePrevious(previousRows, previous);
+    if (!previousRows.error().ok()) return failure("SAI", "next", previousRows.error());
+  }
   return std::nullopt;
 }
 
@@ -273,7 +338,8 @@ StoreResult writeBalances(db::Connection& conn, const Combination& comb, const R
       addPeriod(params, b.period);
       for (double figure : {b.qInicial, b.exist, b.costoI, b.costo}) params.emplace_back(figure);
     }
-    const db::DbError error = conn.execute(upsertFor(last - first), params);
+    // Its outcome comes with the level's commit (or the next statement).
+    const db::DbError error = conn.executeDeferred(upsertFor(last - first), params);
     if (!error.ok()) return failure("SAI", "update", error);
   }
   return std::nullopt;
@@ -284,7 +350,7 @@ StoreResult consumption(db::Connection& conn, const std::string& company, const 
                         double& sum) {
   sum = 0;
   const Statement st = consumptionStatement(company, warehouse, item, first, last, value);
-  auto rows = conn.query(st.text, st.params);
+  auto rows = conn.read(st.text, st.params);
   if (rows->next()) sum = rows->real(0);
   if (!rows->error().ok()) {
     sum = 0;

@@ -115,6 +115,18 @@ StoreResult periodMoves(db::Connection& conn, const Combination& comb, const Per
 StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                           std::vector<Period>& periods);
 
+// Which reads a recomputation sends besides its lines summed per period.
+struct CombinationReads {
+  bool stored = true;    // the stored periods, as storedPeriods gives them
+  bool previous = true;  // the earlier row, as previousBalance gives it
+};
+
+// The reads of one recomputation in one go: the lines summed per period, as
+// periodMoves gives them, and those `wanted`.
+StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
+                            const CombinationReads& wanted, std::optional<Balance>& previous,
+                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods);
+
 // The rows of a statement over SAI's columns, whole.
 StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& rows);
 

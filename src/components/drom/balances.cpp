@@ -204,18 +204,18 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
   const bool onlyFrom = preload != nullptr;
   std::optional<Balance> previous;
   if (preload != nullptr) previous = preloadedPrevious(*preload, comb, from);
-  if (!previous) {
-    if (auto failed = detail::previousBalance(conn, comb, from, previous)) return failed;
-  }
   std::vector<PeriodMoves> moves;
-  if (auto failed = detail::periodMoves(conn, comb, from, onlyFrom, moves)) return failed;
   std::vector<Period> periods;
   // One period alone is written in any case once an earlier row or a line
   // is known: its stored rows only decide whether anything is written.
-  if (!onlyFrom || (!previous && moves.empty())) {
-    if (auto failed = detail::storedPeriods(conn, comb, from, onlyFrom, periods)) return failed;
-    if (!previous && moves.empty() && periods.empty()) return std::nullopt;
+  const detail::CombinationReads wanted{!onlyFrom, !previous};
+  if (auto failed = detail::readCombination(conn, comb, from, onlyFrom, wanted, previous, moves, periods)) {
+    return failed;
   }
+  if (onlyFrom && !previous && moves.empty()) {
+    if (auto failed = detail::storedPeriods(conn, comb, from, onlyFrom, periods)) return failed;
+  }
+  if (!previous && moves.empty() && periods.empty()) return std::nullopt;
 
   periods.push_back(from);
   for (const PeriodMoves& m : moves) periods.push_back(m.period);

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "components/qb40/tables.h"
+#include "platform/db/migrate.h"
 #include "platform/db/record_sql.h"
 
 namespace velt1::qb40 {
@@ -85,6 +86,9 @@ InitReport initDatabase(db::Connection& connection, bool demo, Date demoDay) {
   if (!report.error.ok()) return report;
   report.error = fillDatabase(connection, demo, demoDay, report);
   if (report.error.ok()) report.error = connection.commit();
+  // The statistics only guide the planner (the engine gathers them again as
+  // the tables change): the database is made whether or not they are.
+  if (report.error.ok()) db::refreshStatistics(connection, allTables());
   if (!report.error.ok()) {
     connection.rollback();
     const db::DbError error = report.error;

@@ -42,6 +42,19 @@ class Rows {
   virtual const DbError& error() const = 0;
 };
 
+// A short read sent with others in one go (see Connection::read).
+struct Read {
+  std::string_view sql;
+  std::span<const Value> params;
+};
+
+// What a connection has sent: statements, and the round trips they took
+// where the engine is across a network (0 on SQLite).
+struct Traffic {
+  std::uint64_t roundTrips = 0;
+  std::uint64_t statements = 0;
+};
+
 struct ConnectOptions {
   // How long an ordinary statement waits for a lock before it fails busy
   // (SQLite's busy timeout, PostgreSQL's lock_timeout).
@@ -78,6 +91,24 @@ class Connection {
     return query(sql, params);
   }
 
+  // Short reads (keyed reads, sums, the few rows of one combination): each
+  // statement is prepared once and its whole result comes back at once; on
+  // PostgreSQL all of them in one round trip, with no cursor and no
+  // savepoint, so a failed one inside a transaction spoils the transaction
+  // up to its innermost level, which the caller then rolls back. One Rows
+  // per read, in order.
+  virtual std::vector<std::unique_ptr<Rows>> read(std::span<const Read> reads) = 0;
+  std::unique_ptr<Rows> read(std::string_view sql, std::span<const Value> params = {}) {
+    const Read one{sql, params};
+    return std::move(read(std::span<const Read>(&one, 1)).front());
+  }
+
+  // A write whose outcome can wait (an upsert closing a recomputation):
+  // inside a transaction on PostgreSQL it travels with the connection's next
+  // statement or the end of the level, and a failure is answered by that
+  // call; the values are copied. Elsewhere it runs at once.
+  virtual DbError executeDeferred(std::string_view sql, std::span<const Value> params) = 0;
+
   // INSERT … RETURNING the identity column: answers the new row's number.
   virtual DbError insertReturning(std::string_view sql, std::span<const Value> params,
                                   std::int64_t& identity) = 0;
@@ -108,6 +139,7 @@ class Connection {
   // Rows fetched from the engine since the connection opened (for tests and
   // benchmarks: a keyed page must cost the same on any table size).
   virtual std::uint64_t rowsFetched() const = 0;
+  virtual Traffic traffic() const = 0;
 };
 
 }  // namespace velt1::db

@@ -316,4 +316,17 @@ UpgradeReport upgradeSchema(Connection& connection, const std::vector<const Tabl
   return report;
 }
 
+DbError refreshStatistics(Connection& connection, const std::vector<std::string_view>& tables) {
+  for (std::string_view table : tables) {
+    if (DbError error = connection.execute(fmt::format("ANALYZE {}", table)); !error.ok()) return error;
+  }
+  return {};
+}
+
+DbError refreshStatistics(Connection& connection, const std::vector<const TableDef*>& tables) {
+  std::vector<std::string_view> names;
+  for (const TableDef* table : tables) names.push_back(table->sqlName);
+  return refreshStatistics(connection, names);
+}
+
 }  // namespace velt1::db

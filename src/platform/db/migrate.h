@@ -47,4 +47,9 @@ struct UpgradeReport {
 
 UpgradeReport upgradeSchema(Connection& connection, const std::vector<const TableDef*>& tables);
 
+// Has the engine gather its statistics of the tables, so the planner knows
+// how the rows spread after a bulk change.
+DbError refreshStatistics(Connection& connection, const std::vector<std::string_view>& tables);
+DbError refreshStatistics(Connection& connection, const std::vector<const TableDef*>& tables);
+
 }  // namespace velt1::db

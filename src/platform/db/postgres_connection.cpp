@@ -154,8 +154,129 @@ void PostgresConnection::flushPending() {
   PgPipeline pipeline(conn_);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
-  pipeline.run();
+  send(pipeline);
   settlePending(pipeline, sent);
+}
+
+bool PostgresConnection::send(PgPipeline& pipeline) {
+  ++traffic_.roundTrips;
+  traffic_.statements += pipeline.commands();
+  return pipeline.run();
+}
+
+std::size_t PostgresConnection::addStatement(PgPipeline& pipeline, const std::string& sql, const PgParams& values,
+                                             int paramCount, std::size_t& prepareAt, bool& fresh) {
+  const Prepared* prepared = preparedFor(sql, fresh);
+  prepareAt = fresh ? pipeline.addPrepare(prepared->name, sql, paramCount) : kNone;
+  return pipeline.addPrepared(prepared->name, values);
+}
+
+std::vector<std::pair<std::string, std::size_t>> PostgresConnection::addDeferred(PgPipeline& pipeline) {
+  std::vector<std::pair<std::string, std::size_t>> steps;
+  for (Deferred& write : deferred_) {
+    if (write.plain) {
+      steps.emplace_back(std::string(), pipeline.add(write.sql));
+      continue;
+    }
+    std::size_t prepareAt = kNone;
+    bool fresh = false;
+    const std::size_t at = addStatement(pipeline, write.sql, PgParams(write.params),
+                                        static_cast<int>(write.params.size()), prepareAt, fresh);
+    // Prepares carry their text, to be forgotten when they fail.
+    if (prepareAt != kNone) steps.emplace_back(write.sql, prepareAt);
+    steps.emplace_back(std::string(), at);
+  }
+  deferred_.clear();
+  return steps;
+}
+
+DbError PostgresConnection::deferredOutcome(const PgPipeline& pipeline,
+                                            const std::vector<std::pair<std::string, std::size_t>>& steps) {
+  DbError error;
+  for (const auto& [sql, step] : steps) {
+    if (pipeline.succeeded(step)) continue;
+    if (error.ok()) error = pgError(pipeline.outcome(step), conn_, password_);
+    // A statement whose prepare failed or was skipped is prepared anew.
+    if (!sql.empty()) prepared_.erase(sql);
+  }
+  return error;
+}
+
+void PostgresConnection::deferLevel(int level, std::string savepoint) {
+  deferred_.push_back({std::move(savepoint), {}, true, level});
+}
+
+bool PostgresConnection::dropDeferredLevel(int level) {
+  const auto opened = std::find_if(deferred_.begin(), deferred_.end(),
+                                   [level](const Deferred& d) { return d.plain && d.level == level; });
+  const bool unsent = opened != deferred_.end();
+  // What is held after the level's savepoint, or since the last round trip
+  // when that went out, belongs to the level.
+  deferred_.erase(unsent ? opened : deferred_.begin(), deferred_.end());
+  return unsent;
+}
+
+DbError PostgresConnection::executeDeferred(std::string_view sql, std::span<const Value> params) {
+  if (depth_ == 0) return execute(sql, params);
+  const DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return refused;
+  deferred_.push_back({std::string(sql), std::vector<Value>(params.begin(), params.end()), false, depth_});
+  return {};
+}
+
+std::vector<std::unique_ptr<Rows>> PostgresConnection::read(std::span<const Read> reads) {
+  std::vector<std::unique_ptr<Rows>> rows(reads.size());
+  DbError error;
+  for (std::size_t i = 0; i < reads.size() && error.ok(); ++i) error = detail::checkSendable(reads[i].sql, reads[i].params);
+  if (error.ok()) reconnect(error);
+  if (!error.ok()) {
+    for (auto& one : rows) one = std::make_unique<PostgresRows>(error);
+    return rows;
+  }
+  PgPipeline pipeline(conn_);
+  std::vector<std::pair<std::size_t, std::size_t>> sent;
+  addPending(pipeline, sent);
+  const auto deferredSteps = addDeferred(pipeline);
+  std::vector<std::string> texts;
+  std::vector<std::size_t> prepareAt(reads.size(), kNone);
+  std::vector<std::size_t> readAt(reads.size(), kNone);
+  std::vector<bool> fresh(reads.size(), false);
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    texts.emplace_back(reads[i].sql);
+    const PgParams values(reads[i].params);
+    bool isFresh = false;
+    readAt[i] = addStatement(pipeline, texts[i], values, values.count(), prepareAt[i], isFresh);
+    fresh[i] = isFresh;
+  }
+  const std::size_t syncAt = pipeline.sync();
+  send(pipeline);
+  settlePending(pipeline, sent);
+  error = deferredOutcome(pipeline, deferredSteps);
+  bool stale = false;
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    DbError failed = error;
+    if (failed.ok() && prepareAt[i] != kNone && !pipeline.succeeded(prepareAt[i])) {
+      failed = pgError(pipeline.outcome(prepareAt[i]), conn_, password_);
+    } else if (failed.ok() && !pipeline.succeeded(readAt[i])) {
+      failed = pgError(pipeline.outcome(readAt[i]), conn_, password_);
+    } else if (failed.ok() && !pipeline.succeeded(syncAt)) {
+      failed = pgError(pipeline.outcome(syncAt), conn_, password_);
+    }
+    if (failed.ok()) {
+      PgResult result = pipeline.take(readAt[i]);
+      rowsFetched_ += static_cast<std::uint64_t>(PQntuples(result.get()));
+      rows[i] = std::make_unique<PostgresRows>(this, std::move(result));
+      openRows_.push_back(static_cast<PostgresRows*>(rows[i].get()));
+      continue;
+    }
+    if (error.ok() && failed.code == "0A000" && !fresh[i]) stale = true;
+    if (prepareAt[i] != kNone || failed.code == "0A000") dropPrepared(texts[i]);
+    rows[i] = std::make_unique<PostgresRows>(std::move(failed));
+  }
+  // A kept plan whose result columns changed (a table rebuilt with a new
+  // column) is prepared anew; outside a transaction nothing was spoilt.
+  if (stale && depth_ == 0) return read(reads);
+  return rows;
 }
 
 PostgresConnection::Prepared* PostgresConnection::preparedFor(std::string_view sql, bool& fresh) {
@@ -193,27 +314,30 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
   addPending(pipeline, sent);
 
   const bool guarded = depth_ > 0;
+  // Held commands go first, outside the statement's savepoint (a level's
+  // own savepoint must outlive it): the statement sees them, and a failure
+  // of theirs is this statement's.
+  const auto deferredSteps = addDeferred(pipeline);
   if (guarded) pipeline.add("SAVEPOINT " + kStatementSavepoint);
   const PgParams values(params);
   const std::string text(sql);
   bool fresh = false;
-  const Prepared* prepared = cacheable && !params.empty() ? preparedFor(sql, fresh) : nullptr;
-  const std::string name = prepared != nullptr ? prepared->name : std::string();
+  const bool prepared = cacheable && !params.empty();
   std::size_t prepareAt = kNone;
-  if (prepared != nullptr && fresh) prepareAt = pipeline.addPrepare(name, text, static_cast<int>(params.size()));
-  const std::size_t statementAt =
-      prepared != nullptr ? pipeline.addPrepared(name, values) : pipeline.add(text, values);
+  const std::size_t statementAt = prepared ? addStatement(pipeline, text, values, values.count(), prepareAt, fresh)
+                                           : pipeline.add(text, values);
   const std::size_t followAt = followUp.empty() ? kNone : pipeline.add(followUp);
   if (guarded) pipeline.add("RELEASE SAVEPOINT " + kStatementSavepoint);
   const std::size_t syncAt = pipeline.sync();
-  const bool connected = pipeline.run();
+  const bool connected = send(pipeline);
   settlePending(pipeline, sent);
 
+  out.error = deferredOutcome(pipeline, deferredSteps);
   if (prepareAt != kNone && !pipeline.succeeded(prepareAt)) prepared_.erase(text);
   for (std::size_t step : {prepareAt, statementAt, followAt, syncAt}) {
+    if (!out.error.ok()) break;
     if (step == kNone || pipeline.succeeded(step)) continue;
     out.error = pgError(pipeline.outcome(step), conn_, password_);
-    break;
   }
   if (out.error.ok()) {
     out.result = pipeline.take(statementAt);
@@ -228,7 +352,7 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
   }
   // A kept plan whose result columns changed (a table rebuilt with a new
   // column) cannot run again: prepare the statement anew.
-  if (prepared != nullptr && !fresh && out.error.code == "0A000") {
+  if (prepared && !fresh && out.error.code == "0A000" && deferredSteps.empty()) {
     dropPrepared(text);
     return run(sql, params, cacheable, followUp);
   }
@@ -241,11 +365,20 @@ DbError PostgresConnection::control(const std::vector<std::string>& commands, Pg
   PgPipeline pipeline(conn_);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
+  // Held writes share the commands' segment: a COMMIT or a RELEASE never
+  // runs after one of them failed.
+  const auto deferredSteps = addDeferred(pipeline);
   std::vector<std::size_t> steps;
   for (const std::string& command : commands) steps.push_back(pipeline.add(command));
   steps.push_back(pipeline.sync());
-  pipeline.run();
+  send(pipeline);
   settlePending(pipeline, sent);
+  if (DbError failed = deferredOutcome(pipeline, deferredSteps); !failed.ok()) {
+    // The COMMIT did not run: end the spoilt transaction, as the server does
+    // with one that fails at its commit.
+    if (depth_ == 1 && !commands.empty() && commands.front() == "COMMIT") control({"ROLLBACK"});
+    return failed;
+  }
   for (std::size_t step : steps) {
     if (!pipeline.succeeded(step)) return pgError(pipeline.outcome(step), conn_, password_);
   }

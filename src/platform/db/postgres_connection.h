@@ -1,7 +1,10 @@
 // A connection to PostgreSQL through libpq, in pipeline mode. Parameterised
-// statements are prepared once and kept by their SQL text; a SELECT is read
-// through a server-side cursor; inside a transaction every statement runs
-// under a savepoint, so a failed one leaves the transaction usable.
+// statements are prepared once and kept by their SQL text; a SELECT sent
+// through query() is read through a server-side cursor, short reads come
+// back whole in one round trip; inside a transaction every statement but a
+// short read runs under a savepoint, so a failed one leaves the transaction
+// usable. Held writes and a nested level's savepoint travel with the next
+// round trip.
 #pragma once
 
 #include <libpq-fe.h>
@@ -38,6 +41,9 @@ class PostgresConnection final : public Connection {
                   std::int64_t* rowsAffected = nullptr) override;
   std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) override;
   std::unique_ptr<Rows> queryPage(std::string_view sql, std::span<const Value> params) override;
+  using Connection::read;
+  std::vector<std::unique_ptr<Rows>> read(std::span<const Read> reads) override;
+  DbError executeDeferred(std::string_view sql, std::span<const Value> params) override;
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
   DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;
@@ -46,6 +52,7 @@ class PostgresConnection final : public Connection {
   DbError rollback() override;
   int transactionDepth() const override { return depth_; }
   std::uint64_t rowsFetched() const override { return rowsFetched_; }
+  Traffic traffic() const override { return traffic_; }
 
   // For PostgresRows.
   DbError fetch(const std::string& cursor, PgResult& batch);
@@ -74,6 +81,14 @@ class PostgresConnection final : public Connection {
     std::string sql;
     int depth = -1;
   };
+  // A write held for the next round trip (see executeDeferred), or a nested
+  // level's savepoint (plain: sent as it is).
+  struct Deferred {
+    std::string sql;
+    std::vector<Value> params;
+    bool plain = false;
+    int level = 0;
+  };
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -89,6 +104,21 @@ class PostgresConnection final : public Connection {
   void addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void settlePending(const PgPipeline& pipeline, const std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void flushPending();
+  // The held writes, as prepared statements in the pipeline's open segment;
+  // they leave the queue whatever their outcome.
+  std::vector<std::pair<std::string, std::size_t>> addDeferred(PgPipeline& pipeline);
+  DbError deferredOutcome(const PgPipeline& pipeline, const std::vector<std::pair<std::string, std::size_t>>& steps);
+  // A nested level that takes no lock opens with the next round trip.
+  void deferLevel(int level, std::string savepoint);
+  // The level rolls back: drops what it still holds; true when its own
+  // savepoint had not gone out yet, so the server has nothing to undo.
+  bool dropDeferredLevel(int level);
+  // Adds a prepared statement's steps (the prepare when it is new); answers
+  // the step of its execution.
+  std::size_t addStatement(PgPipeline& pipeline, const std::string& sql, const PgParams& values, int paramCount,
+                           std::size_t& prepareAt, bool& fresh);
+  // Sends the pipeline and reads its results, counting the traffic.
+  bool send(PgPipeline& pipeline);
   Prepared* preparedFor(std::string_view sql, bool& fresh);
   void dropPrepared(std::string_view sql);
   bool reconnect(DbError& error);
@@ -108,6 +138,8 @@ class PostgresConnection final : public Connection {
   std::uint64_t clock_ = 0;
   std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> prepared_;
   std::vector<Pending> pending_;
+  std::vector<Deferred> deferred_;
+  Traffic traffic_;
   std::vector<PostgresRows*> openRows_;
   // Tables the open transaction holds whole (lockTables): their keys need no
   // lock of their own.

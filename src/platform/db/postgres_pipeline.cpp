@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/engine_support.h"
@@ -118,6 +119,10 @@ bool PgPipeline::succeeded(std::size_t step) const {
   if (result == nullptr) return false;
   const ExecStatusType status = PQresultStatus(result);
   return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+std::size_t PgPipeline::commands() const {
+  return static_cast<std::size_t>(std::count(isSync_.begin(), isSync_.end(), false));
 }
 
 DbError pgError(const PGresult* result, PGconn* conn, std::string_view password) {

@@ -56,6 +56,8 @@ class PgPipeline {
   PGresult* outcome(std::size_t step) const { return steps_[step].get(); }
   PgResult take(std::size_t step) { return std::move(steps_[step]); }
   bool succeeded(std::size_t step) const;
+  // Commands added, sync points left out.
+  std::size_t commands() const;
 
  private:
   std::size_t push(bool sent, bool isSync);

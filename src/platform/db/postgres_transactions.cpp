@@ -51,23 +51,21 @@ DbError PostgresConnection::begin(std::span<const std::string> tables, std::chro
   const int level = depth_ + 1;
   // The named tables are not locked whole: the rows the transaction writes,
   // and the keys it names, are locked as it reaches them, each wait bounded
-  // by the transaction's timeout. A nested level keeps the outer timeout.
-  std::vector<std::string> commands;
-  if (level == 1) {
-    commands = {"BEGIN", "SET LOCAL lock_timeout = " + std::to_string(lockMilliseconds(timeout))};
-  } else {
-    commands = {"SAVEPOINT " + levelSavepoint(level)};
+  // by the transaction's timeout. A nested level keeps the outer timeout and
+  // opens with its first statement.
+  if (level > 1) {
+    deferLevel(level, "SAVEPOINT " + levelSavepoint(level));
+    depth_ = level;
+    return {};
   }
+  const std::vector<std::string> commands{"BEGIN",
+                                          "SET LOCAL lock_timeout = " + std::to_string(lockMilliseconds(timeout))};
   const DbError error = control(commands);
   if (error.ok()) {
     depth_ = level;
     return error;
   }
-  if (level == 1) {
-    control({"ROLLBACK"});
-  } else {
-    control({"ROLLBACK TO SAVEPOINT " + levelSavepoint(level), "RELEASE SAVEPOINT " + levelSavepoint(level)});
-  }
+  control({"ROLLBACK"});
   return error;
 }
 
@@ -135,6 +133,13 @@ DbError PostgresConnection::commit() {
 
 DbError PostgresConnection::rollback() {
   if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+  // What is still held belongs to the level undone; a level whose
+  // savepoint never went out has nothing on the server.
+  if (dropDeferredLevel(depth_) && depth_ > 1) {
+    levelEnded(depth_, false);
+    --depth_;
+    return {};
+  }
   if (depth_ > 1 && PQstatus(conn_) == CONNECTION_OK) {
     const DbError error =
         control({"ROLLBACK TO SAVEPOINT " + levelSavepoint(depth_), "RELEASE SAVEPOINT " + levelSavepoint(depth_)});

@@ -13,7 +13,7 @@ namespace {
 
 std::optional<std::uint64_t> readCount(Connection& conn, const std::string& sql, const std::vector<Value>& params,
                                        DbError& error) {
-  auto rows = conn.query(sql, params);
+  auto rows = conn.read(sql, params);
   if (!rows->next()) {
     error = rows->error().ok() ? DbError{Status::Error, "Error de base de datos", "", "COUNT(*) sin fila"}
                                : rows->error();

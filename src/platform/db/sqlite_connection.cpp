@@ -5,6 +5,7 @@
 
 #include "platform/core/text.h"
 #include "platform/db/engine_support.h"
+#include "platform/db/sqlite_checkpointer.h"
 #include "platform/db/sqlite_rows.h"
 
 namespace velt1::db {
@@ -64,11 +65,14 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, DbError& error, 
 }
 
 SqliteConnection::SqliteConnection(sqlite3* db, const ConnectOptions& options)
-    : db_(db), options_(options), statements_(db) {}
+    : db_(db), options_(options), statements_(db) {
+  SqliteCheckpoints::attach(db_);
+}
 
 SqliteConnection::~SqliteConnection() {
   while (!openRows_.empty()) openRows_.back()->detach();
   statements_.clear();
+  SqliteCheckpoints::detach(db_);
   sqlite3_close(db_);
 }
 
@@ -96,6 +100,7 @@ DbError SqliteConnection::execute(std::string_view sql, std::span<const Value> p
   DbError error;
   SqliteStatement* statement = statements_.acquire(sql, error);
   if (statement == nullptr) return error;
+  ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, false);
   if (error.ok()) writing(statement);
@@ -117,6 +122,7 @@ std::unique_ptr<Rows> SqliteConnection::query(std::string_view sql, std::span<co
   DbError error;
   SqliteStatement* statement = statements_.acquire(sql, error);
   if (statement == nullptr) return std::make_unique<SqliteRows>(std::move(error));
+  ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, true);
   if (!error.ok()) {
@@ -128,12 +134,21 @@ std::unique_ptr<Rows> SqliteConnection::query(std::string_view sql, std::span<co
   return rows;
 }
 
+std::vector<std::unique_ptr<Rows>> SqliteConnection::read(std::span<const Read> reads) {
+  // The file is local: each read is an ordinary query, its statement kept.
+  std::vector<std::unique_ptr<Rows>> rows;
+  rows.reserve(reads.size());
+  for (const Read& one : reads) rows.push_back(query(one.sql, one.params));
+  return rows;
+}
+
 DbError SqliteConnection::insertReturning(std::string_view sql, std::span<const Value> params,
                                           std::int64_t& identity) {
   identity = 0;
   DbError error;
   SqliteStatement* statement = statements_.acquire(sql, error);
   if (statement == nullptr) return error;
+  ++statementsRun_;
   error = detail::checkSendable({}, params);
   if (error.ok()) error = bindSqlite(db_, *statement, params, false);
   if (error.ok()) writing(statement);

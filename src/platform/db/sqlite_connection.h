@@ -29,6 +29,11 @@ class SqliteConnection final : public Connection {
   DbError execute(std::string_view sql, std::span<const Value> params = {},
                   std::int64_t* rowsAffected = nullptr) override;
   std::unique_ptr<Rows> query(std::string_view sql, std::span<const Value> params = {}) override;
+  using Connection::read;
+  std::vector<std::unique_ptr<Rows>> read(std::span<const Read> reads) override;
+  DbError executeDeferred(std::string_view sql, std::span<const Value> params) override {
+    return execute(sql, params);
+  }
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
   DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;
@@ -37,6 +42,7 @@ class SqliteConnection final : public Connection {
   DbError rollback() override;
   int transactionDepth() const override { return depth_; }
   std::uint64_t rowsFetched() const override { return rowsFetched_; }
+  Traffic traffic() const override { return {0, statementsRun_}; }
 
   // For SqliteRows: steps a statement, counting the rows it gives.
   int step(sqlite3_stmt* statement);
@@ -57,6 +63,7 @@ class SqliteConnection final : public Connection {
   SqliteStatementCache statements_;
   int depth_ = 0;
   std::uint64_t rowsFetched_ = 0;
+  std::uint64_t statementsRun_ = 0;
   // Rows still open: they give their statements back when the connection
   // closes first.
   std::vector<SqliteRows*> openRows_;

@@ -155,7 +155,7 @@ Level TableManager::readKeyed(const KeyDef& key, bool report) {
   }
   const std::string sql =
       fmt::format("SELECT * FROM {} WHERE {} {}", table_.sqlName, where, conn->dialect().limit(1));
-  auto rows = conn->query(sql, params);
+  auto rows = conn->read(sql, params);
   if (!rows->next()) {
     if (!rows->error().ok()) return fail(rows->error(), report, "fetch");
     error_ = {Status::Ok, "Registro no encontrado", "35", ""};
@@ -405,7 +405,7 @@ Level TableManager::insert() {
     const std::string move = fmt::format(
         "SELECT setval(pg_get_serial_sequence('{0}', '{1}'), GREATEST((SELECT MAX({1}) FROM {0}), 1))",
         lower(table_.sqlName), lower(id.sqlName));
-    auto rows = conn->query(move);
+    auto rows = conn->read(move);
     rows->next();
     if (!rows->error().ok()) return fail(rows->error(), true, "insert");
   }

@@ -1,11 +1,16 @@
 // Every read of a recomputation, of VEREXIST and of OCONSUMO searches an
 // index of the combination (or item) instead of scanning the lines, on both
 // engines.
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "components/drom/balance_store.h"
+#include "components/qb40/tables.h"
 #include "interfaces/drom.h"
+#include "platform/core/text.h"
+#include "platform/db/migrate.h"
+#include "platform/db/record_sql.h"
 #include "support/database_test.h"
 
 namespace velt1::test {
@@ -84,6 +89,78 @@ TEST_P(BalancePlans, ReadsSearchTheirIndexes) {
 }
 
 VELT1_ON_BOTH_ENGINES(BalancePlans);
+
+// A period that filled after the statistics were gathered, when it was
+// still empty: the planner, free to scan and told the period holds nothing,
+// still ranges the one combination's rows by its index.
+class FilledPeriodPlans : public BalancePlans {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    createAllTables();
+    fill("11", 1000);
+    ASSERT_TRUE(db::refreshStatistics(*conn_, std::vector<std::string_view>{"MVM", "SAI"}).ok());
+    fill("12", 3000);
+  }
+
+  // `count` lines of 400 items in one month of 2024, and their balances.
+  void fill(const char* month, int count) {
+    const db::TableDef& lines = qb40::tableOf<qb40::MVMRecord>();
+    const std::string insert = db::insertSql(lines, false);
+    ASSERT_TRUE(conn_->begin({}, std::chrono::seconds(5)).ok());
+    for (int i = 0; i < count; ++i) {
+      qb40::MVMRecord line;
+      line.COMPANIA = "EMP1";
+      line.BODEGA = "01";
+      line.ANO = "2024";
+      line.MES = month;
+      line.CNSMVI = 1 + i / 10;
+      line.ARTICULO = "A" + std::to_string(i % 400);
+      line.DB_CR = i % 4 == 3 ? "CR" : "DB";
+      line.Q_MVMES = 1 + i % 7;
+      std::int64_t number = 0;
+      ASSERT_TRUE(conn_->insertReturning(insert, db::insertValues(lines, &line, false), number).ok());
+    }
+    exec(std::string("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO)"
+                     " SELECT COMPANIA, BODEGA, ANO, MES, ARTICULO, 0, SUM(Q_MVMES), 0, 1 FROM MVM WHERE MES = '") +
+         month + "' GROUP BY COMPANIA, BODEGA, ANO, MES, ARTICULO");
+    ASSERT_TRUE(conn_->commit().ok());
+  }
+};
+
+TEST_P(FilledPeriodPlans, RecomputationReadsRangeTheCombinationsIndex) {
+  const Combination comb{"EMP1", "01", "A7", "", "", "", "", "", "", "", "", ""};
+  const Period december{"2024", "12"};
+  struct Case {
+    const char* name;
+    Statement statement;
+    std::vector<std::string> indexes;  // any of them: each ranges the item first
+  };
+  const Case cases[] = {
+      {"earlier balance", drom::detail::previousStatement(comb, december), {"SAILLAVECMB"}},
+      {"lines per period", drom::detail::movesStatement(comb, december, false), {"MVMLLAVECMB"}},
+      {"lines of one period", drom::detail::movesStatement(comb, december, true), {"MVMLLAVECMB"}},
+      {"stored periods", drom::detail::storedStatement(comb, december, false), {"SAILLAVECMB"}},
+      {"consumption", drom::detail::consumptionStatement("EMP1", "01", "A7", {"2024", "11"}, december, true),
+       {"MVMLLAVEART", "MVMLLAVECMB"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = plan(c.statement);
+    std::string whole;
+    for (const std::string& line : lines) whole += line + "\n";
+    bool ranged = false;
+    for (const std::string& index : c.indexes) {
+      ranged |= whole.find(engine() == Engine::Sqlite ? "INDEX " + index + " (" : "using " + lower(index) + " ") !=
+                std::string::npos;
+    }
+    EXPECT_TRUE(ranged) << c.name << ":\n" << whole;
+    EXPECT_EQ(whole.find(engine() == Engine::Sqlite ? "SCAN" : "Seq Scan"), std::string::npos)
+        << c.name << ":\n" << whole;
+  }
+}
+
+VELT1_ON_BOTH_ENGINES(FilledPeriodPlans);
 
 }  // namespace
 }  // namespace velt1::test

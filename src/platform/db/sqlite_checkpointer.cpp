@@ -1,0 +1,116 @@
+#include "platform/db/sqlite_checkpointer.h"
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace velt1::db {
+namespace {
+
+// The checkpoint thread of one file, shared by the connections open on it.
+class FileCheckpointer {
+ public:
+  explicit FileCheckpointer(std::string path) : path_(std::move(path)), thread_([this] { work(); }) {}
+  ~FileCheckpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  FileCheckpointer(const FileCheckpointer&) = delete;
+  FileCheckpointer& operator=(const FileCheckpointer&) = delete;
+
+  void request() {
+    {
+      std::lock_guard lock(mutex_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  int users = 0;
+
+ private:
+  void work() {
+    sqlite3* db = nullptr;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return wanted_ || stop_; });
+      if (stop_) break;
+      wanted_ = false;
+      lock.unlock();
+      if (db == nullptr && sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                           nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+      }
+      // Passive: it never waits on, nor holds up, a reader or a writer.
+      if (db != nullptr) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
+  }
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+std::mutex registryMutex;
+std::map<std::string, std::unique_ptr<FileCheckpointer>>& registry() {
+  static std::map<std::string, std::unique_ptr<FileCheckpointer>> files;
+  return files;
+}
+
+std::string pathOf(sqlite3* db) {
+  const char* name = sqlite3_db_filename(db, "main");
+  return name != nullptr ? name : "";
+}
+
+int afterCommit(void* context, sqlite3* db, const char* schema, int pages) {
+  if (pages >= SqliteCheckpoints::kLimit) {
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  } else if (pages >= SqliteCheckpoints::kPages) {
+    static_cast<FileCheckpointer*>(context)->request();
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+void SqliteCheckpoints::attach(sqlite3* db) {
+  const std::string path = pathOf(db);
+  if (path.empty()) return;
+  std::lock_guard lock(registryMutex);
+  std::unique_ptr<FileCheckpointer>& file = registry()[path];
+  if (!file) file = std::make_unique<FileCheckpointer>(path);
+  ++file->users;
+  sqlite3_wal_hook(db, afterCommit, file.get());
+}
+
+void SqliteCheckpoints::detach(sqlite3* db) {
+  const std::string path = pathOf(db);
+  if (path.empty()) return;
+  sqlite3_wal_hook(db, nullptr, nullptr);
+  std::unique_ptr<FileCheckpointer> last;
+  {
+    std::lock_guard lock(registryMutex);
+    auto it = registry().find(path);
+    if (it == registry().end()) return;
+    if (--it->second->users > 0) return;
+    last = std::move(it->second);
+    registry().erase(it);
+  }
+  // Joined outside the registry's lock: other files go on meanwhile.
+}
+
+}  // namespace velt1::db

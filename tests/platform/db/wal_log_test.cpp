@@ -1,0 +1,49 @@
+// The SQLite write-ahead log is checkpointed off the writers' commits, and
+// still never grows past its bound however much is written.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/db/sqlite_checkpointer.h"
+#include "support/engines.h"
+
+namespace velt1::test {
+namespace {
+
+class WalLog : public EngineTest {};
+
+TEST_P(WalLog, StaysWithinItsBoundAndReachesTheFile) {
+  db::DbError error;
+  auto conn = db::Connection::open(url(), error);
+  ASSERT_NE(conn, nullptr) << error.fileError;
+  ASSERT_TRUE(conn->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
+  const std::string page(3900, 'x');
+  constexpr int kCommits = 120;
+  constexpr int kRowsPerCommit = 50;  // about a page each
+  std::uintmax_t largestLog = 0;
+  for (int c = 0; c < kCommits; ++c) {
+    ASSERT_TRUE(conn->begin({}, std::chrono::seconds(5)).ok());
+    for (int r = 0; r < kRowsPerCommit; ++r) {
+      const std::vector<db::Value> params{std::int64_t{c * kRowsPerCommit + r}, page};
+      ASSERT_TRUE(conn->execute("INSERT INTO PAGES (ID, DATA) VALUES ($1, $2)", params).ok());
+    }
+    ASSERT_TRUE(conn->commit().ok());
+    largestLog = std::max(largestLog, std::filesystem::file_size(location() + "-wal"));
+  }
+  constexpr std::uintmax_t kPageSize = 4096;
+  EXPECT_LE(largestLog, (db::SqliteCheckpoints::kLimit + 2 * kRowsPerCommit) * kPageSize);
+  EXPECT_GT(std::filesystem::file_size(location()), kCommits * kRowsPerCommit * kPageSize / 2)
+      << "the log's pages were copied into the file";
+  auto rows = conn->read("SELECT COUNT(*) FROM PAGES");
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->integer(0), kCommits * kRowsPerCommit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, WalLog, ::testing::Values(Engine::Sqlite), engineName);
+
+}  // namespace
+}  // namespace velt1::test

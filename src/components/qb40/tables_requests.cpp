@@ -6,11 +6,14 @@
 namespace velt1::qb40 {
 
 // CNSPAF is unique, so two requests composed in the same hundredth (or cut
-// to the same 40 characters) cannot both be stored.
+// to the same 40 characters) cannot both be stored. PAFLLAVE3 finds the
+// few requests of a state and distributor among many (the pending-item
+// list).
 VELT1_DECLARE_TABLE(PAF, "", {
     {"PAFLLAVE0", {"CNSPAF"}, true},
     {"PAFLLAVE", {"COMPANIA", "BODEGA", "PEDIDO"}},
     {"PAFLLAVE2", {"COMPANIA", "BODEGA", "F_PEDIDO"}},
+    {"PAFLLAVE3", {"COMPANIA", "IDCONTRATANTE", "TRAMITE"}},
 })
 
 // One item number per request.

@@ -7,12 +7,15 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "components/nuv40/output_globals.h"
 #include "interfaces/qb40.h"
+#include "platform/core/text.h"
+#include "platform/report/metafile_reader.h"
 #include "platform/ui/thread_state.h"
 #include "requests/request_globals.h"
 #include "support/signed_on_test.h"
@@ -145,6 +148,26 @@ TEST_P(RptPAFVehicTest, SeventeenItemsAllGoToTheFile) {
   ASSERT_EQ(lines.size(), 18U);
   EXPECT_NE(lines[1].find("|1|24|"), std::string::npos) << lines[1];
   EXPECT_NE(lines[17].find("|17|24|"), std::string::npos) << lines[17];
+}
+
+// The printed page holds sixteen item lines and five notes lines.
+TEST_P(RptPAFVehicTest, ThePagePrintsSixteenItemsAndFiveNotesLines) {
+  for (int n = 1; n <= 17; ++n) item(n, "A2", 1, "CJ");
+  exec("UPDATE WAD SET OBSERVACIONES = 'n1\r\nn2\r\nn3\r\nn4\r\nn5\r\nn6\r\nn7'");
+  NUV::DESTINO.set("MetaFile");
+  requests::RptPAFVehic();
+  ASSERT_EQ(ui::threadState().GlobalResponse, ui::Response::Completed);
+  const auto page = report::readMetafile((dir_ / "salida001.wmf").string());
+  ASSERT_TRUE(page);
+  std::vector<std::string> texts;
+  for (const auto& t : page->texts) texts.push_back(trim(t.text));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Tuerca"), 16);
+  for (const char* shown : {"n1", "n5", "Total Cajas :", "17.00", "408.00", "00000042"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  }
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "n6"), texts.end());
+  EXPECT_EQ(linesOf((dir_ / "salida.pqz").string()).at(0),
+            "#REPORT,AT(10,42,8271,11656),PAPER(PAPER:USER,8500,10000)#DETAIL,AT(,,,8615)");
 }
 
 TEST_P(RptPAFVehicTest, AllItemsPendingGiveTheHeadingAlone) {

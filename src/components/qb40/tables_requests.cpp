@@ -51,4 +51,17 @@ VELT1_DECLARE_TABLE(PLT, "", {
     {"PLTLLAVE", {"GRUPO"}, true},
 })
 
+// A quotation is found by its key CNSCTZ, which its items carry.
+VELT1_DECLARE_TABLE(CTZ, "", {
+    {"CTZLLAVE0", {"CNSCTZ"}, true},
+    {"CTZLLAVE", {"COMPANIA", "BODEGA", "NRO_CTZ"}},
+    {"CTZLLAVE1", {"COMPANIA", "COMPRADOR"}},
+    {"CTZLLAVE4", {"COMPANIA", "IDTERCERO"}},
+    {"CTZLLAVE2", {"COMPANIA", "NRO_CTZ"}},
+})
+
+VELT1_DECLARE_TABLE(CTZI, "", {
+    {"CTZILLAVE", {"CNSCTZ", "ITEM_CTZ"}, true},
+})
+
 }  // namespace velt1::qb40

@@ -54,6 +54,9 @@ const Screen kScreens[] = {
     {"VELT1:SLCMVM", "Movimiento de Inventarios "},
     {"VELT1:FRMRLP", "Actualiza Listas de Precios", ui::Request::Insert},
     {"VELT1:SLCFPF", "Seleccionar Forma de Pago"},
+    {"VELT1:BRWCTZV", "Cotizaciones de Ventas"},
+    {"VELT1:FRMCTZV", "Registro de Cotizaciones", ui::Request::Insert},
+    {"VELT1:FRMCTZI", "Registro de Articulos a Cotizar", ui::Request::Insert},
     {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
     {"VELT1:SLCPAFD", "Articulos Pendientes"},
 };

@@ -63,6 +63,8 @@ const Screen kScreens[] = {
     {"VELT1:SLCARTRLPCOM", "Precios Por  Articulo"},
     {"VELT1:SLCARTRLPV", "Precios Por  Articulo"},
     {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
+    {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
+    {"VELT1:SLCPAFD", "Articulos Pendientes"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

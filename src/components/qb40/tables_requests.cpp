@@ -11,6 +11,8 @@ VELT1_DECLARE_TABLE(PAF, "", {
     {"PAFLLAVE0", {"CNSPAF"}, true},
     {"PAFLLAVE", {"COMPANIA", "BODEGA", "PEDIDO"}},
     {"PAFLLAVE2", {"COMPANIA", "BODEGA", "F_PEDIDO"}},
+    // The quota check's walk of one recipient's requests in a span of days.
+    {"PAFLLAVE3", {"COMPANIA", "BODEGA", "COD_ENTREGA", "F_PEDIDO"}},
 })
 
 // One item number per request.
@@ -46,6 +48,19 @@ VELT1_DECLARE_TABLE(WAD, "", {
 
 VELT1_DECLARE_TABLE(PLT, "", {
     {"PLTLLAVE", {"GRUPO"}, true},
+})
+
+// A quotation is found by its key CNSCTZ, which its items carry.
+VELT1_DECLARE_TABLE(CTZ, "", {
+    {"CTZLLAVE0", {"CNSCTZ"}, true},
+    {"CTZLLAVE", {"COMPANIA", "BODEGA", "NRO_CTZ"}},
+    {"CTZLLAVE1", {"COMPANIA", "COMPRADOR"}},
+    {"CTZLLAVE4", {"COMPANIA", "IDTERCERO"}},
+    {"CTZLLAVE2", {"COMPANIA", "NRO_CTZ"}},
+})
+
+VELT1_DECLARE_TABLE(CTZI, "", {
+    {"CTZILLAVE", {"CNSCTZ", "ITEM_CTZ"}, true},
 })
 
 }  // namespace velt1::qb40

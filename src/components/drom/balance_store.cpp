@@ -311,11 +311,7 @@ StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vect
   found.clear();
   auto rows = conn.query(st.text, st.params);
   while (rows->next()) {
-    qb40::SAIRecord& row = found.emplace_back();
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-      const db::ColumnDef& column = table.columns[i];
-      column.access.read(&row, *rows, static_cast<int>(i), column.type);
-    }
+    table.readRecord(&found.emplace_back(), *rows);
   }
   if (!rows->error().ok()) {
     found.clear();

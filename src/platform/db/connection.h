@@ -19,6 +19,17 @@
 
 namespace velt1::db {
 
+// One value of the current row as the engine holds it, read without a copy:
+// its text stays valid until the rows move on. Other stands for a value the
+// typed readers of Rows must convert (a date, a boolean, a blob).
+struct Cell {
+  enum class Kind : std::uint8_t { Null, Integer, Real, Text, Other };
+  Kind kind = Kind::Null;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string_view text;
+};
+
 // The rows of a query, read forwards. On PostgreSQL a SELECT is read through a
 // server-side cursor some hundreds of rows at a time, so memory stays flat and
 // other statements may run on the same connection between rows.
@@ -39,6 +50,9 @@ class Rows {
   // A DATE column (yyyymmdd on SQLite, an ISO date on PostgreSQL) as a
   // run-time day number, 0 for none.
   virtual std::int32_t date(int column) const = 0;
+  // The first out.size() columns of the current row in one call (a record
+  // buffer is read so); columns past the row's read as Null.
+  virtual void cells(std::span<Cell> out) const = 0;
   virtual const DbError& error() const = 0;
 };
 

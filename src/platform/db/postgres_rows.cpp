@@ -1,5 +1,6 @@
 #include "platform/db/postgres_rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -128,24 +129,47 @@ std::string PostgresRows::columnName(int column) const {
 
 bool PostgresRows::isNull(int column) const { return raw(column) == nullptr; }
 
-std::string PostgresRows::text(int column) const {
+std::string_view PostgresRows::view(int column) const {
   const char* value = raw(column);
   if (value == nullptr) return {};
-  const std::string_view text(value, static_cast<std::size_t>(PQgetlength(batch_.get(), row_, column)));
+  return {value, static_cast<std::size_t>(PQgetlength(batch_.get(), row_, column))};
+}
+
+std::string PostgresRows::text(int column) const {
+  const std::string_view text = view(column);
+  if (text.empty()) return {};
   if (kinds_[static_cast<std::size_t>(column)] == Kind::Date) return compactDate(text);
   return std::string(text);
 }
 
+// A date's text reads as its yyyymmdd number, as on SQLite.
 std::int64_t PostgresRows::integer(int column) const {
   if (raw(column) == nullptr) return 0;
-  if (kinds_[static_cast<std::size_t>(column)] == Kind::Bool) return raw(column)[0] == 't' ? 1 : 0;
-  return parseInteger(text(column));
+  const Kind kind = kinds_[static_cast<std::size_t>(column)];
+  if (kind == Kind::Bool) return raw(column)[0] == 't' ? 1 : 0;
+  if (kind == Kind::Date) return parseInteger(text(column));
+  return parseInteger(view(column));
 }
 
 double PostgresRows::real(int column) const {
   if (raw(column) == nullptr) return 0;
-  if (kinds_[static_cast<std::size_t>(column)] == Kind::Bool) return static_cast<double>(integer(column));
-  return parseReal(text(column));
+  const Kind kind = kinds_[static_cast<std::size_t>(column)];
+  if (kind == Kind::Bool) return static_cast<double>(integer(column));
+  if (kind == Kind::Date) return parseReal(text(column));
+  return parseReal(view(column));
+}
+
+void PostgresRows::cells(std::span<Cell> out) const {
+  std::fill(out.begin(), out.end(), Cell{});
+  const std::size_t count = std::min(out.size(), static_cast<std::size_t>(columnCount()));
+  for (std::size_t c = 0; c < count; ++c) {
+    const int column = static_cast<int>(c);
+    if (raw(column) == nullptr) continue;
+    // Dates and booleans read through their own conversions; every other
+    // value is its text.
+    if (kinds_[c] != Kind::Other) out[c].kind = Cell::Kind::Other;
+    else out[c] = {Cell::Kind::Text, 0, 0, view(column)};
+  }
 }
 
 std::int32_t PostgresRows::date(int column) const {

@@ -34,6 +34,7 @@ class PostgresRows final : public Rows {
   std::int64_t integer(int column) const override;
   double real(int column) const override;
   std::int32_t date(int column) const override;
+  void cells(std::span<Cell> out) const override;
   const DbError& error() const override { return error_; }
 
   // Bookkeeping by the connection. The cursor belongs to a transaction level
@@ -51,6 +52,8 @@ class PostgresRows final : public Rows {
   void adopt(PgResult batch);
   void finishCursor();
   const char* raw(int column) const;
+  // The column's text as the server sent it; empty for NULL.
+  std::string_view view(int column) const;
 
   PostgresConnection* owner_ = nullptr;
   std::string cursor_;

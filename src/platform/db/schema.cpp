@@ -1,6 +1,7 @@
 #include "platform/db/schema.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/core/text.h"
 
@@ -24,6 +25,17 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+void TableDef::readRecord(void* record, const Rows& rows) const {
+  thread_local std::vector<Cell> cells;
+  const std::size_t n = std::min(static_cast<std::size_t>(std::max(0, rows.columnCount())), columns.size());
+  cells.resize(n);
+  rows.cells(cells);
+  for (std::size_t i = 0; i < n; ++i) {
+    const ColumnDef& column = columns[i];
+    column.access.read(record, rows, static_cast<int>(i), cells[i], column.type);
+  }
+}
 
 int TableDef::columnIndex(std::string_view wanted) const {
   for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -19,7 +19,9 @@ namespace velt1::db {
 
 // Reads and writes one column of a record buffer, whatever its C++ type.
 struct FieldAccess {
-  void (*read)(void* record, const Rows& rows, int column, ColumnType type);
+  // From the row's cell of the column; a cell of another kind than the
+  // field's is converted by the rows' typed readers.
+  void (*read)(void* record, const Rows& rows, int column, const Cell& cell, ColumnType type);
   Value (*get)(const void* record, ColumnType type);
   void (*set)(void* record, const Value& value, ColumnType type);
 };
@@ -54,6 +56,10 @@ struct TableDef {
   std::size_t recordSize = 0;
   void (*clearRecord)(void* record) = nullptr;
 
+  // The current row of `rows` into a record buffer of the table, column by
+  // column in declared order (a statement may return fewer columns, or
+  // more, as a join does); the columns it lacks are left as they are.
+  void readRecord(void* record, const Rows& rows) const;
   // Index of a column by program or SQL name (case-insensitive), -1 when absent.
   int columnIndex(std::string_view name) const;
   const KeyDef* key(std::string_view name) const;
@@ -69,13 +75,22 @@ template <std::size_t N>
 struct IsText<PaddedText<N>> : std::true_type {};
 
 template <class T>
-void readInto(T& field, const Rows& rows, int column, ColumnType type) {
+void readInto(T& field, const Rows& rows, int column, const Cell& cell, ColumnType type) {
+  using Kind = Cell::Kind;
   if constexpr (IsText<T>::value) {
-    field = rows.text(column);
+    if (cell.kind == Kind::Text || cell.kind == Kind::Null) field = cell.text;
+    else field = rows.text(column);
   } else if constexpr (std::is_same_v<T, double>) {
-    field = rows.real(column);
+    if (cell.kind == Kind::Real) field = cell.real;
+    else if (cell.kind == Kind::Integer) field = static_cast<double>(cell.integer);
+    else if (cell.kind == Kind::Null) field = 0;
+    else field = rows.real(column);
+  } else if (type == ColumnType::Date) {
+    field = static_cast<T>(cell.kind == Kind::Null ? 0 : rows.date(column));
   } else {
-    field = static_cast<T>(type == ColumnType::Date ? rows.date(column) : rows.integer(column));
+    if (cell.kind == Kind::Integer) field = static_cast<T>(cell.integer);
+    else if (cell.kind == Kind::Null) field = T{};
+    else field = static_cast<T>(rows.integer(column));
   }
 }
 
@@ -112,8 +127,8 @@ void assign(T& field, const Value& value) {
 template <class R, class T, T R::*Member>
 constexpr FieldAccess fieldAccess() {
   return FieldAccess{
-      [](void* record, const Rows& rows, int column, ColumnType type) {
-        detail::readInto(static_cast<R*>(record)->*Member, rows, column, type);
+      [](void* record, const Rows& rows, int column, const Cell& cell, ColumnType type) {
+        detail::readInto(static_cast<R*>(record)->*Member, rows, column, cell, type);
       },
       [](const void* record, ColumnType type) {
         return detail::valueOf(static_cast<const R*>(record)->*Member, type);

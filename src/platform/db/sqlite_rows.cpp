@@ -1,5 +1,7 @@
 #include "platform/db/sqlite_rows.h"
 
+#include <algorithm>
+
 #include "platform/db/engine_support.h"
 #include "platform/db/sqlite_connection.h"
 
@@ -24,7 +26,7 @@ SqliteRows::KeptRow SqliteRows::rowNow() const {
   KeptRow row;
   const int count = sqlite3_column_count(statement_->handle);
   for (int c = 0; c < count; ++c) {
-    Cell cell;
+    KeptCell cell;
     cell.type = sqlite3_column_type(statement_->handle, c);
     cell.integer = sqlite3_column_int64(statement_->handle, c);
     cell.real = sqlite3_column_double(statement_->handle, c);
@@ -57,7 +59,7 @@ void SqliteRows::keepRest() {
   state_ = was;
 }
 
-const SqliteRows::Cell* SqliteRows::kept(int column) const {
+const SqliteRows::KeptCell* SqliteRows::kept(int column) const {
   if (state_ != State::OnRow || column < 0 || static_cast<std::size_t>(column) >= current_.size()) return nullptr;
   return &current_[static_cast<std::size_t>(column)];
 }
@@ -152,6 +154,62 @@ std::int32_t SqliteRows::date(int column) const {
       return detail::dateOfText(text(column));
     default:
       return 0;
+  }
+}
+
+namespace {
+
+Cell cellOf(int type, std::int64_t integer, double real, std::string_view text) {
+  switch (type) {
+    case SQLITE_INTEGER:
+      return {Cell::Kind::Integer, integer, 0, {}};
+    case SQLITE_FLOAT:
+      return {Cell::Kind::Real, 0, real, {}};
+    case SQLITE_TEXT:
+      return {Cell::Kind::Text, 0, 0, text};
+    case SQLITE_NULL:
+      return {};
+    default:
+      return {Cell::Kind::Other, 0, 0, {}};
+  }
+}
+
+}  // namespace
+
+void SqliteRows::cells(std::span<Cell> out) const {
+  std::fill(out.begin(), out.end(), Cell{});
+  if (keeping_) {
+    for (std::size_t c = 0; c < out.size(); ++c) {
+      if (const KeptCell* cell = kept(static_cast<int>(c))) {
+        out[c] = cellOf(cell->type, cell->integer, cell->real, cell->text);
+      }
+    }
+    return;
+  }
+  if (state_ != State::OnRow) return;
+  // One call per column: the value read through its own accessors, which
+  // neither convert it nor go through the statement again.
+  sqlite3_stmt* handle = statement_->handle;
+  const std::size_t count = std::min(out.size(), static_cast<std::size_t>(sqlite3_column_count(handle)));
+  for (std::size_t c = 0; c < count; ++c) {
+    sqlite3_value* value = sqlite3_column_value(handle, static_cast<int>(c));
+    const int type = sqlite3_value_type(value);
+    switch (type) {
+      case SQLITE_INTEGER:
+        out[c] = cellOf(type, sqlite3_value_int64(value), 0, {});
+        break;
+      case SQLITE_FLOAT:
+        out[c] = cellOf(type, 0, sqlite3_value_double(value), {});
+        break;
+      case SQLITE_TEXT: {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        out[c] = cellOf(type, 0, 0,
+                        std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+        break;
+      }
+      default:
+        out[c] = cellOf(type, 0, 0, {});
+    }
   }
 }
 

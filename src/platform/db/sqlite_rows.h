@@ -30,6 +30,7 @@ class SqliteRows final : public Rows {
   std::int64_t integer(int column) const override;
   double real(int column) const override;
   std::int32_t date(int column) const override;
+  void cells(std::span<Cell> out) const override;
   const DbError& error() const override { return error_; }
 
   // The connection is closing: the statement goes back now.
@@ -40,20 +41,20 @@ class SqliteRows final : public Rows {
 
  private:
   enum class State { FirstRow, OnRow, End };
-  struct Cell {
+  struct KeptCell {
     int type = SQLITE_NULL;
     std::int64_t integer = 0;
     double real = 0;
     std::string text;
   };
-  using KeptRow = std::vector<Cell>;
+  using KeptRow = std::vector<KeptCell>;
 
   void advance();
   bool onRow(int column) const;
 
   KeptRow rowNow() const;
   int typeOf(int column) const;
-  const Cell* kept(int column) const;
+  const KeptCell* kept(int column) const;
 
   SqliteConnection* owner_ = nullptr;
   SqliteStatement* statement_ = nullptr;

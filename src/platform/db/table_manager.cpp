@@ -106,11 +106,7 @@ std::string TableManager::rowIdentityCondition(std::vector<Value>& params) const
 // order (a statement may return fewer columns, or more, as a join does).
 Level TableManager::takeRow(const Rows& rows) {
   ++rowsRead_;
-  const int n = std::min<int>(rows.columnCount(), static_cast<int>(table_.columns.size()));
-  for (int i = 0; i < n; ++i) {
-    const ColumnDef& column = table_.columns[static_cast<std::size_t>(i)];
-    column.access.read(record_, rows, i, column.type);
-  }
+  table_.readRecord(record_, rows);
   rememberRow();
   error_ = {};
   return Level::Benign;

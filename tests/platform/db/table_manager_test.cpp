@@ -171,6 +171,43 @@ TEST_P(TableManagerTest, SqlPropertyReadsRowsByPosition) {
   EXPECT_EQ(manager_.next(), Level::Notify);  // no row is read from a failed statement
 }
 
+// A statement's values land in the buffer by position whatever their kind:
+// a number into a text field, a text or a real into an integer, NULL into
+// each, a date as a date; read alike on both engines.
+TEST_P(TableManagerTest, SqlPropertyConvertsValuesOfOtherKindsIntoTheFields) {
+  struct Case {
+    const char* columns;
+    std::int32_t id;
+    const char* cia;
+    const char* code;
+    double qty;
+    Date fecha;
+  };
+  const std::vector<Case> cases{
+      {"7, 'C1', 'ABC', 2.5, {}", 7, "C1", "ABC", 2.5, makeDate(2024, 3, 15)},
+      {"'12', 42, 'ñandú', 3, NULL", 12, "42", "ñandú", 3, 0},
+      {"9.75, '', 'XYZ', '4.5', NULL", 9, "", "XYZ", 4.5, 0},
+      {"NULL, NULL, NULL, NULL, NULL", 0, "", "", 0, 0},
+      {"1, 'C1', 'TOO LONG A CODE', 0, NULL", 1, "C1", "TOO LONG A", 0, 0},
+  };
+  for (const Case& c : cases) {
+    rec_ = TSTRecord{};
+    rec_.ID = 99;
+    rec_.CIA = "OLD";
+    rec_.QTY = 8;
+    // {} is a date, written as each engine stores one.
+    const bool postgres = conn_->dialect().kind() == db::EngineKind::Postgres;
+    const std::string sql = "SELECT " + fmt::format(fmt::runtime(c.columns), postgres ? "DATE '2024-03-15'" : "20240315");
+    ASSERT_EQ(manager_.sql(sql), Level::Benign) << sql << " " << manager_.fileError();
+    ASSERT_EQ(manager_.next(), Level::Benign) << sql;
+    EXPECT_EQ(rec_.ID, c.id) << sql;
+    EXPECT_EQ(rec_.CIA.str(), c.cia) << sql;
+    EXPECT_EQ(rec_.CODE.str(), c.code) << sql;
+    EXPECT_DOUBLE_EQ(rec_.QTY, c.qty) << sql;
+    EXPECT_EQ(rec_.FECHA, c.fecha) << sql;
+  }
+}
+
 // walk() over chosen columns, against the engine's own ORDER BY: a date
 // column where some rows have no date, a column read in reverse, a filter,
 // and pages of two rows, so every walk goes on after the last row it read.

@@ -57,7 +57,7 @@ PageList::PageList(const ui::ControlView& control, Sender send, std::function<vo
   std::vector<std::string> groups;
   for (const ui::ListColumnView& column : columns_) {
     groups.push_back(column.group);
-    numbers_.push_back(isNumberPicture(column.picture));
+    numbers_.push_back(column.right || isNumberPicture(column.picture));
   }
   auto* header = new GroupedHeader(std::move(groups), table_);
   table_->setHorizontalHeader(header);

@@ -8,6 +8,7 @@
 #include "frame/library_globals.h"
 #include "frame/library.h"
 #include "platform/core/text.h"
+#include "requests/O_VERCUPO.h"
 
 extern "C" {
 
@@ -22,6 +23,7 @@ velt1_entry velt1_find_export(const char* name) {
   const std::string wanted = velt1::upper(velt1::trim(std::string_view(name)));
   if (wanted == "VELT1:INIT") return reinterpret_cast<velt1_entry>(&velt1_init);
   if (wanted == "VELT1:KILL") return &velt1_kill;
+  if (wanted == "O_VERCUPO") return reinterpret_cast<velt1_entry>(&O_VERCUPO);
   return velt1::frame::findExport(wanted);
 }
 

@@ -39,3 +39,14 @@ inline std::atomic<std::uint8_t> DuplicadoFlag{0};
 inline std::atomic<std::uint8_t> ReportePAFDFlag{0};
 
 }  // namespace velt1::requests
+
+// The recipient's quota as the quota check last found it, shown by the quota
+// panels; one instance for the process, the last writer wins.
+namespace velt1::PAF {
+inline std::atomic<double> VLRCUPO{0};       // quota value, "Paf:VlrCupo"
+inline std::atomic<double> PERIODICIDAD{0};  // quota period in days, "Paf:Periodicidad"
+}  // namespace velt1::PAF
+
+namespace velt1::GLO {
+inline std::atomic<double> VLRUTILIZADO{0};  // value used in the period
+}  // namespace velt1::GLO

@@ -98,6 +98,13 @@ std::optional<std::vector<std::string>> requestItemNumbers(std::string_view cnsp
   return numbers;
 }
 
+std::string requestNumber(std::string_view answer) {
+  const std::string text = trim(answer);
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || text.size() >= 8) return text;
+  return std::string(8 - text.size(), '0') + text;
+}
+
 void refuseTooManyItems() { ui::message(kTooManyItems, kTooManyItemsCaption, ui::Icon::Exclamation); }
 
 }  // namespace velt1::requests

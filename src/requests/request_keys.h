@@ -52,6 +52,11 @@ std::optional<std::string> nextQuotationItem(std::span<const std::string> number
 // the caller's thread's managers; none when the read failed (reported).
 std::optional<std::vector<std::string>> requestItemNumbers(std::string_view cnspaf);
 
+// The request number to store from an answer of OGENGCSS: digits only are
+// zero-filled to eight ("41" -> "00000041"), as the lists search them; any
+// other answer is kept as given.
+std::string requestNumber(std::string_view answer);
+
 // Shows kTooManyItems with its caption, for a form whose next number does
 // not fit.
 void refuseTooManyItems();

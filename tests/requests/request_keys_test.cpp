@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interfaces/qb40.h"
@@ -81,6 +82,14 @@ TEST(ItemNumbers, FollowTheGreatestNumberReadAsANumber) {
     EXPECT_EQ(requests::nextVehicleItem(c.existing), c.vehicle);
     EXPECT_EQ(requests::nextQuotationItem(c.existing), c.quotation);
   }
+}
+
+TEST(RequestKeys, NumbersOfDigitsAreZeroFilledToEight) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"41", "00000041"}, {" 41 ", "00000041"}, {"12345678", "12345678"}, {"123456789", "123456789"},
+      {"", ""},           {"A-41", "A-41"},     {"4 1", "4 1"},
+  };
+  for (const auto& [answer, stored] : cases) EXPECT_EQ(requests::requestNumber(answer), stored) << answer;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "components/qb40/database_setup.h"
 #include "components/qb40/demo_data_pricing.h"
+#include "components/qb40/demo_data_quotations.h"
 #include "components/qb40/demo_writer.h"
 #include "components/qb40/tables.h"
 #include "platform/core/date_time.h"
@@ -214,7 +215,8 @@ db::DbError insertDemoData(db::Connection& connection, Date day, int& inserted) 
   demo::addMovements(out, day);
   inserted = out.inserted();
   if (!out.error().ok()) return out.error();
-  return insertPricingDemoData(connection, inserted);
+  if (db::DbError error = insertPricingDemoData(connection, inserted); !error.ok()) return error;
+  return insertQuotationDemoData(connection, day, inserted);
 }
 
 }  // namespace velt1::qb40

@@ -69,6 +69,7 @@ const std::vector<db::RelationDef>& allRelations() {
       {"LIP", "RLP", {{"CNSLIP", "CNSLIP"}}},
       {"MVFP", "MVF", {{"CNSMVFP", "CNSMVFP"}}},
       {"PAF", "PAFD", {{"CNSPAF", "CNSPAF"}}},
+      {"CTZ", "CTZI", {{"CNSCTZ", "CNSCTZ"}}},
   };
   return relations;
 }

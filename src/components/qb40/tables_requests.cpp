@@ -6,11 +6,16 @@
 namespace velt1::qb40 {
 
 // CNSPAF is unique, so two requests composed in the same hundredth (or cut
-// to the same 40 characters) cannot both be stored.
+// to the same 40 characters) cannot both be stored. PAFLLAVE4 finds the
+// few requests of a state and distributor among many (the pending-item
+// list).
 VELT1_DECLARE_TABLE(PAF, "", {
     {"PAFLLAVE0", {"CNSPAF"}, true},
     {"PAFLLAVE", {"COMPANIA", "BODEGA", "PEDIDO"}},
     {"PAFLLAVE2", {"COMPANIA", "BODEGA", "F_PEDIDO"}},
+    // The quota check's walk of one recipient's requests in a span of days.
+    {"PAFLLAVE3", {"COMPANIA", "BODEGA", "COD_ENTREGA", "F_PEDIDO"}},
+    {"PAFLLAVE4", {"COMPANIA", "IDCONTRATANTE", "TRAMITE"}},
 })
 
 // One item number per request.
@@ -46,6 +51,19 @@ VELT1_DECLARE_TABLE(WAD, "", {
 
 VELT1_DECLARE_TABLE(PLT, "", {
     {"PLTLLAVE", {"GRUPO"}, true},
+})
+
+// A quotation is found by its key CNSCTZ, which its items carry.
+VELT1_DECLARE_TABLE(CTZ, "", {
+    {"CTZLLAVE0", {"CNSCTZ"}, true},
+    {"CTZLLAVE", {"COMPANIA", "BODEGA", "NRO_CTZ"}},
+    {"CTZLLAVE1", {"COMPANIA", "COMPRADOR"}},
+    {"CTZLLAVE4", {"COMPANIA", "IDTERCERO"}},
+    {"CTZLLAVE2", {"COMPANIA", "NRO_CTZ"}},
+})
+
+VELT1_DECLARE_TABLE(CTZI, "", {
+    {"CTZILLAVE", {"CNSCTZ", "ITEM_CTZ"}, true},
 })
 
 }  // namespace velt1::qb40

@@ -56,6 +56,7 @@ struct ListColumnDef {
   std::string_view group{};  // header over a run of adjacent columns with the same group
   int width = 0;             // characters; 0 lets the front end choose
   int units = 0;             // width in dialogue units (a quarter of the average character), when the design gives it
+  bool right = false;        // data right-aligned whatever the picture (numbers always are)
 };
 
 struct ControlDef {

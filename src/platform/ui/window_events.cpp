@@ -25,7 +25,7 @@ WindowView Window::view() const {
     }
     for (const ListColumnDef& column : c.def->columns) {
       cv.columns.push_back({std::string(column.header), std::string(column.group), std::string(column.picture),
-                            column.width, column.units});
+                            column.width, column.units, column.right});
     }
     cv.rows = c.kind() == ControlKind::List ? c.pageRows() : 0;
     cv.low = c.def->low;

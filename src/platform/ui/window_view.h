@@ -18,6 +18,7 @@ struct ListColumnView {
   std::string picture;
   int width = 0;  // characters
   int units = 0;  // dialogue units
+  bool right = false;  // data right-aligned whatever the picture
 };
 
 struct ControlView {

@@ -51,7 +51,8 @@ TEST_P(PricingDemoData, ListsFormsVehiclesAndSeriesAreReadyForTheProcedures) {
 
   GLO::CIAUSR.set("01");
   EXPECT_EQ(drom::OGENGCSS("PAF", "1", ""), "1");
-  EXPECT_EQ(drom::OGENGCSS("CTZ", "1", ""), "1");
+  // The demonstration quotation took the first number.
+  EXPECT_EQ(drom::OGENGCSS("CTZ", "1", ""), "2");
 }
 
 VELT1_ON_BOTH_ENGINES(PricingDemoData);

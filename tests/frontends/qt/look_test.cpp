@@ -54,6 +54,17 @@ const Screen kScreens[] = {
     {"VELT1:SLCMVM", "Movimiento de Inventarios "},
     {"VELT1:FRMRLP", "Actualiza Listas de Precios", ui::Request::Insert},
     {"VELT1:SLCFPF", "Seleccionar Forma de Pago"},
+    {"VELT1:BRWCTZV", "Cotizaciones de Ventas"},
+    {"VELT1:FRMCTZV", "Registro de Cotizaciones", ui::Request::Insert},
+    {"VELT1:FRMCTZI", "Registro de Articulos a Cotizar", ui::Request::Insert},
+    {"VELT1:FRMPAF", "Registro de Transcripcion de Solicitudes de Salida", ui::Request::Insert},
+    {"VELT1:SLCARTRLP1", "Precios Por  Articulo"},
+    {"VELT1:SLCARTRLP", "Precios Por  Articulo"},
+    {"VELT1:SLCARTRLPCOM", "Precios Por  Articulo"},
+    {"VELT1:SLCARTRLPV", "Precios Por  Articulo"},
+    {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
+    {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
+    {"VELT1:SLCPAFD", "Articulos Pendientes"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

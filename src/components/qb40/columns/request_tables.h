@@ -10,6 +10,8 @@
 #include "components/qb40/columns/PAFM.h"
 #include "components/qb40/columns/PLT.h"
 #include "components/qb40/columns/VSS.h"
+#include "components/qb40/columns/CTZ.h"
+#include "components/qb40/columns/CTZI.h"
 #include "components/qb40/columns/WAD.h"
 
-#define VELT1_REQUEST_TABLES(X) X(PAF) X(PAFD) X(PAFM) X(VSS) X(FUN) X(MND) X(FPF) X(WAD) X(PLT)
+#define VELT1_REQUEST_TABLES(X) X(PAF) X(PAFD) X(PAFM) X(VSS) X(FUN) X(MND) X(FPF) X(WAD) X(PLT) X(CTZ) X(CTZI)

@@ -22,6 +22,7 @@
 #include "interfaces/qb40.h"
 #include "platform/db/database.h"
 #include "platform/ui/error_class.h"
+#include "support/balance_check.h"
 #include "support/gate.h"
 #include "support/signed_on_test.h"
 
@@ -121,21 +122,7 @@ class PostingTest : public SignedOnTest {
     poster.join();
   }
 
-  // Each balance row against its lines: "item: stock != net" for each that
-  // differs, and "item: no balance" for lines without one.
-  std::vector<std::string> mismatches() {
-    std::vector<std::string> out;
-    auto rows = conn_->query(
-        "SELECT L.ARTICULO, L.NET, S.STOCK FROM (SELECT ARTICULO, SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE "
-        "-Q_MVMES END) AS NET FROM MVM GROUP BY ARTICULO) L LEFT JOIN (SELECT ARTICULO, SUM(Q_INICIAL + EXIST) AS "
-        "STOCK FROM SAI GROUP BY ARTICULO) S ON S.ARTICULO = L.ARTICULO ORDER BY L.ARTICULO");
-    while (rows->next()) {
-      if (rows->isNull(2)) out.push_back(rows->text(0) + ": no balance");
-      else if (rows->real(1) != rows->real(2)) out.push_back(rows->text(0) + ": " + rows->text(2) + " != " + rows->text(1));
-    }
-    EXPECT_TRUE(rows->error().ok()) << rows->error().fileError;
-    return out;
-  }
+  std::vector<std::string> mismatches() { return balanceMismatches(*conn_); }
   int count(const std::string& table) { return std::stoi(scalar("SELECT COUNT(*) FROM " + table)); }
 };
 

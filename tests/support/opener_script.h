@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -20,14 +19,14 @@
 #include "interfaces/shell.h"
 #include "interfaces/siblings.h"
 #include "platform/ui/ini_class.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 
 class OpenerScript {
  public:
   OpenerScript() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velt1-opener-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    dir_ = folder_.path().string();
     script_ = file("opener.sh");
     write(script_,
           "#!/bin/sh\n"
@@ -46,8 +45,6 @@ class OpenerScript {
     qb40::KILL();
     components::resetLifecycle();
     settings_.reset();
-    std::error_code ignored;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
   OpenerScript(const OpenerScript&) = delete;
   OpenerScript& operator=(const OpenerScript&) = delete;
@@ -80,6 +77,7 @@ class OpenerScript {
   }
 
  private:
+  TempFolder folder_;
   std::string dir_;
   std::string script_;
   std::unique_ptr<ui::INIClass> settings_;

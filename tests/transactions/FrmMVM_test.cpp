@@ -448,19 +448,12 @@ TEST_P(FrmMVMTest, AHeaderWithAnAgreementPrimesTheLine) {
   exec("INSERT INTO CPTV (CONCEPTO, CONVENIO, DESCRIPCION) VALUES ('C1', 'CV1', 'Concepto uno')");
   exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('PAFD:MNJ_Convenio', '', 'Numerica', '1')");
   user_.start([] {
+    primeHeader("60", "");
     qb40::Buffers& b = qb40::buffers();
-    b.MVI = qb40::MVIRecord{};
-    b.MVI.COMPANIA = "EMP1";
-    b.MVI.BODEGA = "01";
-    b.MVI.ANO = "2024";
-    b.MVI.MES = "03";
-    b.MVI.CNSMVI = 7;
-    b.MVI.TRANS = "60";
-    b.MVI.F_TRANS = makeDate(2024, 3, 5);
+    b.MVI.DOCTO = "";
     b.MVI.IND_CONVENIO = "F";
     b.MVI.CONVENIO = "CV1";
     b.MVI.CPTCONVENIO = "C1";
-    b.MVM = qb40::MVMRecord{};
     ui::threadState().GlobalRequest = ui::Request::Insert;
     transactions::FrmMVM();
   });

@@ -56,10 +56,18 @@ class RptBalanceTest : public SignedOnTest {
     SignedOnTest::TearDown();
   }
 
+  // The run's mode, in place of any set before.
   void mode(int value) {
+    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
     exec(fmt::format("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Velt1:RptBalance', "
                      "'Proceso Balanceo de Articulos', 'Numerica', '{}')",
                      value));
+  }
+  // No balances and no lines, the run's mode set anew.
+  void startOver(int value) {
+    exec("DELETE FROM SAI");
+    exec("DELETE FROM MVM");
+    mode(value);
   }
   void balance(const std::string& item, const std::string& period, double qInicial, double exist,
                const std::string& warehouse = "01") {
@@ -156,10 +164,7 @@ TEST_P(RptBalanceTest, TheOnePeriodModeWritesThatPeriodAloneEvenWithNothingPrelo
 TEST_P(RptBalanceTest, AOneItemRebuildTouchesThatItemAlone) {
   for (int value : {0, 1}) {
     SCOPED_TRACE(value);
-    exec("DELETE FROM SAI");
-    exec("DELETE FROM MVM");
-    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
-    mode(value);
+    startOver(value);
     balance("A", "202402", 10, 0);
     balance("B", "202402", 5, 0);
     balance("B", "202403", 42, 0);
@@ -198,10 +203,7 @@ TEST_P(RptBalanceTest, TheSecondStockPairEqualsTheFirstAfterPostingsAndRebuilds)
   };
   for (int value : {0, 1}) {
     SCOPED_TRACE(value);
-    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
-    exec("DELETE FROM SAI");
-    exec("DELETE FROM MVM");
-    mode(value);
+    startOver(value);
     post("A", "202402", "DB", 8);
     post("B", "202402", "DB", 5);
     post("A", "202403", "CR", 3);
@@ -247,7 +249,6 @@ TEST_P(RptBalanceTest, BothModesRebuildALargePeriodAlike) {
   ASSERT_EQ(run(), ui::Response::Completed);
   const std::vector<std::string> onePeriod = march();
   ASSERT_EQ(onePeriod.size(), static_cast<std::size_t>(combinations + combinations / 10));
-  exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
   mode(0);
   ASSERT_EQ(run(), ui::Response::Completed);
   EXPECT_EQ(march(), onePeriod);
@@ -267,10 +268,7 @@ TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
   for (int value : {0, 1}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(fmt::format("{} mode {}", c.name, value));
-      exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
-      exec("DELETE FROM SAI");
-      exec("DELETE FROM MVM");
-      mode(value);
+      startOver(value);
       balance("A", "202402", 10, 0);
       balance("B", "202402", 5, 0);
       balance("A", "202403", 99, 0);
@@ -309,10 +307,7 @@ TEST_P(RptBalanceTest, ACombinationWhoseLineIsGoneIsListedAndNotDroppedInSilence
   }
   for (int value : {0, 1}) {
     SCOPED_TRACE(value);
-    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
-    exec("DELETE FROM SAI");
-    exec("DELETE FROM MVM");
-    mode(value);
+    startOver(value);
     line("A", "202403", "DB", 4);
     line("B", "202403", "DB", 2);
     ASSERT_EQ(run("Archivo"), ui::Response::Completed);
@@ -330,10 +325,7 @@ TEST_P(RptBalanceTest, CancelInTheProgressWindowLeavesEveryBalanceAsItWas) {
   // comes after the deletion.
   for (int value : {0, 1}) {
     SCOPED_TRACE(value);
-    exec("DELETE FROM VSV WHERE IDVARIABLE = 'Velt1:RptBalance'");
-    exec("DELETE FROM SAI");
-    exec("DELETE FROM MVM");
-    mode(value);
+    startOver(value);
     std::string balances = "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST) VALUES ";
     std::string lines = "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, DB_CR) VALUES ";
     for (int i = 0; i < 300; ++i) {

@@ -10,8 +10,10 @@
 #include <fmt/format.h>
 
 #include "platform/db/connection.h"
+#include "support/balance_check.h"
 #include "support/engines.h"
 #include "support/host_program.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 namespace {
@@ -25,8 +27,8 @@ class PostingCrash : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    dir_ = fs::temp_directory_path() / fmt::format("velt1-crash-{}-{}", getpid(), engineName());
-    fs::create_directories(dir_);
+    dir_ = folder_.path();
+    ASSERT_FALSE(dir_.empty());
     ASSERT_EQ(runHost({"init", "--database", url()}).status, 0);
     admin({"add-user", "ana", "--group", "VEN"});
     admin({"set-password", "ana"}, std::string(kPassword) + "\n");
@@ -50,10 +52,8 @@ class PostingCrash : public EngineTest {
   }
   void TearDown() override {
     conn_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
     EngineTest::TearDown();
   }
-  std::string engineName() const { return engine() == Engine::Sqlite ? "sqlite" : "pg"; }
 
   void admin(std::vector<std::string> args, const std::string& input = {}) {
     args.insert(args.begin(), "admin");
@@ -89,25 +89,13 @@ class PostingCrash : public EngineTest {
                    HostOptions{dir_, {"VELT1_PASSWORD=" + std::string(kPassword)}, {}, killAfter});
   }
 
-  // Each item whose lines and balance differ, or whose lines have none.
-  std::vector<std::string> mismatches() {
-    std::vector<std::string> out;
-    auto rows = conn_->query(
-        "SELECT L.ARTICULO, L.NET, S.STOCK FROM (SELECT ARTICULO, SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE "
-        "-Q_MVMES END) AS NET FROM MVM GROUP BY ARTICULO) L LEFT JOIN (SELECT ARTICULO, SUM(Q_INICIAL + EXIST) AS "
-        "STOCK FROM SAI GROUP BY ARTICULO) S ON S.ARTICULO = L.ARTICULO ORDER BY L.ARTICULO");
-    while (rows->next()) {
-      if (rows->isNull(2)) out.push_back(rows->text(0) + ": sin saldo");
-      else if (rows->real(1) != rows->real(2)) out.push_back(rows->text(0) + ": " + rows->text(2) + " != " + rows->text(1));
-    }
-    EXPECT_TRUE(rows->error().ok()) << rows->error().fileError;
-    return out;
-  }
+  std::vector<std::string> mismatches() { return balanceMismatches(*conn_); }
   int lines() {
     auto rows = conn_->query("SELECT COUNT(*) FROM MVM");
     return rows->next() ? static_cast<int>(rows->integer(0)) : -1;
   }
 
+  TempFolder folder_;
   fs::path dir_;
   std::unique_ptr<db::Connection> conn_;
 };

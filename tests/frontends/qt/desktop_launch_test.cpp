@@ -5,30 +5,17 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "components/qb40/globals.h"
 #include "desktop_dialogs.h"
 #include "frame/exports.h"
 #include "procedure_launcher.h"
 #include "qt_support.h"
 #include "small_screens.h"
-#include "support/database_test.h"
 
 namespace velt1::test {
 namespace {
 
-class DesktopLaunch : public DatabaseTest {
+class DesktopLaunch : public SmallScreensTest {
  protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    GLO::USUARIO.set("ana");
-    GLO::CIAUSR.set("EMP01");
-    GLO::BODEGA.set("01");
-    GLO::ANO.set("2024");
-    GLO::MES.set("03");
-  }
-
   std::vector<qt::FormWindow*> forms() const {
     std::vector<qt::FormWindow*> out;
     for (QWidget* w : QApplication::topLevelWidgets()) {

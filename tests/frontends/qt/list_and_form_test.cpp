@@ -6,28 +6,15 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "components/qb40/globals.h"
 #include "page_list.h"
 #include "qt_support.h"
 #include "small_screens.h"
-#include "support/database_test.h"
 
 namespace velt1::test {
 namespace {
 
-class ListAndForm : public DatabaseTest {
+class ListAndForm : public SmallScreensTest {
  protected:
-  void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
-    GLO::USUARIO.set("ana");
-    GLO::CIAUSR.set("EMP01");
-    GLO::BODEGA.set("01");
-    GLO::ANO.set("2024");
-    GLO::MES.set("03");
-  }
-
   std::string count(const std::string& where) {
     auto rows = conn_->query("SELECT COUNT(*) FROM MVI WHERE " + where);
     return rows->next() ? rows->text(0) : "?";

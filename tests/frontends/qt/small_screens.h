@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include "components/qb40/globals.h"
+#include "support/database_test.h"
+
 namespace velt1::test {
 
 inline const QString kSmallList = QStringLiteral("Lista de Prueba");
@@ -15,5 +18,21 @@ inline const QString kSmallForm = QStringLiteral("Registro de Prueba");
 void smallList();
 // The form; with no request it inserts.
 void smallForm();
+
+// Every table on a fresh database, and ana signed on to the company,
+// warehouse and period the small screens work in.
+class SmallScreensTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    createAllTables();
+    GLO::USUARIO.set("ana");
+    GLO::CIAUSR.set("EMP01");
+    GLO::BODEGA.set("01");
+    GLO::ANO.set("2024");
+    GLO::MES.set("03");
+  }
+};
 
 }  // namespace velt1::test

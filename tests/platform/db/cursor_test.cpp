@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "support/engines.h"
+#include "support/connection_test.h"
 
 namespace velt1::test {
 namespace {
@@ -16,14 +16,11 @@ using std::chrono::milliseconds;
 
 constexpr int kNames = 10;
 
-class Cursor : public EngineTest {
+class Cursor : public ConnectionTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ConnectionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
     ASSERT_TRUE(conn_->execute("CREATE TABLE BIG (ID INTEGER PRIMARY KEY, VAL INTEGER)").ok());
     ASSERT_TRUE(conn_->execute("CREATE TABLE NAMES (ID INTEGER PRIMARY KEY, NAME VARCHAR(20))").ok());
     for (int i = 0; i < kNames; ++i) {
@@ -58,8 +55,6 @@ class Cursor : public EngineTest {
     auto rows = conn_->query("SELECT NAME FROM NAMES WHERE ID = $1", params);
     return rows->next() ? rows->text(0) : "(none: " + rows->error().fileError + ")";
   }
-
-  std::unique_ptr<db::Connection> conn_;
 };
 
 TEST_P(Cursor, AllRowsComeInOrderWithKeyedReadsBetweenThem) {

@@ -8,7 +8,7 @@
 #include "platform/core/date_time.h"
 #include "platform/db/connection.h"
 #include "platform/db/engine_support.h"
-#include "support/engines.h"
+#include "support/connection_test.h"
 
 namespace velt1::test {
 namespace {
@@ -16,14 +16,11 @@ namespace {
 using db::DateValue;
 using db::Value;
 
-class EngineCases : public EngineTest {
+class EngineCases : public ConnectionTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ConnectionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
     seed();
   }
 
@@ -66,8 +63,6 @@ class EngineCases : public EngineTest {
     EXPECT_TRUE(rows->error().ok()) << sql << ": " << rows->error().fileError;
     return out;
   }
-
-  std::unique_ptr<db::Connection> conn_;
 };
 
 TEST_P(EngineCases, SameSqlAnswersAlike) {

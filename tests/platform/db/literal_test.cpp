@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "support/engines.h"
+#include "support/connection_test.h"
 
 namespace velt1::test {
 namespace {
@@ -62,14 +62,11 @@ TEST(SqlNotation, ColonBetweenPrefixAndColumnBecomesAPoint) {
   for (const auto& [filter, expected] : cases) EXPECT_EQ(toSqlNotation(filter), expected) << filter;
 }
 
-class LiteralOnEngine : public EngineTest {
+class LiteralOnEngine : public ConnectionTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ConnectionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
     ASSERT_TRUE(conn_->execute("CREATE TABLE PEOPLE (ID INTEGER, NAME VARCHAR(40))").ok());
     for (const char* name : {"O'Neil", "Ana", "Luis"}) insert(name);
   }
@@ -94,7 +91,6 @@ class LiteralOnEngine : public EngineTest {
     return rows->next() ? rows->integer(0) : -1;
   }
 
-  std::unique_ptr<db::Connection> conn_;
   int lastId_ = 0;
 };
 

@@ -8,21 +8,18 @@
 #include <vector>
 
 #include "platform/db/connection.h"
-#include "support/engines.h"
+#include "support/connection_test.h"
 
 namespace velt1::test {
 namespace {
 
 using std::chrono::milliseconds;
 
-class ShortReads : public EngineTest {
+class ShortReads : public ConnectionTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ConnectionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
     ASSERT_TRUE(conn_->execute("CREATE TABLE T (ID INTEGER PRIMARY KEY, VAL INTEGER)").ok());
     ASSERT_TRUE(insert(1, 10).ok());
   }
@@ -43,8 +40,6 @@ class ShortReads : public EngineTest {
     EXPECT_TRUE(rows->next()) << rows->error().fileError;
     return {rows->integer(0), rows->integer(1)};
   }
-
-  std::unique_ptr<db::Connection> conn_;
 };
 
 TEST_P(ShortReads, SeveralReadsComeTogetherAndSeeTheHeldWrite) {

@@ -36,6 +36,18 @@ constexpr const char* kControlProperty = "velt1Control";
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
+// A label shows its "&" as it is unless it has a buddy to take the focus:
+// a prompt of a value that takes no input loses its mnemonic ("&&" stays "&").
+QString promptText(const QLabel& label, const QString& text) {
+  if (label.buddy() != nullptr) return text;
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 // Widgets in which these keys edit text rather than act on the window.
 bool editsText(QObject* watched) {
   return qobject_cast<QLineEdit*>(watched) != nullptr || qobject_cast<QPlainTextEdit*>(watched) != nullptr ||
@@ -226,7 +238,11 @@ void FormWindow::applyValue(int number, const ui::ControlState& state) {
   QWidget* w = it.widget;
   const QString contents = qText(state.contents);
   switch (control(number).kind) {
-    case Kind::Prompt: static_cast<QLabel*>(w)->setText(qText(state.text)); break;
+    case Kind::Prompt: {
+      auto* label = static_cast<QLabel*>(w);
+      label->setText(promptText(*label, qText(state.text)));
+      break;
+    }
     case Kind::String:
       static_cast<QLabel*>(w)->setText(state.contents.empty() ? qText(state.text) : contents);
       break;

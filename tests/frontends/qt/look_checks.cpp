@@ -72,6 +72,10 @@ std::vector<std::string> promptFaults(qt::FormWindow& window) {
     auto* label = qobject_cast<QLabel*>(window.widget(c.number));
     if (label == nullptr || !label->isVisible()) continue;
     QWidget* field = label->buddy();
+    // Without a control to take the focus, a label shows its mnemonic's "&".
+    if (field == nullptr && label->text().contains(QRegularExpression(QStringLiteral("(?<!&)&(?!&)")))) {
+      faults.push_back(fmt::format("prompt '{}' shows its '&'", label->text().toStdString()));
+    }
     // A prompt right before a field of its own group labels it.
     const ui::ControlView* next = nullptr;
     for (std::size_t i = static_cast<std::size_t>(c.number); i < controls.size(); ++i) {

@@ -1,61 +1,17 @@
 // The vehicle request form and the pending item list through `velt1 run`
 // on a demonstration database of each engine.
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/db/connection.h"
-#include "support/engines.h"
-#include "support/host_program.h"
+#include "support/demo_run_test.h"
 
 namespace velt1::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 const std::string kForm = R"({"window":"Registro de Solicitudes de Salida "})";
 
-class RunVehicleRequests : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    const HostRun init = runHost({"init", "--database", url(), "--demo"},
-                                 HostOptions{{}, {"VELT1_PWHASH=min", "VELT1_PASSWORD=" + kPassword}, {}});
-    ASSERT_EQ(init.status, 0) << init.err;
-    script_ = fs::temp_directory_path() / ("velt1-vehicles-" + std::to_string(getpid()) + ".jsonl");
-  }
-  void TearDown() override {
-    fs::remove(script_);
-    EngineTest::TearDown();
-  }
-
-  static inline const std::string kPassword = "Clave-demo-77";
-
-  HostRun run(const std::string& procedure, const std::vector<std::string>& lines,
-              const std::vector<std::string>& extra = {}) {
-    std::ofstream out(script_);
-    for (const std::string& line : lines) out << line << "\n";
-    out.close();
-    std::vector<std::string> args{"run", procedure, "--script", script_.string(), "--database", url(),
-                                  "--company", "01", "--warehouse", "01", "--year", "2024", "--month", "03",
-                                  "--user", "demo", "--timeout", "5"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return runHost(args, HostOptions{{}, {"VELT1_PASSWORD=" + kPassword}, {}});
-  }
-
-  std::string scalar(const std::string& sql) {
-    db::DbError error;
-    auto conn = db::Connection::open(url(), error);
-    auto rows = conn->query(sql);
-    return rows->next() ? rows->text(0) : "(sin filas)";
-  }
-
-  fs::path script_;
-};
+class RunVehicleRequests : public DemoRunTest {};
 
 TEST_P(RunVehicleRequests, ANewRequestTakesItsVehicleAndIsChangedByWhere) {
   HostRun r = run("VELT1:FRMPAFVEC",

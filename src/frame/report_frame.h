@@ -36,6 +36,7 @@
 #include "platform/report/printer.h"
 #include "platform/report/report_manager.h"
 #include "platform/report/text_file.h"
+#include "platform/ui/progress_window.h"
 
 namespace velt1::frame {
 
@@ -116,5 +117,18 @@ class ReportFrame : public report::ReportManager {
   nuv40::QDATQueue QDAT;
   nuv40::OptionQueue Q;
 };
+
+// Runs a report procedure: its locals and its progress window (titled
+// `progressTitle`) live for the run, and the report runs over them.
+template <class Report, class Locals>
+void runReport(std::string_view progressTitle) {
+  runProcedure([progressTitle] {
+    Locals loc;
+    ui::Window progress(ui::kProgressWindow);
+    progress.setTitle(progressTitle);
+    Report report(progress, loc);
+    report.Run();
+  });
+}
 
 }  // namespace velt1::frame

@@ -192,13 +192,7 @@ class RptCTZReport : public frame::ReportFrame {
 };
 
 void runRptCTZ() {
-  frame::runProcedure([] {
-    Locals loc;
-    ui::Window progress(ui::kProgressWindow);
-    progress.setTitle("Velt1:RptCTZ");
-    RptCTZReport report(progress, loc);
-    report.Run();
-  });
+  frame::runReport<RptCTZReport, Locals>("Velt1:RptCTZ");
 }
 
 const frame::Export kRptCTZ{frame::ProcedureName("RptCTZ"), &runRptCTZ, "Cotizaciones de Ventas",

@@ -1,4 +1,5 @@
 #include "requests/FrmPAF.h"
+#include "requests/request_status.h"
 
 #include <fmt/format.h>
 
@@ -218,21 +219,12 @@ class FrmPAFWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     if (userSetting_ != 0) b_.PAF.COD_PIDIO = clip(GLO::USUARIO.get().str());
     navigationAtOpening_ = b_.PAF.IDNAVEGACION.str();
     b_.PAF.F_PEDIDO = today();
-    window().setStatus(statusText());
+    window().setStatus(headerStatusText(request));
     window().display();
     return Level::Benign;
   }
 
  private:
-  std::string_view statusText() const {
-    switch (request) {
-      case ui::Request::View: return "View Record";
-      case ui::Request::Insert: return "Adicionando Solicitud de Salida";
-      case ui::Request::Change: return "Cambiando Registro de Solicitud";
-      default: return "";
-    }
-  }
-
   void readSettings() {
     hideCtrl_ = frame::numericVariable("PAF:Hide_Ctrl", "Ocultar Controles en Registro de Solicitudes de Salidas",
                                        "0");

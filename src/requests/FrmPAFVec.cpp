@@ -1,4 +1,5 @@
 #include "requests/FrmPAFVec.h"
+#include "requests/request_status.h"
 
 #include <cstdlib>
 #include <string>
@@ -199,7 +200,7 @@ class FrmPAFVecWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     readVehicle();
     readSettings();
     if (request != ui::Request::View) b_.PAF.F_PEDIDO = today();
-    w.setStatus(statusText());
+    w.setStatus(headerStatusText(request));
     if (request == ui::Request::Insert) {
       b_.PAF.IDNAVEGACION = "";
       b_.PAF.NOMAFILIADO = "";
@@ -214,15 +215,6 @@ class FrmPAFVecWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   }
 
  private:
-  std::string_view statusText() const {
-    switch (request) {
-      case ui::Request::View: return "View Record";
-      case ui::Request::Insert: return "Adicionando Solicitud de Salida";
-      case ui::Request::Change: return "Cambiando Registro de Solicitud";
-      default: return "";
-    }
-  }
-
   void readSettings() {
     setting("Tge:PafIDNAVEGACION", "Numero de Navegacion Vehiculo", "Vehic");
     attributes_.driver = setting("Tge:PafIDCONDUCTOR", "Inden Conductor", "Conductor");

@@ -286,13 +286,7 @@ class RptPAFVehicReport : public frame::ReportFrame {
 };
 
 void runRptPAFVehic() {
-  frame::runProcedure([] {
-    Locals loc;
-    ui::Window progress(ui::kProgressWindow);
-    progress.setTitle("Generando Reporte...");
-    RptPAFVehicReport report(progress, loc);
-    report.Run();
-  });
+  frame::runReport<RptPAFVehicReport, Locals>("Generando Reporte...");
 }
 
 const frame::Export kRptPAFVehic{frame::ProcedureName("RptPAFVehic"), &runRptPAFVehic,

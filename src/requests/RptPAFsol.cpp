@@ -249,13 +249,7 @@ class RptPAFsolReport : public frame::ReportFrame {
 };
 
 void runRptPAFsol() {
-  frame::runProcedure([] {
-    Locals loc;
-    ui::Window progress(ui::kProgressWindow);
-    progress.setTitle("Generando Reporte...");
-    RptPAFsolReport report(progress, loc);
-    report.Run();
-  });
+  frame::runReport<RptPAFsolReport, Locals>("Generando Reporte...");
 }
 
 // The browse prints the request without a queue.

@@ -226,13 +226,7 @@ class RptBalanceReport : public frame::ReportFrame {
 };
 
 void runRptBalance() {
-  frame::runProcedure([] {
-    Locals loc;
-    ui::Window progress(ui::kProgressWindow);
-    progress.setTitle("Generando Reporte...");
-    RptBalanceReport report(progress, loc);
-    report.Run();
-  });
+  frame::runReport<RptBalanceReport, Locals>("Generando Reporte...");
 }
 
 const frame::Export kRptBalance{frame::ProcedureName("RptBalance"), &runRptBalance,

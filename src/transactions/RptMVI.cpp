@@ -104,13 +104,7 @@ class RptMVIReport : public frame::ReportFrame {
 };
 
 void runRptMVI() {
-  frame::runProcedure([] {
-    Locals loc;
-    ui::Window progress(ui::kProgressWindow);
-    progress.setTitle("Generando Reporte...");
-    RptMVIReport report(progress, loc);
-    report.Run();
-  });
+  frame::runReport<RptMVIReport, Locals>("Generando Reporte...");
 }
 
 const frame::Export kRptMVI{frame::ProcedureName("RptMVI"), &runRptMVI, "Control Movimiento de Articulos",

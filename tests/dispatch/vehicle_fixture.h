@@ -119,8 +119,10 @@ class VehicleDispatchTest : public SignedOnTest {
   }
 
   // Opens the confirmation on the request, presses "Aceptar", answers the
-  // `messages` it shows and waits for the window to close; the texts seen.
-  std::vector<std::string> post(const std::string& cnspaf, int messages = 0) {
+  // `messages` it shows, passes the load sheet's device choice and preview
+  // when `sheet` (sheetShown tells whether they came), and waits for the
+  // window to close; the texts seen.
+  std::vector<std::string> post(const std::string& cnspaf, int messages = 0, bool sheet = false) {
     user_.start([cnspaf] {
       primeRequest(cnspaf);
       dispatch::WinConfPILVehic();
@@ -134,12 +136,18 @@ class VehicleDispatchTest : public SignedOnTest {
       seen.push_back(shown->caption.empty() ? shown->text : shown->text + " / " + shown->caption);
       user_.answer(shown->buttons & ui::kButtonIgnore ? ui::kButtonIgnore : ui::kButtonOk);
     }
+    sheetShown = false;
+    if (sheet && user_.waitWindow("Salida del Reporte") && user_.press("?OK") && user_.waitWindow("Vista Previa")) {
+      sheetShown = user_.press("?Cancelar");
+    }
     user_.finish();
     return seen;
   }
 
   // Every column as text, numbers written alike on both engines ("5", not
   // "5.0").
+  bool sheetShown = false;
+
   std::vector<std::vector<std::string>> rows(const std::string& sql) {
     std::vector<std::vector<std::string>> out;
     auto result = conn_->query(sql);

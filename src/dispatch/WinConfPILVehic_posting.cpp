@@ -292,6 +292,8 @@ class VehiclePosting {
     b.LIV.LOTENROINTERNO = lot;
     if (access.LIV.tryFetch("LIVLLAVE") != Level::Benign) b.LIV = qb40::LIVRecord{};
     auto description = [&](const std::string& index, const std::string& code) {
+      // A value not recorded has no description to read.
+      if (clip(index).empty() && clip(code).empty()) return std::string();
       b.DTS = qb40::DTSRecord{};
       b.DTS.INDICE = index;
       b.DTS.CODIGO = code;

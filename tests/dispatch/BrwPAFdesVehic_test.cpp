@@ -79,6 +79,14 @@ TEST_P(BrwPAFdesVehicTest, TheItemsShowTheirStockPendingColoursAndTheTotalToDeli
   EXPECT_EQ(pending.selectedBackground, ui::rgb(255, 0, 0));
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
   EXPECT_FALSE(user_.disabled("?Button6"));
+  // A pending item's quantity form does not open.
+  ASSERT_TRUE(user_.press("?Change:3"));
+  EXPECT_EQ(user_.title(), kTitle);
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.press("?Change:3"));
+  ASSERT_TRUE(user_.waitWindow("Cantidad A Entregar"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
   ASSERT_TRUE(user_.press("?Close"));
   ASSERT_TRUE(user_.finish());
 }

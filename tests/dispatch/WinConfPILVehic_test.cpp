@@ -41,7 +41,12 @@ TEST_P(WinConfPILVehicTest, LotsAreTakenLowestFirstOneLoadRowAndLinePerLot) {
   threeLots();
   request("R1", 12);
   item("R1", {.itemP = "   1", .article = "L", .solicita = 12, .aprobP = 12, .lot = "L1"});
+  exec("INSERT INTO LIV (COMPANIA, BODEGA, LOTENROINTERNO, ZONA_INDICE, ZONA_CODIGO, UBIC_INDICE, UBIC_CODIGO) "
+       "VALUES ('EMP1', '01', 'L1', 'ZONA', 'N', 'UBIC', '4')");
+  exec("INSERT INTO DTS (INDICE, CODIGO, DESCRIPCION) VALUES ('ZONA', 'N', 'Zona Norte'), ('UBIC', '4', "
+       "'Estante 4')");
   EXPECT_TRUE(post("R1").empty());
+  EXPECT_EQ(scalar("SELECT UBICACION FROM PAFM WHERE LOTENROINTERNO = 'L1'"), "Zona Norte  Estante 4");
 
   EXPECT_EQ(rows("SELECT ITEM_P, LOTENROINTERNO, CANTIDAD, UND, UNDCIAL FROM PAFM ORDER BY ITEM_P"),
             (Rows{{"   1", "L1", "5", "UL", "CJ"}, {"   2", "L2", "7", "UL", "CJ"}}));

@@ -54,6 +54,9 @@ constexpr ui::ListColumnDef kItemColumns[] = {
     {.header = "Estado", .picture = "@s1"},
 };
 constexpr int kArticleColumn = 2;
+// Fields of an item row: its article and its quantity to deliver.
+constexpr std::size_t kItemArticle = 2;
+constexpr std::size_t kItemToDeliver = 7;
 
 constexpr ui::ListColumnDef kBalanceColumns[] = {
     {.header = "Año", .picture = "@N04"},
@@ -349,12 +352,19 @@ class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
  private:
   bool transactionPasses() const { return transactionFound_; }
 
+  // From the highlighted item: its quantity to deliver and its article.
   void buttonStates() {
     ui::Window& w = window();
-    const qb40::PAFDRecord& item = qb40::buffers().PAFD;
-    const bool listed = items_ != nullptr && items_->current() != nullptr;
-    w.setDisabled("?Button6", !(transactionPasses() && listed && item.Q_P_APROB_P > 0));
-    w.setDisabled("?Change:3", !listed || clip(item.ARTICULO.str()).empty());
+    const ui::BrowseRow* row = items_ != nullptr ? items_->current() : nullptr;
+    const auto number = [&](std::size_t field) {
+      const double* value = row != nullptr && row->values.size() > field ? std::get_if<double>(&row->values[field])
+                                                                          : nullptr;
+      return value != nullptr ? *value : 0.0;
+    };
+    const bool article = row != nullptr && row->values.size() > kItemArticle &&
+                         !clip(ui::plainText(row->values[kItemArticle])).empty();
+    w.setDisabled("?Button6", !(transactionPasses() && number(kItemToDeliver) > 0));
+    w.setDisabled("?Change:3", !article);
   }
 
   void otherStock() {

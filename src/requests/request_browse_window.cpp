@@ -1,0 +1,216 @@
+// The design of the request browses' window: every control and column of
+// the four browses in one table, each row marked with the kinds that have
+// it, so that a kind's window is the rows marked for it, in order.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "interfaces/qb40.h"
+#include "requests/request_browse.h"
+
+namespace velt1::requests {
+namespace {
+
+using Kind = ui::ControlKind;
+
+constexpr unsigned kT = kTranscription;
+constexpr unsigned kI = kInactivation;
+constexpr unsigned kC = kAgreement;
+constexpr unsigned kA = kCancellation;
+constexpr unsigned kTIC = kT | kI | kC;
+constexpr unsigned kAll = kTIC | kA;
+
+struct ControlRow {
+  ui::ControlDef def;
+  unsigned kinds;
+};
+
+// Lists take their columns when a kind's window is built.
+constexpr std::string_view kRequestList = "?Browse:1";
+constexpr std::string_view kItemList = "?Browse:2";
+
+constexpr ControlRow kControls[] = {
+    {{.kind = Kind::String, .name = "?EntregaraText",
+      .text = "Solicitudes Entregar a Proveedores (P) , Funcionarios (F) ===> PAF:ENTREGARA"}, kTIC},
+    {{.kind = Kind::String, .name = "?LOC:ENTREGARA", .use = "LOC:ENTREGARA", .picture = "@s4"}, kTIC},
+    {{.kind = Kind::Button, .name = "?Inactivar", .text = "Inactivar"}, kI},
+    {{.kind = Kind::String, .name = "?ConvenioText",
+      .text = "Manejo de Suministros por Convenio ===> PAFD:MNJ_Convenio"}, kTIC},
+    {{.kind = Kind::String, .name = "?LOC:MNJ_CONVEVIO", .use = "LOC:MNJ_CONVEVIO", .picture = "@n3"}, kTIC},
+    {{.kind = Kind::String, .name = "?LOC:FECHA", .use = "LOC:FECHA", .picture = "@d6."}, kTIC},
+    // The cancellation browse's searches stand above its lists.
+    {{.kind = Kind::Sheet, .name = "?CurrentTab"}, kA},
+    {{.kind = Kind::Tab, .name = "?Tab:1", .text = "P&or Solicitud", .parent = "?CurrentTab"}, kA},
+    {{.kind = Kind::String, .name = "?LOC:FECHA", .use = "LOC:FECHA", .picture = "@d6.", .parent = "?Tab:1"}, kA},
+    {{.kind = Kind::Prompt, .name = "?LOC:PEDIDO:Prompt", .text = "Solicitud :", .parent = "?Tab:1"}, kA},
+    {{.kind = Kind::Entry, .name = "?LOC:PEDIDO", .use = "LOC:PEDIDO", .picture = "@s16", .parent = "?Tab:1"}, kA},
+    {{.kind = Kind::Button, .name = "?Button13", .text = "Buscar", .parent = "?Tab:1"}, kA},
+    {{.kind = Kind::Button, .name = "?Button6", .text = "Anulación", .parent = "?Tab:1"}, kA},
+    {{.kind = Kind::Tab, .name = "?Tab:2", .text = "&Por Nro de Guía", .parent = "?CurrentTab"}, kA},
+    {{.kind = Kind::Prompt, .name = "?loc:navegacion:Prompt", .text = "Nro de Guía :", .parent = "?Tab:2"}, kA},
+    {{.kind = Kind::Entry, .name = "?loc:navegacion", .use = "LOC:NAVEGACION", .picture = "@s20",
+      .parent = "?Tab:2"}, kA},
+    {{.kind = Kind::Button, .name = "?Button10", .text = "B&uscar", .parent = "?Tab:2"}, kA},
+    {{.kind = Kind::List, .name = kRequestList, .rows = 8}, kAll},
+    {{.kind = Kind::List, .name = kItemList, .rows = 6}, kTIC},
+    {{.kind = Kind::Sheet, .name = "?CurrentTab"}, kTIC},
+    {{.kind = Kind::Tab, .name = "?Tab:1", .text = "P&or Solicitud", .parent = "?CurrentTab"}, kTIC},
+    {{.kind = Kind::Prompt, .name = "?LOC:PEDIDO:Prompt", .text = "Solicitud :", .parent = "?Tab:1"}, kTIC},
+    {{.kind = Kind::Entry, .name = "?LOC:PEDIDO", .use = "LOC:PEDIDO", .picture = "@s16", .parent = "?Tab:1"}, kTIC},
+    {{.kind = Kind::Prompt, .name = "?PAF:PEDIDO:Prompt", .text = "Solicitud :", .flags = ui::kHidden,
+      .parent = "?Tab:1"}, kTIC},
+    {{.kind = Kind::Entry, .name = "?PAF:PEDIDO", .use = "PAF:PEDIDO", .picture = "@s16", .tip = "Número de Pedido",
+      .flags = ui::kHidden, .parent = "?Tab:1"}, kTIC},
+    {{.kind = Kind::Button, .name = "?Select", .text = "&Seleccionar", .parent = "?Tab:1"}, kC},
+    {{.kind = Kind::Tab, .name = "?Tab:2", .text = "&Por Nro de Navegación", .parent = "?CurrentTab"}, kTIC},
+    {{.kind = Kind::Prompt, .name = "?loc:navegacion:Prompt", .text = "Nro de Navegación :", .parent = "?Tab:2"},
+     kTIC},
+    {{.kind = Kind::Entry, .name = "?loc:navegacion", .use = "LOC:NAVEGACION", .picture = "@s20",
+      .parent = "?Tab:2"}, kTIC},
+    // A search runs when its entry is accepted; the button does nothing.
+    {{.kind = Kind::Button, .name = "?Button10", .text = "B&uscar", .flags = ui::kHidden}, kTIC},
+    {{.kind = Kind::Sheet, .name = "?Sheet2"}, kAll},
+    {{.kind = Kind::Tab, .name = "?Tab:3", .text = "Itemes de Solicitud", .parent = "?Sheet2"}, kAll},
+    {{.kind = Kind::Prompt, .name = "?LOC:TOTAL:Prompt", .text = "Cantidad Total", .parent = "?Tab:3"}, kA},
+    {{.kind = Kind::String, .name = "?LOC:TOTAL", .use = "LOC:TOTAL", .picture = "@n-15.2", .parent = "?Tab:3"}, kA},
+    {{.kind = Kind::List, .name = kItemList, .parent = "?Tab:3", .rows = 6}, kA},
+    {{.kind = Kind::Button, .name = "?Insert:3", .text = "I&nsertar", .flags = ui::kHidden, .parent = "?Tab:3"}, kI},
+    {{.kind = Kind::Button, .name = "?Imprimir", .text = "Imprimir"}, kT},
+    {{.kind = Kind::Button, .name = "?Insert:2", .text = "&Insertar"}, kT},
+    {{.kind = Kind::Button, .name = "?Change:2", .text = "&Cambiar"}, kT},
+    {{.kind = Kind::Button, .name = "?Delete:2", .text = "&Borrar"}, kT},
+    {{.kind = Kind::Button, .name = "?Insert:3", .text = "I&nsertar"}, kT},
+    {{.kind = Kind::Button, .name = "?Change:3", .text = "Ca&mbiar"}, kT},
+    {{.kind = Kind::Button, .name = "?Delete:3", .text = "B&orrar"}, kT},
+    {{.kind = Kind::Prompt, .name = "?PAF:VLRCUPO:Prompt", .text = "Cupo :"}, kTIC},
+    {{.kind = Kind::String, .name = "?PAF:VLRCUPO", .use = "PAF:VLRCUPO", .picture = "@n-15.2"}, kTIC},
+    {{.kind = Kind::Prompt, .name = "?PAF:PERIODICIDAD:Prompt", .text = "Periodicidad :"}, kTIC},
+    {{.kind = Kind::String, .name = "?PAF:PERIODICIDAD", .use = "PAF:PERIODICIDAD", .picture = "@n-3"}, kTIC},
+    {{.kind = Kind::Prompt, .name = "?GLO:VLRUTILIZADO:Prompt", .text = "Menos Utilizado :"}, kTIC},
+    {{.kind = Kind::String, .name = "?GLO:VLRUTILIZADO", .use = "GLO:VLRUTILIZADO", .picture = "@n-15.2"}, kTIC},
+    {{.kind = Kind::Prompt, .name = "?LOC:SALDOU:Prompt", .text = "Saldo :"}, kTIC},
+    {{.kind = Kind::String, .name = "?LOC:SALDOU", .use = "LOC:SALDOU", .picture = "@n-15.2"}, kTIC},
+    {{.kind = Kind::Prompt, .name = "?LOC:TOTAL:Prompt", .text = "Total   .  .  ."}, kTIC},
+    {{.kind = Kind::String, .name = "?LOC:TOTAL", .use = "LOC:TOTAL", .picture = "@n-15.2"}, kTIC},
+    {{.kind = Kind::Button, .name = "?Close", .text = "Salir"}, kAll},
+    {{.kind = Kind::Button, .name = "?Help", .text = "Ayuda", .flags = ui::kHidden}, kT | kC},
+    {{.kind = Kind::Button, .name = "?Help", .text = "Ayuda"}, kA},
+    {{.kind = Kind::Button, .name = "?Refrescar", .text = "&Refrescar"}, kT},
+    {{.kind = Kind::Button, .name = "?Autorizar", .text = "&Autorizar"}, kT},
+};
+
+struct ColumnRow {
+  ui::ListColumnDef def;
+  unsigned kinds;
+};
+
+constexpr ColumnRow kRequestColumns[] = {
+    {{.header = "Bodega", .picture = "@s2", .units = 14}, kTIC},
+    {{.header = "Bodega", .picture = "@s2", .units = 16}, kA},
+    {{.header = "Nro de Navegacion", .picture = "@s20", .units = 80}, kT | kI},
+    {{.header = "Nro de Guia", .picture = "@s20", .units = 67}, kA},
+    {{.header = "Solicitud No.", .picture = "@s16", .units = 65}, kTIC},
+    {{.header = "Solicitud No.", .picture = "@s16", .units = 60}, kA},
+    {{.header = "Entregar A", .picture = "@s30", .units = 119}, kTIC},
+    {{.header = "Entregar A", .picture = "@s30", .units = 138}, kA},
+    {{.header = "Tramite", .picture = "@s1", .units = 11}, kI},
+    {{.header = "Fecha", .picture = "@d6.", .units = 41, .right = true}, kTIC},
+    {{.header = "Fecha", .picture = "@d6.", .units = 45}, kA},
+    {{.header = "Estado", .picture = "@s20", .units = 80}, kA},
+    {{.header = "Tramite", .picture = "@s1", .units = 4, .right = true}, kA},
+    {{.header = "Solicitada", .picture = "@n11.2", .group = "Cantidad Total", .units = 52}, kTIC},
+    {{.header = "Aprobada", .picture = "@n11.2", .group = "Cantidad Total", .units = 48}, kTIC},
+    {{.header = "Saldo", .picture = "@n-17.2", .group = "Cantidad Total", .units = 68}, kTIC},
+    {{.header = "Entregar A", .picture = "@s20", .units = 80}, kTIC},
+    {{.header = "Ind", .picture = "@s1", .group = "Del Convenio", .units = 10}, kTIC},
+    {{.header = "Convenio", .picture = "@s20", .group = "Del Convenio", .units = 80}, kTIC},
+    {{.header = "Concepto", .picture = "@s30", .group = "Del Convenio", .units = 120}, kTIC},
+    {{.header = "CNSPAF", .picture = "@s40", .group = "Del Convenio", .units = 160}, kI},
+};
+
+constexpr ColumnRow kItemColumns[] = {
+    {{.header = "Bodega de Entrega", .picture = "@s2", .units = 20}, kAll},
+    {{.header = "Item", .picture = "@n04", .units = 21}, kAll},
+    {{.header = "Artículo", .picture = "@s16", .units = 51}, kTIC},
+    {{.header = "Artículo", .picture = "@s16", .units = 57}, kA},
+    {{.header = "Descripción", .picture = "@s60", .units = 186}, kTIC},
+    {{.header = "Descripción", .picture = "@s60", .units = 131}, kA},
+    {{.header = "Cantidad Solicitada", .picture = "@n9.2", .units = 66}, kTIC},
+    {{.header = "Cantidad Solicitada", .picture = "@n14.2", .units = 66}, kA},
+    {{.header = "Precio Unitario", .picture = "@n13.2", .units = 52}, kTIC},
+    {{.header = "Lista de Precios", .picture = "@n02", .units = 23, .right = true}, kTIC},
+    {{.header = "UNIDAD DE despacho", .picture = "@s4", .units = 16, .right = true}, kTIC},
+    {{.header = "Cantidad Aprobada Total", .picture = "@n9.2", .units = 36}, kT | kC},
+    {{.header = "Ind", .picture = "@s1", .group = "Del convenio", .units = 11, .right = true}, kTIC},
+    {{.header = "Convenio", .picture = "@s20", .group = "Del convenio", .units = 80, .right = true}, kTIC},
+    {{.header = "Concepto", .picture = "@s30", .group = "Del convenio", .units = 120, .right = true}, kTIC},
+    {{.header = "CNSPAF", .picture = "@s40", .units = 160}, kTIC},
+    {{.header = "Peso Promedio", .picture = "@n9.3", .units = 51}, kA},
+};
+
+// One kind's window, built once.
+struct BuiltWindow {
+  std::string title;
+  std::vector<ui::ListColumnDef> requestColumns;
+  std::vector<ui::ListColumnDef> itemColumns;
+  std::vector<ui::ControlDef> controls;
+  ui::WindowDef def;
+};
+
+template <std::size_t N>
+std::vector<ui::ListColumnDef> columnsOf(const ColumnRow (&rows)[N], RequestBrowseKind kind) {
+  std::vector<ui::ListColumnDef> columns;
+  for (const ColumnRow& row : rows) {
+    if ((row.kinds & kind) != 0) columns.push_back(row.def);
+  }
+  return columns;
+}
+
+std::unique_ptr<BuiltWindow> build(RequestBrowseKind kind, std::string_view title) {
+  auto built = std::make_unique<BuiltWindow>();
+  built->title = title;
+  built->requestColumns = columnsOf(kRequestColumns, kind);
+  built->itemColumns = columnsOf(kItemColumns, kind);
+  for (const ControlRow& row : kControls) {
+    if ((row.kinds & kind) == 0) continue;
+    ui::ControlDef def = row.def;
+    if (def.name == kRequestList) def.columns = built->requestColumns;
+    if (def.name == kItemList) def.columns = built->itemColumns;
+    built->controls.push_back(def);
+  }
+  built->def = ui::WindowDef{.title = built->title, .controls = built->controls};
+  return built;
+}
+
+}  // namespace
+
+const ui::WindowDef& requestBrowseWindow(RequestBrowseKind kind, std::string_view title) {
+  static std::mutex guard;
+  static std::map<std::pair<unsigned, std::string>, std::unique_ptr<BuiltWindow>> windows;
+  const std::lock_guard lock(guard);
+  std::unique_ptr<BuiltWindow>& slot = windows[{kind, std::string(title)}];
+  if (!slot) slot = build(kind, title);
+  return slot->def;
+}
+
+ui::Bindings requestBrowseBindings(RequestBrowseLocals& loc) {
+  qb40::Managers& access = qb40::managers();
+  return ui::Bindings()
+      .record(access.PAF)
+      .record(access.PAFD)
+      .local("LOC:PEDIDO", loc.PEDIDO)
+      .local("LOC:NAVEGACION", loc.NAVEGACION)
+      .local("LOC:FECHA", loc.FECHA)
+      .local("LOC:TOTAL", loc.TOTAL)
+      .local("LOC:SALDOU", loc.SALDOU)
+      .local("LOC:MNJ_CONVEVIO", loc.MNJ_CONVEVIO)
+      .local("LOC:ENTREGARA", loc.ENTREGARA)
+      .local("PAF:VLRCUPO", loc.VLRCUPO)
+      .local("PAF:PERIODICIDAD", loc.PERIODICIDAD)
+      .local("GLO:VLRUTILIZADO", loc.VLRUTILIZADO);
+}
+
+}  // namespace velt1::requests

@@ -59,6 +59,28 @@ class BrwPAFTest : public RequestBrowseTest {
     EXPECT_EQ(shown->text, expected);
     ASSERT_TRUE(user_.answer(ui::kButtonOk));
   }
+  // The engine refuses every `operation` ("UPDATE", "DELETE") on `table`.
+  void refuse(const std::string& table, const std::string& operation) {
+    const std::string name = "NO_" + operation + "_" + table;
+    if (engine() == Engine::Sqlite) {
+      exec("CREATE TRIGGER " + name + " BEFORE " + operation + " ON " + table +
+           " BEGIN SELECT RAISE(ABORT, 'bloqueada'); END");
+    } else {
+      exec("CREATE FUNCTION " + name + "() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'bloqueada'; END $$ "
+           "LANGUAGE plpgsql");
+      exec("CREATE TRIGGER " + name + " BEFORE " + operation + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
+           name + "()");
+    }
+  }
+  // The stop message of a failed statement, answered to go on.
+  void answerStop(const std::string& statementStart) {
+    const auto shown = user_.waitMessage();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->icon, ui::Icon::Stop);
+    EXPECT_NE(shown->text.find("bloqueada"), std::string::npos) << shown->text;
+    EXPECT_NE(shown->text.find(statementStart), std::string::npos) << shown->text;
+    ASSERT_TRUE(user_.answer(ui::kButtonIgnore));
+  }
   double number(const std::string& sql) { return std::atof(scalar(sql).c_str()); }
   double requested(const std::string& key) { return number("SELECT Q_T_PEDIDA FROM PAF WHERE CNSPAF = " + quoted(key)); }
 };
@@ -193,12 +215,7 @@ TEST_P(BrwPAFTest, AuthorisationSetsTheStateAndTurnsTheNavigationCellYellow) {
 }
 
 TEST_P(BrwPAFTest, AFailedAuthorisationShowsTheStatementAndKeepsTheState) {
-  if (engine() == Engine::Sqlite) {
-    exec("CREATE TRIGGER NOAUTH BEFORE UPDATE ON PAF BEGIN SELECT RAISE(ABORT, 'bloqueada'); END");
-  } else {
-    exec("CREATE FUNCTION noauth() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'bloqueada'; END $$ LANGUAGE plpgsql");
-    exec("CREATE TRIGGER NOAUTH BEFORE UPDATE ON PAF FOR EACH ROW EXECUTE FUNCTION noauth()");
-  }
+  refuse("PAF", "UPDATE");
   open();
   ASSERT_TRUE(user_.press("?Autorizar"));
   const auto shown = user_.waitMessage();
@@ -211,6 +228,43 @@ TEST_P(BrwPAFTest, AFailedAuthorisationShowsTheStatementAndKeepsTheState) {
   ASSERT_TRUE(user_.answer(ui::kButtonOk));
   EXPECT_EQ(user_.clipboard(), statement);
   EXPECT_EQ(stored("TRAMITE", "P1"), "T");
+  closeBrowse();
+}
+
+TEST_P(BrwPAFTest, AFailedDeleteOfAnItemOverTheQuotaIsShownAndTheItemStays) {
+  refuse("PAFD", "DELETE");
+  open();
+  addItem("A002", "1");
+  answerQuotaMessage("Valor Utilizado Excede el Cupo 1000 Atencion Valor Autorizado 1010");
+  answerStop("DELETE FROM PAFD WHERE PAFD.CNSPAF = 'P1' AND PAFD.ITEM_P = '0002'");
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_EQ(column("?Browse:2", 1), (std::vector<std::string>{"0001", "0002"}));
+  EXPECT_DOUBLE_EQ(requested("P1"), 96);
+  closeBrowse();
+}
+
+// Only Q_T_PEDIDA is written: a refused write is shown and another user's
+// state of the request stays.
+TEST_P(BrwPAFTest, TheTotalIsWrittenAloneAndAFailedWriteIsShown) {
+  open();
+  exec("UPDATE PAF SET TRAMITE = '1' WHERE CNSPAF = 'P1'");
+  ASSERT_TRUE(user_.chooseRow("?Browse:2", 1));
+  ASSERT_TRUE(user_.press("?Change:3"));
+  ASSERT_TRUE(user_.waitWindow(kItemForm));
+  ASSERT_TRUE(user_.type("?PAFD:Q_P_SOLICITA", "90"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_DOUBLE_EQ(requested("P1"), 90);
+  EXPECT_EQ(stored("TRAMITE", "P1"), "1");
+
+  refuse("PAF", "UPDATE");
+  ASSERT_TRUE(user_.press("?Change:3"));
+  ASSERT_TRUE(user_.waitWindow(kItemForm));
+  ASSERT_TRUE(user_.type("?PAFD:Q_P_SOLICITA", "80"));
+  ASSERT_TRUE(user_.press("?OK"));
+  answerStop("UPDATE PAF SET Q_T_PEDIDA");
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_DOUBLE_EQ(requested("P1"), 90);
   closeBrowse();
 }
 

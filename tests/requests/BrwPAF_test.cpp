@@ -268,6 +268,25 @@ TEST_P(BrwPAFTest, TheTotalIsWrittenAloneAndAFailedWriteIsShown) {
   closeBrowse();
 }
 
+// "Imprimir" hands the selected request to the support report, which asks
+// for its output; with no key held it does nothing.
+TEST_P(BrwPAFTest, PrintHandsTheSelectedRequestToTheSupportReport) {
+  request({.key = "P2", .number = "00000002", .recipient = "R2"});
+  std::string handed;
+  user_.start([&handed] {
+    requests::BrwPAF();
+    handed = GLO::CNSPAF.str();
+  });
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 2));
+  ASSERT_TRUE(user_.press("?Imprimir"));
+  ASSERT_TRUE(user_.waitWindow("Salida del Reporte"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
+  closeBrowse();
+  EXPECT_EQ(clip(handed), "P2");
+}
+
 TEST_P(BrwPAFTest, WithTheDateSwitchOnlyTodaysRequestsAreListed) {
   request({.key = "P2", .number = "00000002", .date = {2025, 3, 19}});
   request({.key = "P3", .number = "00000003", .navigation = "AB"});

@@ -68,6 +68,9 @@ TEST_P(BrwPAFVecAnulaTest, ListsTheWarehousesAuthorisedAndPendingRequestsWithThe
   EXPECT_EQ(column("?Browse:2", 1), (std::vector<std::string>{"0001", "0002"}));
   EXPECT_EQ(column("?Browse:2", 5), (std::vector<std::string>{"1.500", "1.500"}));
   EXPECT_EQ(user_.text("?LOC:TOTAL"), "10.00");
+  // No header sort: the list keeps its key order.
+  user_.clickHeader("?Browse:1", 4);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"00000012", "00000123", "12000001"}));
   closeBrowse();
 }
 

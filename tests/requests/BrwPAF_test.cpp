@@ -195,6 +195,15 @@ TEST_P(BrwPAFTest, TheDefaultListAndTheTwoSearches) {
   closeBrowse();
 }
 
+TEST_P(BrwPAFTest, AHeaderClickSortsTheListWhileTheWindowIsOpen) {
+  request({.key = "P2", .number = "00000002", .recipient = "R0"});
+  open();
+  EXPECT_EQ(column("?Browse:1", 2), (std::vector<std::string>{"00000001", "00000002"}));
+  ASSERT_TRUE(user_.clickHeader("?Browse:1", 4));
+  EXPECT_EQ(column("?Browse:1", 2), (std::vector<std::string>{"00000002", "00000001"}));
+  closeBrowse();
+}
+
 TEST_P(BrwPAFTest, AuthorisationSetsTheStateAndTurnsTheNavigationCellYellow) {
   request({.key = "K'2", .number = "00000002", .state = "5", .navigation = "N2"});
   open();

@@ -53,7 +53,12 @@ std::string eightDigitRequest(std::string_view typed) {
 }
 
 RequestList::RequestList(ui::WindowManager& manager, RequestBrowseKind kind, RequestBrowseLocals& loc)
-    : BrowseClass(manager, "?Browse:1", qb40::managers().PAF), kind_(kind), loc_(loc) {}
+    : BrowseClass(manager, "?Browse:1", qb40::managers().PAF), loc_(loc) {
+  // The cancellation list shows its guide number plain, and only the
+  // inactivation list colours the state.
+  if ((kind & (kTranscription | kInactivation)) != 0) navigationColumn_ = requestListColumn(kind, "IDNAVEGACION");
+  if (kind == kInactivation) stateColumn_ = requestListColumn(kind, "TRAMITE");
+}
 
 void RequestList::SetQueueRecord(ui::BrowseRow& row) {
   const qb40::PAFRecord& request = qb40::buffers().PAF;
@@ -61,11 +66,9 @@ void RequestList::SetQueueRecord(ui::BrowseRow& row) {
   loc_.saldo = request.Q_T_PEDIDA - request.Q_T_APROBADA;
   loc_.ESTADO = std::string(stateText(state));
   BrowseClass::SetQueueRecord(row);
-  // The navigation number is the second column, the state the fifth.
-  if ((kind_ & (kTranscription | kInactivation)) != 0 && state != "T" && row.cells.size() > 1) {
-    row.cells[1].colours = kAuthorised;
-  }
-  if (kind_ == kInactivation && state == "9" && row.cells.size() > 4) row.cells[4].colours = kInactivated;
+  const auto cell = [&row](int column) -> ui::ListCell& { return row.cells.at(static_cast<std::size_t>(column)); };
+  if (state != "T" && navigationColumn_ >= 0) cell(navigationColumn_).colours = kAuthorised;
+  if (state == "9" && stateColumn_ >= 0) cell(stateColumn_).colours = kInactivated;
 }
 
 ItemList::ItemList(ui::WindowManager& manager, ItemRule rule, RequestBrowseLocals& loc)
@@ -178,45 +181,23 @@ void RequestBrowseWindow::SetupBrowses() {
   RequestList& list = *requests_;
   list.AddSortOrder("PAFLLAVE");
   list.AddRange("COMPANIA", ui::Binding(loc_.company));
-  const bool cancellation = kind_ == kCancellation;
-  const bool inactivation = kind_ == kInactivation;
-  list.AddField("BODEGA");
-  if (kind_ != kAgreement) list.AddField("IDNAVEGACION");
-  list.AddField("PEDIDO");
-  list.AddField("NOM_ENTREGA");
-  if (inactivation) list.AddField("TRAMITE");
-  list.AddField("F_PEDIDO");
-  if (cancellation) {
-    list.AddField(ui::Binding(loc_.ESTADO));
-    list.AddField("TRAMITE");
-  } else {
-    for (const char* column : {"Q_T_PEDIDA", "Q_T_APROBADA"}) list.AddField(column);
-    list.AddField(ui::Binding(loc_.saldo));
-    for (const char* column : {"COD_ENTREGA", "IND_CONVENIO", "CONVENIO", "CPTCONVENIO"}) list.AddField(column);
-  }
-  // Unseen: what the actions need of the row.
-  if (inactivation) list.AddField("CNSPAF");
-  if (kind_ == kTranscription || kind_ == kAgreement) list.AddField("TRAMITE");
-  if (!inactivation) list.AddField("CNSPAF");
-  list.AddField("COMPANIA");
+  for (std::string_view field : requestListFields(kind_)) addField(list, field);
   list.SetFilter(dateLimited(defaultFilter()));
 
   ItemList& lines = *items_;
   lines.AddSortOrder("PAFDLLAVE");
   lines.AddRange(static_cast<ui::BrowseClass&>(list), ui::ColumnPairs{{"CNSPAF", "CNSPAF"}});
-  if (cancellation) lines.AddLocator(ui::LocatorKind::Step, {}, "ARTICULO");
+  if (kind_ == kCancellation) lines.AddLocator(ui::LocatorKind::Step, {}, "ARTICULO");
   lines.SetFilter(lines.ruleCondition());
-  for (const char* column : {"BODEGAENTREGA", "ITEM_P", "ARTICULO"}) lines.AddField(column);
-  lines.AddField(ui::Binding(loc_.DESCRIPCION));
-  lines.AddField("Q_P_SOLICITA");
-  if (cancellation) {
-    lines.AddField(ui::Binding(loc_.PESO));
-  } else {
-    for (const char* column : {"PRECIO", "LISTAPRECIOS", "UNDCIAL"}) lines.AddField(column);
-    if (!inactivation) lines.AddField("Q_P_APROB_T");
-    for (const char* column : {"MNJ_CONVENIO", "CONVENIO", "CPTCONVENIO"}) lines.AddField(column);
-  }
-  lines.AddField("CNSPAF");
+  for (std::string_view field : itemListFields(kind_)) addField(lines, field);
+}
+
+void RequestBrowseWindow::addField(ui::BrowseClass& list, std::string_view field) {
+  if (field == "LOC:SALDO") list.AddField(ui::Binding(loc_.saldo));
+  else if (field == "LOC:ESTADO") list.AddField(ui::Binding(loc_.ESTADO));
+  else if (field == "LOC:DESCRIPCION") list.AddField(ui::Binding(loc_.DESCRIPCION));
+  else if (field == "LOC:PESO") list.AddField(ui::Binding(loc_.PESO));
+  else list.AddField(field);
 }
 
 std::string RequestBrowseWindow::dateLimited(const std::string& condition) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/window_frame.h"
 #include "platform/core/date_time.h"
@@ -57,6 +58,13 @@ struct RequestBrowseLocals {
 // The window of a kind, with the given title; it lives as long as the
 // program.
 const ui::WindowDef& requestBrowseWindow(RequestBrowseKind kind, std::string_view title);
+// The fields of a kind's lists, in order: their columns, then what the rows
+// carry unseen. A name is a column of the list's table, or a window
+// variable ("LOC:SALDO").
+std::vector<std::string_view> requestListFields(RequestBrowseKind kind);
+std::vector<std::string_view> itemListFields(RequestBrowseKind kind);
+// The 0-based column of the request list that shows `field`; -1 when none.
+int requestListColumn(RequestBrowseKind kind, std::string_view field);
 // The record buffers and locals the controls show.
 ui::Bindings requestBrowseBindings(RequestBrowseLocals& loc);
 
@@ -66,8 +74,9 @@ class RequestList : public ui::BrowseClass {
   void SetQueueRecord(ui::BrowseRow& row) override;
 
  private:
-  RequestBrowseKind kind_;
   RequestBrowseLocals& loc_;
+  int navigationColumn_ = -1;  // coloured unless the request is registered ("T")
+  int stateColumn_ = -1;       // coloured when inactivated ("9")
 };
 
 class ItemList : public ui::BrowseClass {
@@ -116,6 +125,7 @@ class RequestBrowseWindow : public frame::ProcedureWindow<ui::WindowManager> {
   // date switch on, only today's requests pass.
   void applyFilter(const std::string& condition);
   std::string dateLimited(const std::string& condition) const;
+  void addField(ui::BrowseClass& list, std::string_view field);
   // What both searches begin with, up to and including its last " AND ".
   std::string searchStart() const;
   void BuscarPorPedido();

@@ -101,53 +101,63 @@ constexpr ControlRow kControls[] = {
     {{.kind = Kind::Button, .name = "?Autorizar", .text = "&Autorizar"}, kT},
 };
 
+// A column of a list and the field it shows: a column of the list's table,
+// or one of the window's variables ("LOC:…"). Unseen rows are fields the
+// rows carry without a column.
 struct ColumnRow {
   ui::ListColumnDef def;
+  std::string_view field;
   unsigned kinds;
+  bool unseen = false;
 };
 
 constexpr ColumnRow kRequestColumns[] = {
-    {{.header = "Bodega", .picture = "@s2", .units = 14}, kTIC},
-    {{.header = "Bodega", .picture = "@s2", .units = 16}, kA},
-    {{.header = "Nro de Navegacion", .picture = "@s20", .units = 80}, kT | kI},
-    {{.header = "Nro de Guia", .picture = "@s20", .units = 67}, kA},
-    {{.header = "Solicitud No.", .picture = "@s16", .units = 65}, kTIC},
-    {{.header = "Solicitud No.", .picture = "@s16", .units = 60}, kA},
-    {{.header = "Entregar A", .picture = "@s30", .units = 119}, kTIC},
-    {{.header = "Entregar A", .picture = "@s30", .units = 138}, kA},
-    {{.header = "Tramite", .picture = "@s1", .units = 11}, kI},
-    {{.header = "Fecha", .picture = "@d6.", .units = 41, .right = true}, kTIC},
-    {{.header = "Fecha", .picture = "@d6.", .units = 45}, kA},
-    {{.header = "Estado", .picture = "@s20", .units = 80}, kA},
-    {{.header = "Tramite", .picture = "@s1", .units = 4, .right = true}, kA},
-    {{.header = "Solicitada", .picture = "@n11.2", .group = "Cantidad Total", .units = 52}, kTIC},
-    {{.header = "Aprobada", .picture = "@n11.2", .group = "Cantidad Total", .units = 48}, kTIC},
-    {{.header = "Saldo", .picture = "@n-17.2", .group = "Cantidad Total", .units = 68}, kTIC},
-    {{.header = "Entregar A", .picture = "@s20", .units = 80}, kTIC},
-    {{.header = "Ind", .picture = "@s1", .group = "Del Convenio", .units = 10}, kTIC},
-    {{.header = "Convenio", .picture = "@s20", .group = "Del Convenio", .units = 80}, kTIC},
-    {{.header = "Concepto", .picture = "@s30", .group = "Del Convenio", .units = 120}, kTIC},
-    {{.header = "CNSPAF", .picture = "@s40", .group = "Del Convenio", .units = 160}, kI},
+    {{.header = "Bodega", .picture = "@s2", .units = 14}, "BODEGA", kTIC},
+    {{.header = "Bodega", .picture = "@s2", .units = 16}, "BODEGA", kA},
+    {{.header = "Nro de Navegacion", .picture = "@s20", .units = 80}, "IDNAVEGACION", kT | kI},
+    {{.header = "Nro de Guia", .picture = "@s20", .units = 67}, "IDNAVEGACION", kA},
+    {{.header = "Solicitud No.", .picture = "@s16", .units = 65}, "PEDIDO", kTIC},
+    {{.header = "Solicitud No.", .picture = "@s16", .units = 60}, "PEDIDO", kA},
+    {{.header = "Entregar A", .picture = "@s30", .units = 119}, "NOM_ENTREGA", kTIC},
+    {{.header = "Entregar A", .picture = "@s30", .units = 138}, "NOM_ENTREGA", kA},
+    {{.header = "Tramite", .picture = "@s1", .units = 11}, "TRAMITE", kI},
+    {{.header = "Fecha", .picture = "@d6.", .units = 41, .right = true}, "F_PEDIDO", kTIC},
+    {{.header = "Fecha", .picture = "@d6.", .units = 45}, "F_PEDIDO", kA},
+    {{.header = "Estado", .picture = "@s20", .units = 80}, "LOC:ESTADO", kA},
+    {{.header = "Tramite", .picture = "@s1", .units = 4, .right = true}, "TRAMITE", kA},
+    {{.header = "Solicitada", .picture = "@n11.2", .group = "Cantidad Total", .units = 52}, "Q_T_PEDIDA", kTIC},
+    {{.header = "Aprobada", .picture = "@n11.2", .group = "Cantidad Total", .units = 48}, "Q_T_APROBADA", kTIC},
+    {{.header = "Saldo", .picture = "@n-17.2", .group = "Cantidad Total", .units = 68}, "LOC:SALDO", kTIC},
+    {{.header = "Entregar A", .picture = "@s20", .units = 80}, "COD_ENTREGA", kTIC},
+    {{.header = "Ind", .picture = "@s1", .group = "Del Convenio", .units = 10}, "IND_CONVENIO", kTIC},
+    {{.header = "Convenio", .picture = "@s20", .group = "Del Convenio", .units = 80}, "CONVENIO", kTIC},
+    {{.header = "Concepto", .picture = "@s30", .group = "Del Convenio", .units = 120}, "CPTCONVENIO", kTIC},
+    {{.header = "CNSPAF", .picture = "@s40", .group = "Del Convenio", .units = 160}, "CNSPAF", kI},
+    {{}, "TRAMITE", kT | kC, true},
+    {{}, "CNSPAF", kT | kC | kA, true},
+    {{}, "COMPANIA", kAll, true},
 };
 
 constexpr ColumnRow kItemColumns[] = {
-    {{.header = "Bodega de Entrega", .picture = "@s2", .units = 20}, kAll},
-    {{.header = "Item", .picture = "@n04", .units = 21}, kAll},
-    {{.header = "Artículo", .picture = "@s16", .units = 51}, kTIC},
-    {{.header = "Artículo", .picture = "@s16", .units = 57}, kA},
-    {{.header = "Descripción", .picture = "@s60", .units = 186}, kTIC},
-    {{.header = "Descripción", .picture = "@s60", .units = 131}, kA},
-    {{.header = "Cantidad Solicitada", .picture = "@n9.2", .units = 66}, kTIC},
-    {{.header = "Cantidad Solicitada", .picture = "@n14.2", .units = 66}, kA},
-    {{.header = "Precio Unitario", .picture = "@n13.2", .units = 52}, kTIC},
-    {{.header = "Lista de Precios", .picture = "@n02", .units = 23, .right = true}, kTIC},
-    {{.header = "UNIDAD DE despacho", .picture = "@s4", .units = 16, .right = true}, kTIC},
-    {{.header = "Cantidad Aprobada Total", .picture = "@n9.2", .units = 36}, kT | kC},
-    {{.header = "Ind", .picture = "@s1", .group = "Del convenio", .units = 11, .right = true}, kTIC},
-    {{.header = "Convenio", .picture = "@s20", .group = "Del convenio", .units = 80, .right = true}, kTIC},
-    {{.header = "Concepto", .picture = "@s30", .group = "Del convenio", .units = 120, .right = true}, kTIC},
-    {{.header = "CNSPAF", .picture = "@s40", .units = 160}, kTIC},
-    {{.header = "Peso Promedio", .picture = "@n9.3", .units = 51}, kA},
+    {{.header = "Bodega de Entrega", .picture = "@s2", .units = 20}, "BODEGAENTREGA", kAll},
+    {{.header = "Item", .picture = "@n04", .units = 21}, "ITEM_P", kAll},
+    {{.header = "Artículo", .picture = "@s16", .units = 51}, "ARTICULO", kTIC},
+    {{.header = "Artículo", .picture = "@s16", .units = 57}, "ARTICULO", kA},
+    {{.header = "Descripción", .picture = "@s60", .units = 186}, "LOC:DESCRIPCION", kTIC},
+    {{.header = "Descripción", .picture = "@s60", .units = 131}, "LOC:DESCRIPCION", kA},
+    {{.header = "Cantidad Solicitada", .picture = "@n9.2", .units = 66}, "Q_P_SOLICITA", kTIC},
+    {{.header = "Cantidad Solicitada", .picture = "@n14.2", .units = 66}, "Q_P_SOLICITA", kA},
+    {{.header = "Precio Unitario", .picture = "@n13.2", .units = 52}, "PRECIO", kTIC},
+    {{.header = "Lista de Precios", .picture = "@n02", .units = 23, .right = true}, "LISTAPRECIOS", kTIC},
+    {{.header = "UNIDAD DE despacho", .picture = "@s4", .units = 16, .right = true}, "UNDCIAL", kTIC},
+    {{.header = "Cantidad Aprobada Total", .picture = "@n9.2", .units = 36}, "Q_P_APROB_T", kT | kC},
+    {{.header = "Ind", .picture = "@s1", .group = "Del convenio", .units = 11, .right = true}, "MNJ_CONVENIO", kTIC},
+    {{.header = "Convenio", .picture = "@s20", .group = "Del convenio", .units = 80, .right = true}, "CONVENIO", kTIC},
+    {{.header = "Concepto", .picture = "@s30", .group = "Del convenio", .units = 120, .right = true}, "CPTCONVENIO",
+     kTIC},
+    {{.header = "CNSPAF", .picture = "@s40", .units = 160}, "CNSPAF", kTIC},
+    {{.header = "Peso Promedio", .picture = "@n9.3", .units = 51}, "LOC:PESO", kA},
+    {{}, "CNSPAF", kA, true},
 };
 
 // One kind's window, built once.
@@ -163,7 +173,7 @@ template <std::size_t N>
 std::vector<ui::ListColumnDef> columnsOf(const ColumnRow (&rows)[N], RequestBrowseKind kind) {
   std::vector<ui::ListColumnDef> columns;
   for (const ColumnRow& row : rows) {
-    if ((row.kinds & kind) != 0) columns.push_back(row.def);
+    if ((row.kinds & kind) != 0 && !row.unseen) columns.push_back(row.def);
   }
   return columns;
 }
@@ -184,7 +194,29 @@ std::unique_ptr<BuiltWindow> build(RequestBrowseKind kind, std::string_view titl
   return built;
 }
 
+template <std::size_t N>
+std::vector<std::string_view> fieldsOf(const ColumnRow (&rows)[N], RequestBrowseKind kind) {
+  std::vector<std::string_view> fields;
+  for (const ColumnRow& row : rows) {
+    if ((row.kinds & kind) != 0) fields.push_back(row.field);
+  }
+  return fields;
+}
+
 }  // namespace
+
+std::vector<std::string_view> requestListFields(RequestBrowseKind kind) { return fieldsOf(kRequestColumns, kind); }
+std::vector<std::string_view> itemListFields(RequestBrowseKind kind) { return fieldsOf(kItemColumns, kind); }
+
+int requestListColumn(RequestBrowseKind kind, std::string_view field) {
+  int column = 0;
+  for (const ColumnRow& row : kRequestColumns) {
+    if ((row.kinds & kind) == 0 || row.unseen) continue;
+    if (row.field == field) return column;
+    ++column;
+  }
+  return -1;
+}
 
 const ui::WindowDef& requestBrowseWindow(RequestBrowseKind kind, std::string_view title) {
   static std::mutex guard;

@@ -78,7 +78,8 @@ TEST_P(BrwPAFINACTest, ARequestWithDeliveredItemsIsAskedAboutItsPendingItems) {
   inactivate(2);
   auto shown = user_.waitMessage();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->text, "La solicitud seleccionada tiene pendientes.\rDesea realmente inactivar la solicitud seleccionada?");
+  EXPECT_EQ(shown->text,
+            "La solicitud seleccionada tiene pendientes.\rDesea realmente inactivar la solicitud seleccionada?");
   ASSERT_TRUE(user_.answer(ui::kButtonNo));
   EXPECT_EQ(stored("TRAMITE", "K1"), "1");
   inactivate(2);

@@ -82,7 +82,9 @@ class BrwPAFTest : public RequestBrowseTest {
     ASSERT_TRUE(user_.answer(ui::kButtonIgnore));
   }
   double number(const std::string& sql) { return std::atof(scalar(sql).c_str()); }
-  double requested(const std::string& key) { return number("SELECT Q_T_PEDIDA FROM PAF WHERE CNSPAF = " + quoted(key)); }
+  double requested(const std::string& key) {
+    return number("SELECT Q_T_PEDIDA FROM PAF WHERE CNSPAF = " + quoted(key));
+  }
 };
 
 TEST_P(BrwPAFTest, AnItemOverTheQuotaIsDeletedAgainAndLeftOutOfTheTotal) {

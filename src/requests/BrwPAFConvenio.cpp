@@ -63,7 +63,10 @@ void runBrwPAFConvenio() {
   });
 }
 
-const frame::Export kBrwPAFConvenio{frame::ProcedureName("BrwPAFConvenio"), &runBrwPAFConvenio, kTitle};
+// A selection list that other procedures open, listed with the other
+// request selection lists.
+const frame::Export kBrwPAFConvenio{frame::ProcedureName("BrwPAFConvenio"), &runBrwPAFConvenio, kTitle,
+                                    "Solicitudes de Salida"};
 
 }  // namespace
 

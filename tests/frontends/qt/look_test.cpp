@@ -65,6 +65,8 @@ const Screen kScreens[] = {
     {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
     {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
     {"VELT1:SLCPAFD", "Articulos Pendientes"},
+    {"VELT1:BRWPAFVEC", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:FRMPAFDVEC", "Registro Items de Salidas", ui::Request::Insert},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

@@ -301,7 +301,9 @@ class BrwPAFVecWindow : public frame::ProcedureWindow<ui::WindowManager> {
   bool itemTableHasRows() {
     db::TableManager& dummy = qb40::managers().WDUM;
     if (dummy.sql("SELECT PAFD.CNSPAF FROM PAFD LIMIT 1") != Level::Benign) return true;
-    return dummy.next() == Level::Benign;
+    bool rows = false;
+    while (dummy.next() == Level::Benign) rows = true;
+    return rows;
   }
 
   // Delete, give-back and both totals are one posting: a failure leaves

@@ -376,8 +376,11 @@ class FrmPAFDVecWindow : public frame::ProcedureWindow<ui::UpdateForm> {
       failure_ = "ERROR UPDATE Q_SOLICITA PAFD " + dummy.errorText() + " " + dummy.errorCode();
       return false;
     }
-    taken_ = dummy.next() != Level::Benign;
-    return !taken_;
+    // Every row is read, so no statement stays open at the commit.
+    bool reduced = false;
+    while (dummy.next() == Level::Benign) reduced = true;
+    taken_ = !reduced;
+    return reduced;
   }
 
   qb40::Buffers& b_ = qb40::buffers();

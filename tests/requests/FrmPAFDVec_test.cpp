@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "interfaces/qb40.h"
 #include "platform/ui/message.h"
+#include "platform/ui/scripted_display.h"
 #include "platform/ui/thread_state.h"
 #include "requests/request_globals.h"
 #include "requests/request_keys.h"
@@ -97,6 +99,25 @@ class FrmPAFDVecTest : public VehicleRequestTest {
     EXPECT_EQ(user_.title(), kTitle);
   }
 
+  // Waits until `count` forms are open and the newest waits for the
+  // person, so that it is the one the actions go to.
+  void waitForms(std::size_t count) {
+    auto& scripted = static_cast<ui::ScriptedDisplay&>(user_.display());
+    const bool opened =
+        scripted.waitUntil(std::chrono::steady_clock::now() + std::chrono::seconds(10), [count](const ui::ScriptState& s) {
+          std::size_t open = 0;
+          bool newestWaits = false;
+          for (const auto& [id, window] : s.windows) {
+            if (!window.open || window.view.title != kTitle) continue;
+            ++open;
+            newestWaits = s.settled(window.thread);
+          }
+          return open == count && newestWaits;
+        });
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(user_.waitWindow(kTitle));
+  }
+
   double quantity(const std::string& key, int number) {
     return std::stod(stored(key, number, "Q_P_SOLICITA"));
   }
@@ -168,8 +189,10 @@ TEST_P(FrmPAFDVecTest, TwoFormsCannotTakeTheSameQuantityTwice) {
   takeOver();
   ASSERT_TRUE(user_.type("?PAFD:Q_P_SOLICITA", "6"));
   open(second, ui::Request::Insert, "0", "K3");
-  ASSERT_TRUE(user_.waitWindow(kTitle));
+  waitForms(2);
+  ASSERT_EQ(user_.text("?PAF:PEDIDO"), "00000003");
   takeOver();
+  waitForms(2);
   ASSERT_TRUE(user_.type("?PAFD:Q_P_SOLICITA", "6"));
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.waitClosed());

@@ -1,6 +1,7 @@
 // The reload of the vehicle request browse's item list (the load walk over
 // every item with its article, then the first page) beside the engine's
-// bare SELECT of the same items joined to their articles, on SQLite: one
+// bare SELECT of the same items joined to their articles, summing the same
+// load, on SQLite: one
 // request of 5,000 items among 20,000 items of other requests.
 //   vehicle_items_bench [items]
 // Each figure is the median of the runs, the two taken in turn; printed
@@ -50,7 +51,7 @@ constexpr ui::ControlDef kControls[] = {
 constexpr ui::WindowDef kWindow{.title = "Transcipcion de Solicitudes de Salida", .controls = kControls};
 
 constexpr const char* kBare =
-    "SELECT PAFD.*, ART.DESCRIPCION, ART.PESO_BRUTO FROM PAFD LEFT JOIN ART ON ART.COMPANIA = ?1 AND "
+    "SELECT PAFD.ESTADO, PAFD.Q_P_SOLICITA, ART.PESO_BRUTO FROM PAFD LEFT JOIN ART ON ART.COMPANIA = ?1 AND "
     "ART.BODEGA = ?2 AND ART.ARTICULO = PAFD.ARTICULO WHERE PAFD.CNSPAF = ?3 AND PAFD.ESTADO <> '4'";
 
 std::pair<double, double> medians(const std::function<void()>& ours, const std::function<void()>& bare) {
@@ -70,7 +71,7 @@ std::pair<double, double> medians(const std::function<void()>& ours, const std::
 }
 
 // Request K0 holds `items` items, one article each; K1 to K4 share the
-// other items. Every tenth item is pending.
+// other items (`items` is a multiple of 4). Every tenth item is pending.
 void build(const std::string& file, long long items) {
   sqlite3* handle = nullptr;
   sqlite3_open(file.c_str(), &handle);
@@ -89,7 +90,7 @@ void build(const std::string& file, long long items) {
       "SELECT '01', '01', printf('A%06d', i), 'Articulo ' || i, 1 + i % 50 FROM n; "
       "INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO, ESTADO, Q_P_SOLICITA) "
       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {0} + {1}) "
-      "SELECT CASE WHEN i <= {0} THEN 'K0' ELSE 'K' || (1 + i % 4) END, printf('%4d', 1 + i / 5), "
+      "SELECT CASE WHEN i <= {0} THEN 'K0' ELSE 'K' || (1 + i % 4) END, printf('%4d', CASE WHEN i <= {0} THEN 1 + i ELSE 1 + (i - {0} - 1) / 4 END), "
       "printf('A%06d', i % ({0} + 1)), CASE WHEN i % 10 = 3 THEN '2' ELSE '1' END, 1 + i % 7 FROM n; COMMIT; ",
       items - 1, kOthers);
   for (const std::string& index : indexes) sql += index + "; ";
@@ -130,8 +131,10 @@ std::pair<double, double> measure(const std::string& file) {
         sqlite3_bind_text(statement, 3, "K0", -1, SQLITE_STATIC);
         double load = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
-          for (int c = 0; c < sqlite3_column_count(statement); ++c) sqlite3_column_text(statement, c);
-          load += sqlite3_column_double(statement, 3) * sqlite3_column_double(statement, sqlite3_column_count(statement) - 1);
+          const unsigned char* state = sqlite3_column_text(statement, 0);
+          if (state != nullptr && state[0] != '2') {
+            load += sqlite3_column_double(statement, 1) * sqlite3_column_double(statement, 2);
+          }
         }
         sqlite3_reset(statement);
         if (load <= 0) std::fprintf(stderr, "bare read found no load\n");

@@ -20,6 +20,7 @@ std::string itemStateText(std::string_view state) {
   return {};
 }
 
+// One summing read, however many items the request holds.
 std::optional<RequestLoad> requestLoad(std::string_view cnspaf) {
   db::DbError error;
   db::Connection* conn = db::threadConnection(error);
@@ -27,17 +28,16 @@ std::optional<RequestLoad> requestLoad(std::string_view cnspaf) {
   const std::vector<db::Value> params{clip(GLO::CIAUSR.get().str()), clip(GLO::BODEGA.get().str()),
                                       clip(cnspaf)};
   auto rows = conn->query(
-      "SELECT PAFD.ESTADO, PAFD.Q_P_SOLICITA, ART.PESO_BRUTO FROM PAFD LEFT JOIN ART ON ART.COMPANIA = $1 AND "
-      "ART.BODEGA = $2 AND ART.ARTICULO = PAFD.ARTICULO WHERE PAFD.CNSPAF = $3 AND PAFD.ESTADO <> '4'",
+      "SELECT SUM(CASE WHEN PAFD.ESTADO <> '2' THEN PAFD.Q_P_SOLICITA * COALESCE(ART.PESO_BRUTO, 0) ELSE 0 END), "
+      "SUM(PAFD.Q_P_SOLICITA), SUM(CASE WHEN PAFD.ESTADO <> '2' THEN 1 ELSE 0 END) "
+      "FROM PAFD LEFT JOIN ART ON ART.COMPANIA = $1 AND ART.BODEGA = $2 AND ART.ARTICULO = PAFD.ARTICULO "
+      "WHERE PAFD.CNSPAF = $3 AND PAFD.ESTADO <> '4'",
       params);
   RequestLoad sums;
-  while (rows->next()) {
-    const double quantity = rows->real(1);
-    if (rows->text(0) != "2") {
-      sums.load += quantity * rows->real(2);
-      sums.weighed = true;
-    }
-    sums.total += quantity;
+  if (rows->next()) {
+    sums.load = rows->real(0);
+    sums.total = rows->real(1);
+    sums.weighed = rows->integer(2) > 0;
   }
   if (!rows->error().ok()) {
     if (ui::ErrorClass* errors = frame::GlobalErrors()) errors->Stop(rows->error().text);

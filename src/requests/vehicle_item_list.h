@@ -34,9 +34,9 @@ class VehicleItemList : public ui::BrowseClass {
   ItemListLocals& loc_;
 };
 
-// The load and requested total of request `cnspaf` as the list shows them,
-// in one read of its items joined to their articles (company and warehouse
-// of the user); nullopt when the read failed.
+// The load and requested total of request `cnspaf` as the list shows them:
+// its items joined to their articles (of the user's company and warehouse)
+// and summed by the engine; nullopt when the read failed.
 struct RequestLoad {
   bool weighed = false;  // some item counts in the load
   double load = 0;

@@ -67,6 +67,10 @@ const Screen kScreens[] = {
     {"VELT1:SLCPAFD", "Articulos Pendientes"},
     {"VELT1:BRWPAFVEC", "Transcipcion de Solicitudes de Salida"},
     {"VELT1:FRMPAFDVEC", "Registro Items de Salidas", ui::Request::Insert},
+    {"VELT1:BRWPAF", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:BRWPAFVECANULA", "Anulación de Solicitudes de Salida"},
+    {"VELT1:BRWPAFINAC", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:BRWPAFCONVENIO", "Transcipcion de Solicitudes de Salida", ui::Request::Select},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

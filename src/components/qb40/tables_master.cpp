@@ -40,6 +40,10 @@ VELT1_DECLARE_TABLE(UNC, "", {
     {"UNCLLAVE", {"COMPANIA", "BODEGA", "UND", "UNDCIAL"}, true},
 })
 
+VELT1_DECLARE_TABLE(IPF, "", {
+    {"IPFLLAVE", {"COMPANIA", "IVA"}, true},
+})
+
 VELT1_DECLARE_TABLE(PRO, "", {
     {"PROLLAVE", {"IDTERCERO"}, true},
 })

@@ -65,6 +65,8 @@ const Screen kScreens[] = {
     {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
     {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
     {"VELT1:SLCPAFD", "Articulos Pendientes"},
+    // The class library's query window (query_screen.cpp).
+    {"PRUEBA:CONSULTA", "Consulta por Ejemplo"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

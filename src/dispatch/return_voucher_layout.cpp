@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "components/qb40/managers.h"
-#include "frame/library_globals.h"
 
 namespace velt1::dispatch {
 namespace {

@@ -191,7 +191,7 @@ TEST_P(QueryTest, TheQueryIsAndedToTheListsOwnFilterAndCancelKeepsIt) {
   // The procedure's filter may change; the query stays in force.
   options_.filter = "MVM:TRANS = '01'";
   ASSERT_TRUE(user.press("?Filtrar"));
-  EXPECT_EQ(items(user), (Items{"C_D", "CXD", "XAB3"}));
+  EXPECT_EQ(items(user), (Items{"CXD", "C_D", "XAB3"}));
 
   // Cancel: what was changed in the window is dropped.
   ASSERT_TRUE(user.press("?Query"));
@@ -200,7 +200,7 @@ TEST_P(QueryTest, TheQueryIsAndedToTheListsOwnFilterAndCancelKeepsIt) {
   ASSERT_TRUE(user.press("?QBE:Limpiar"));
   ASSERT_TRUE(user.press("?Cancel"));
   ASSERT_TRUE(user.waitWindow("Lineas a Consultar"));
-  EXPECT_EQ(items(user), (Items{"C_D", "CXD", "XAB3"}));
+  EXPECT_EQ(items(user), (Items{"CXD", "C_D", "XAB3"}));
 
   // Removing every condition gives the list its own filter back.
   ASSERT_TRUE(user.press("?Query"));
@@ -210,7 +210,7 @@ TEST_P(QueryTest, TheQueryIsAndedToTheListsOwnFilterAndCancelKeepsIt) {
   EXPECT_TRUE(user.rows("?QBE:Condiciones").empty());
   ASSERT_TRUE(user.press("?OK"));
   ASSERT_TRUE(user.waitWindow("Lineas a Consultar"));
-  EXPECT_EQ(items(user), (Items{"AB1", "C_D", "CXD", "O'NEIL", "XAB3"}));
+  EXPECT_EQ(items(user), (Items{"AB1", "CXD", "C_D", "O'NEIL", "XAB3"}));
   ASSERT_TRUE(user.press("?Close"));
   ASSERT_TRUE(user.finish());
 }

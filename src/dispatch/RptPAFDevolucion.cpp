@@ -107,7 +107,7 @@ class ReturnVoucherBase : public frame::ReportFrame {
     b.IPF = qb40::IPFRecord{};
     if (code.empty()) return;
     b.IPF.COMPANIA = clip(GLO::CIAUSR.get().str());
-    b.IPF.IVA = code;
+    b.IPF.CODIGO = code;
     if (qb40::managers().IPF.tryFetch("IPFLLAVE") != Level::Benign) b.IPF = qb40::IPFRecord{};
   }
 

@@ -33,7 +33,7 @@ class VoucherTest : public SignedOnTest {
     exec("INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION) VALUES ('EMP1', '01', 'Central')");
     exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND, IVA) VALUES "
          "('EMP1', '01', 'A', 'Guantes', 'CAJ', '16'), ('EMP1', '01', 'B', 'Gasas', 'UND', '')");
-    exec("INSERT INTO IPF (COMPANIA, IVA, DESCRIPCION, TASA) VALUES ('EMP1', '16', 'General', 16)");
+    exec("INSERT INTO IPF (COMPANIA, CODIGO, DESCRIPCION, TASA) VALUES ('EMP1', '16', 'General', 16)");
     exec("INSERT INTO PRO (IDTERCERO, NIT, RAZONSOCIAL) VALUES ('F2', '9001', 'Eva Rios SA'), "
          "('C1', '9002', 'Clinica Uno')");
     exec("INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, F_PEDIDO, IDNAVEGACION, COD_PIDIO, NOM_PIDIO, "

@@ -40,12 +40,12 @@ VELT1_DECLARE_TABLE(UNC, "", {
     {"UNCLLAVE", {"COMPANIA", "BODEGA", "UND", "UNDCIAL"}, true},
 })
 
-VELT1_DECLARE_TABLE(IPF, "", {
-    {"IPFLLAVE", {"COMPANIA", "IVA"}, true},
-})
-
 VELT1_DECLARE_TABLE(PRO, "", {
     {"PROLLAVE", {"IDTERCERO"}, true},
+})
+
+VELT1_DECLARE_TABLE(IPF, "", {
+    {"IPFLLAVE", {"COMPANIA", "CODIGO"}, true},
 })
 
 VELT1_DECLARE_TABLE(CNV, "", {

@@ -346,8 +346,9 @@ void runExported() {
 
 const frame::Export kRptPAFDevolucion{frame::ProcedureName("RptPAFDevolucion"), &runExported,
                                       "Control de Devoluciones de Inventario", "Despachos"};
-const frame::Export kRptPAFDEV{frame::ProcedureName("RptPAFDEV"), &RptPAFDEV, "Control de Devoluciones de Inventario",
-                               "Despachos"};
+// The menu tells the three return reports apart by what they print from.
+const frame::Export kRptPAFDEV{frame::ProcedureName("RptPAFDEV"), &RptPAFDEV,
+                               "Control de Devoluciones de Inventario (por solicitud)", "Despachos"};
 
 }  // namespace
 

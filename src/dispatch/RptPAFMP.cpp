@@ -185,10 +185,11 @@ void run(Source source) {
 void runDispatch() { run({false, nullptr}); }
 void runReturn() { run({true, nullptr}); }
 
-const frame::Export kRptPAFMP{frame::ProcedureName("RptPAFMP"), &runDispatch, "Control de Despachos de Inventario",
-                              "Despachos"};
+// The menu tells the half-letter vouchers from the letter ones.
+const frame::Export kRptPAFMP{frame::ProcedureName("RptPAFMP"), &runDispatch,
+                              "Control de Despachos de Inventario (media carta)", "Despachos"};
 const frame::Export kRptPAFDEVMP{frame::ProcedureName("RptPAFDEVMP"), &runReturn,
-                                 "Control de Devoluciones de Inventario", "Despachos"};
+                                 "Control de Devoluciones de Inventario (media carta)", "Despachos"};
 
 }  // namespace
 

@@ -167,6 +167,23 @@ TEST_P(RptPAFDEVTest, ListsTheItemsToDeliverWithUngroupedNumbersAndRunningTotals
   EXPECT_EQ(indexLines().at(0), "#REPORT,AT(302,1198,7875,8990),PAPER(PAPER:LETTER)#DETAIL,AT(,,,760)");
 }
 
+// The totals band prints under each item from the first one that brings the
+// running total above 0.
+TEST_P(RptPAFDEVTest, RunningTotalsPrintOnceTheSumIsAboveZero) {
+  // First by insertion, item and article alike, whatever order the server
+  // reads them in.
+  insert(row("0001", "A", 1, 0, 1, 0, 0));  // price 0: the sum stays 0
+  insert(row("0002", "B", 2, 0, 2, 0, 5));  // 10
+  insert(row("0003", "B", 2, 0, 2, 0, 4));  // 8, 18 in all
+  ASSERT_NO_FATAL_FAILURE();
+  NUV::DESTINO.set("MetaFile");
+  dispatch::RptPAFDEV();
+  ASSERT_EQ(ui::threadState().GlobalResponse, ui::Response::Completed);
+  const Lines texts = pageTexts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Totales ..."), 2);
+  EXPECT_TRUE(shows(texts, "18.00"));
+}
+
 VELT1_ON_BOTH_ENGINES(RptPAFDevolucionTest);
 VELT1_ON_BOTH_ENGINES(RptPAFDEVTest);
 

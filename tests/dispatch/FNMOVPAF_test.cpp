@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "components/qb40/globals.h"
+#include "frame/velt1_entry.h"
+#include "platform/core/date_time.h"
 #include "dispatch/posting_fixture.h"
 #include "frame/library_globals.h"
 #include "requests/request_globals.h"
@@ -251,6 +253,21 @@ TEST_P(FNMOVPAFTest, TheTraceWritesTheRunIntoTheLog) {
   EXPECT_NE(std::find(log.begin(), log.end(), "* DESPUES pafd:q_p_aprob_t = 4"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "* DESPUES DE PROCESAR ARTICULO B"), log.end());
   EXPECT_TRUE(logOpened());
+}
+
+TEST_P(FNMOVPAFTest, TheHostsEntryPostsFromItsOwnLayout) {
+  exec("UPDATE PAFD SET Q_P_APROB_P = 0 WHERE ARTICULO = 'B'");
+  auto entry = reinterpret_cast<velt1_posting_entry>(velt1_find_export("fnmovpaf"));
+  ASSERT_NE(entry, nullptr);
+  user_.start([entry] {
+    qb40::buffers().PAF.CNSPAF = "01#S#05#123";
+    qb40::managers().PAF.tryFetch("PAFLLAVE0");
+    velt1_request_posting_group group{"2025", "03", 1, makeDate(2025, 3, 10), "SOLSALIDA", "Velt1:WinPAFD"};
+    entry(&group);
+  });
+  ASSERT_TRUE(user_.finish());
+  EXPECT_EQ(values("SELECT ANO, MES, Q_MVMES, LOTE, PROGRAMA FROM MVM WHERE TRANS = 'SD'"),
+            (std::vector<std::string>{"2025", "03", "48", "SOLSALIDA", "Velt1:WinPAFD"}));
 }
 
 VELT1_ON_BOTH_ENGINES(FNMOVPAFTest);

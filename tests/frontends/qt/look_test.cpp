@@ -73,6 +73,8 @@ const Screen kScreens[] = {
     {"VELT1:BRWPAFCONVENIO", "Transcipcion de Solicitudes de Salida", ui::Request::Select},
     {"VELT1:BRWPAFDESVEHIC", "Despacho de Solicitudes por Vehiculo", ui::Request::None, true},
     {"VELT1:WINCONFPILVEHIC", "Confirmar Salida"},
+    // The class library's query window (query_screen.cpp).
+    {"PRUEBA:CONSULTA", "Consulta por Ejemplo"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

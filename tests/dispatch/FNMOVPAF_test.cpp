@@ -134,21 +134,33 @@ TEST_P(FNMOVPAFTest, AMissingTransactionTypeRollsBackAndShowsTheLog) {
   EXPECT_TRUE(logOpened());
 }
 
-TEST_P(FNMOVPAFTest, BusyTablesShowOnlyTheBusyMessage) {
+TEST_P(FNMOVPAFTest, BusyTablesOrABusyRequestShowOnlyTheBusyMessage) {
   // A first run stores the posting's settings, as any earlier posting has.
   exec("UPDATE PAFD SET Q_P_APROB_P = 0");
   ASSERT_EQ(post(dispatch::kDispatch), PostingResult::NothingPosted);
   exec("UPDATE PAFD SET Q_P_APROB_P = 4 WHERE ARTICULO = 'A'");
-  const std::vector<std::string> locked{"MVI"};
-  ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
-  ASSERT_TRUE(conn_->lockTables(locked).ok());
-  EXPECT_EQ(post(dispatch::kDispatch, {{"El proceso esta siendo usado, espere un momento y vuelva a generar",
-                                        "No puede realizar el proceso", ui::Icon::Information}}),
-            PostingResult::Busy);
-  ASSERT_TRUE(conn_->rollback().ok());
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM WHERE TRANS = 'SD'"), "0");
-  EXPECT_EQ(number("SELECT Q_P_APROB_P FROM PAFD WHERE ARTICULO = 'A'"), 4);
-  EXPECT_FALSE(logOpened());
+  const std::string request = "01#S#05#123";
+  for (const bool wholeTable : {true, false}) {
+    SCOPED_TRACE(wholeTable ? "the headers held" : "the request being posted elsewhere");
+    const std::vector<std::string> locked{"MVI"};
+    ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
+    if (wholeTable) {
+      ASSERT_TRUE(conn_->lockTables(locked).ok());
+    } else {
+      auto held = conn_->query("SELECT CNSPAF FROM PAF WHERE CNSPAF = '" + request + "'" +
+                               (engine() == Engine::Postgres ? " FOR UPDATE" : ""));
+      while (held->next()) {
+      }
+      ASSERT_TRUE(held->error().ok());
+    }
+    EXPECT_EQ(post(dispatch::kDispatch, {{"El proceso esta siendo usado, espere un momento y vuelva a generar",
+                                          "No puede realizar el proceso", ui::Icon::Information}}),
+              PostingResult::Busy);
+    ASSERT_TRUE(conn_->rollback().ok());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM WHERE TRANS = 'SD'"), "0");
+    EXPECT_EQ(number("SELECT Q_P_APROB_P FROM PAFD WHERE ARTICULO = 'A'"), 4);
+    EXPECT_FALSE(logOpened());
+  }
 }
 
 TEST_P(FNMOVPAFTest, ARefusedRequestWriteRollsEverythingBackWithoutAVoucher) {

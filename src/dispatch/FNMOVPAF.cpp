@@ -89,6 +89,7 @@ void showLog() {
 
 void printVoucher(PostingRun& run) {
   if (run.quantitySum <= 0 || clip(run.parameters.IMPRIMIRCOMPROBANTE.str()) != "1") return;
+  GLO::CNSPAF = qb40::buffers().PAF.CNSPAF.str();
   if (requests::ReportePAFDFlag != 0) {
     printHalfPageVoucher();
   } else if (run.dto.TIPO == kReturn) {

@@ -226,6 +226,7 @@ TEST_P(FNMOVPAFTest, TheVoucherPrintsAfterTheCommitFromThePostedRows) {
   EXPECT_EQ(seen.which, "dispatch");
   EXPECT_EQ(seen.type, 1);
   EXPECT_EQ(seen.depth, 0) << "printed with no transaction open";
+  EXPECT_EQ(seen.request, "01#S#05#123");
   ASSERT_EQ(seen.rows.size(), 1U);
   EXPECT_EQ(seen.rows[0].ARTICULO, "A");
   EXPECT_EQ(seen.rows[0].Q_P_SOLICITA, 120);
@@ -252,6 +253,7 @@ TEST_P(FNMOVPAFTest, TheVoucherFollowsThePostingTypeAndTheHalfPageSwitch) {
   ASSERT_EQ(vouchers_.size(), 2U);
   EXPECT_EQ(vouchers_[1].which, "half");
   EXPECT_EQ(vouchers_[1].depth, 0);
+  EXPECT_EQ(vouchers_[1].request, "01#S#05#123");
 }
 
 TEST_P(FNMOVPAFTest, TheTraceWritesTheRunIntoTheLog) {

@@ -117,11 +117,16 @@ struct Rates {
   double all = 0;
   double firstHalf = 0;
   double lastHalf = 0;
+  double statements = 0;  // per line
+  double roundTrips = 0;
 };
 
 Rates ours() {
   velt1::qb40::Buffers& b = velt1::qb40::buffers();
   std::vector<double> took;
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  const velt1::db::Traffic before = conn->traffic();
   for (int r = 0; r < kRequests; ++r) {
     const auto start = Clock::now();
     b.PAF.CNSPAF = requestKey(r);
@@ -139,6 +144,9 @@ Rates ours() {
     took.push_back(seconds(start));
   }
   Rates rates;
+  const velt1::db::Traffic after = conn->traffic();
+  rates.statements = double(after.statements - before.statements) / (kRequests * kItemsPerRequest);
+  rates.roundTrips = double(after.roundTrips - before.roundTrips) / (kRequests * kItemsPerRequest);
   double first = 0;
   double last = 0;
   for (int r = 0; r < kRequests; ++r) (r < kRequests / 2 ? first : last) += took[static_cast<std::size_t>(r)];
@@ -274,8 +282,9 @@ double barePostgres(const std::string& conninfo) {
 
 void print(const char* engine, int lines, const Rates& rates, double bare) {
   std::printf("%s, %d lines held: ours %.0f lines/s (first half %.0f, last half %.0f), bare %.0f lines/s, "
-              "ratio ours/bare %.2f\n",
-              engine, lines, rates.all, rates.firstHalf, rates.lastHalf, bare, rates.all / bare);
+              "ratio ours/bare %.2f; ours per line %.1f statements, %.1f round trips (bare 2)\n",
+              engine, lines, rates.all, rates.firstHalf, rates.lastHalf, bare, rates.all / bare, rates.statements,
+              rates.roundTrips);
 }
 
 void benchSqlite(int lines) {

@@ -288,12 +288,12 @@ class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
     w.hide("?CallLookup");
     w.enable("?Button6");
     loc_.otherWarehouses = otherWarehouses();
-    GLO::TRANS_F.set(b.VSS.TRANSDESPACHO.str());
-    loc_.transF = GLO::TRANS_F.get().str();
+    GLO::TRANS_F = b.VSS.TRANSDESPACHO.str();
+    loc_.transF = GLO::TRANS_F.str();
     loc_.bodega = GLO::BODEGA.get().str();
     b.TRA = qb40::TRARecord{};
     b.TRA.COMPANIA = GLO::CIAUSR.get().str();
-    b.TRA.TRANS = GLO::TRANS_F.get().str();
+    b.TRA.TRANS = GLO::TRANS_F.str();
     transactionFound_ = qb40::managers().TRA.tryFetch("TRALLAVE") == Level::Benign;
     if (!transactionFound_) {
       b.TRA = qb40::TRARecord{};
@@ -380,10 +380,10 @@ class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
   void transactionLookup() {
     qb40::Buffers& b = qb40::buffers();
     b.TRA.COMPANIA = GLO::CIAUSR.get().str();
-    b.TRA.TRANS = GLO::TRANS_F.get().str();
+    b.TRA.TRANS = GLO::TRANS_F.str();
     if (Run(kTransactions, ui::Request::Select) == ui::Response::Completed) {
-      GLO::TRANS_F.set(b.TRA.TRANS.str());
-      loc_.transF = GLO::TRANS_F.get().str();
+      GLO::TRANS_F = b.TRA.TRANS.str();
+      loc_.transF = GLO::TRANS_F.str();
     }
     Reset(true);
     if (clip(b.TRA.TIPO.str()) != "02") {

@@ -110,7 +110,7 @@ class WinConfPILVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
     if (!found) b.BDG.DESCRIPCION = "Bodega No Encontrada";
     b.TRA = qb40::TRARecord{};
     b.TRA.COMPANIA = GLO::CIAUSR.get().str();
-    b.TRA.TRANS = GLO::TRANS_F.get().str();
+    b.TRA.TRANS = GLO::TRANS_F.str();
     if (qb40::managers().TRA.tryFetch("TRALLAVE") != Level::Benign) {
       b.TRA = qb40::TRARecord{};
       b.TRA.DESCRIPCION = "Transaccion No Encontrada";

@@ -134,21 +134,33 @@ TEST_P(FNMOVPAFTest, AMissingTransactionTypeRollsBackAndShowsTheLog) {
   EXPECT_TRUE(logOpened());
 }
 
-TEST_P(FNMOVPAFTest, BusyTablesShowOnlyTheBusyMessage) {
+TEST_P(FNMOVPAFTest, BusyTablesOrABusyRequestShowOnlyTheBusyMessage) {
   // A first run stores the posting's settings, as any earlier posting has.
   exec("UPDATE PAFD SET Q_P_APROB_P = 0");
   ASSERT_EQ(post(dispatch::kDispatch), PostingResult::NothingPosted);
   exec("UPDATE PAFD SET Q_P_APROB_P = 4 WHERE ARTICULO = 'A'");
-  const std::vector<std::string> locked{"MVI"};
-  ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
-  ASSERT_TRUE(conn_->lockTables(locked).ok());
-  EXPECT_EQ(post(dispatch::kDispatch, {{"El proceso esta siendo usado, espere un momento y vuelva a generar",
-                                        "No puede realizar el proceso", ui::Icon::Information}}),
-            PostingResult::Busy);
-  ASSERT_TRUE(conn_->rollback().ok());
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM WHERE TRANS = 'SD'"), "0");
-  EXPECT_EQ(number("SELECT Q_P_APROB_P FROM PAFD WHERE ARTICULO = 'A'"), 4);
-  EXPECT_FALSE(logOpened());
+  const std::string request = "01#S#05#123";
+  for (const bool wholeTable : {true, false}) {
+    SCOPED_TRACE(wholeTable ? "the headers held" : "the request being posted elsewhere");
+    const std::vector<std::string> locked{"MVI"};
+    ASSERT_TRUE(conn_->begin(locked, std::chrono::seconds(1)).ok());
+    if (wholeTable) {
+      ASSERT_TRUE(conn_->lockTables(locked).ok());
+    } else {
+      auto held = conn_->query("SELECT CNSPAF FROM PAF WHERE CNSPAF = '" + request + "'" +
+                               (engine() == Engine::Postgres ? " FOR UPDATE" : ""));
+      while (held->next()) {
+      }
+      ASSERT_TRUE(held->error().ok());
+    }
+    EXPECT_EQ(post(dispatch::kDispatch, {{"El proceso esta siendo usado, espere un momento y vuelva a generar",
+                                          "No puede realizar el proceso", ui::Icon::Information}}),
+              PostingResult::Busy);
+    ASSERT_TRUE(conn_->rollback().ok());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM WHERE TRANS = 'SD'"), "0");
+    EXPECT_EQ(number("SELECT Q_P_APROB_P FROM PAFD WHERE ARTICULO = 'A'"), 4);
+    EXPECT_FALSE(logOpened());
+  }
 }
 
 TEST_P(FNMOVPAFTest, ARefusedRequestWriteRollsEverythingBackWithoutAVoucher) {
@@ -214,6 +226,7 @@ TEST_P(FNMOVPAFTest, TheVoucherPrintsAfterTheCommitFromThePostedRows) {
   EXPECT_EQ(seen.which, "dispatch");
   EXPECT_EQ(seen.type, 1);
   EXPECT_EQ(seen.depth, 0) << "printed with no transaction open";
+  EXPECT_EQ(seen.request, "01#S#05#123");
   ASSERT_EQ(seen.rows.size(), 1U);
   EXPECT_EQ(seen.rows[0].ARTICULO, "A");
   EXPECT_EQ(seen.rows[0].Q_P_SOLICITA, 120);
@@ -240,6 +253,7 @@ TEST_P(FNMOVPAFTest, TheVoucherFollowsThePostingTypeAndTheHalfPageSwitch) {
   ASSERT_EQ(vouchers_.size(), 2U);
   EXPECT_EQ(vouchers_[1].which, "half");
   EXPECT_EQ(vouchers_[1].depth, 0);
+  EXPECT_EQ(vouchers_[1].request, "01#S#05#123");
 }
 
 TEST_P(FNMOVPAFTest, TheTraceWritesTheRunIntoTheLog) {

@@ -329,7 +329,7 @@ TEST_P(WinConfPILVehicTest, AMissingTransactionOrArticleKeepsAceptarOff) {
     item("R1", {.itemP = "   1", .article = c.article, .solicita = 2, .aprobP = 2});
     user_.start([c] {
       primeRequest("R1");
-      GLO::TRANS_F.set(c.transaction);
+      GLO::TRANS_F = c.transaction;
       dispatch::WinConfPILVehic();
     });
     ASSERT_TRUE(user_.waitWindow("Confirmar Salida"));

@@ -34,6 +34,7 @@ struct VoucherSeen {
   std::uint8_t type = 0;
   std::vector<qb40::PAFDRecord> rows;
   int depth = -1;     // the transaction depth while it printed
+  std::string request;  // GLO:CNSPAF, the request the voucher prints
 };
 
 struct ExpectedMessage {
@@ -98,17 +99,20 @@ inline void PostingTest::SetUp() {
   dispatch::setVoucherPrinters(dispatch::VoucherPrinters{
       [this](qb40::QPAFD& rows, std::uint8_t type) {
         db::DbError error;
-        VoucherSeen seen{"dispatch", type, {rows.begin(), rows.end()}, db::threadConnection(error)->transactionDepth()};
+        VoucherSeen seen{"dispatch", type, {rows.begin(), rows.end()}, db::threadConnection(error)->transactionDepth(),
+                         GLO::CNSPAF.str()};
         vouchers_.push_back(seen);
       },
       [this](qb40::QPAFD& rows, std::uint8_t type) {
         db::DbError error;
-        VoucherSeen seen{"return", type, {rows.begin(), rows.end()}, db::threadConnection(error)->transactionDepth()};
+        VoucherSeen seen{"return", type, {rows.begin(), rows.end()}, db::threadConnection(error)->transactionDepth(),
+                         GLO::CNSPAF.str()};
         vouchers_.push_back(seen);
       },
       [this] {
         db::DbError error;
-        vouchers_.push_back(VoucherSeen{"half", 0, {}, db::threadConnection(error)->transactionDepth()});
+        vouchers_.push_back(
+            VoucherSeen{"half", 0, {}, db::threadConnection(error)->transactionDepth(), GLO::CNSPAF.str()});
       }});
 }
 

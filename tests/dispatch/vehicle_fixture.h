@@ -115,7 +115,7 @@ class VehicleDispatchTest : public SignedOnTest {
     db::TableManager& items = qb40::managers().PAFD;
     items.sql("SELECT * FROM PAFD WHERE PAFD.CNSPAF = '" + cnspaf + "' AND PAFD.Q_P_APROB_P > 0 ORDER BY ITEM_P");
     items.next();
-    GLO::TRANS_F.set("02");
+    GLO::TRANS_F = "02";
   }
 
   // Opens the confirmation on the request, presses "Aceptar", answers the

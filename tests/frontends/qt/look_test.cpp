@@ -65,6 +65,10 @@ const Screen kScreens[] = {
     {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
     {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
     {"VELT1:SLCPAFD", "Articulos Pendientes"},
+    {"VELT1:WINDDEPURARPAF", "Depuracion de Solicitudes "},
+    {"VELT1:WINCONFDEPURA", "Confirmar Depuracion de"},
+    {"VELT1:SLCPAF", "Despacho de Solicitudes"},
+    {"VELT1:WINSLCPAF", "Consultas de Despacho"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

@@ -3,6 +3,9 @@
 // walk over the used criteria, and the range text.
 #include "dispatch/classification_criteria.h"
 
+#include "components/qb40/tables.h"
+#include "dispatch/group_break.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,6 +87,30 @@ TEST(CriteriaQueueTest, UsedCriteriaComeInQueueOrderAndTheRangeTextJoinsTheBound
   EXPECT_EQ(used, (std::vector<std::string>{"Nro Pedido", "Articulo"}));
   EXPECT_TRUE(dispatch::isCriterion(queue[0], "BODEGA  "));
   EXPECT_EQ(dispatch::rangeText("PAF.PEDIDO", "'100'", "'200'"), "PAF.PEDIDO  >= '100' AND PAF.PEDIDO <= '200'");
+}
+
+TEST(GroupBreakTest, FieldsAreFoundWithoutRegardToCaseAndLongTextsAreCut) {
+  qb40::PAFRecord request;
+  request.PEDIDO = "00000007";
+  request.F_PEDIDO = makeDate(2025, 3, 10);
+  const dispatch::NamedRecord records[] = {{"PAF", &qb40::tableOf<qb40::PAFRecord>(), &request}};
+  EXPECT_EQ(dispatch::fieldValue(records, "paf:pedido"), "00000007");
+  EXPECT_EQ(dispatch::fieldValue(records, "PAF:F_PEDIDO"), std::to_string(makeDate(2025, 3, 10)));
+  EXPECT_EQ(dispatch::fieldValue(records, "PAF:NOSUCH"), "");
+  EXPECT_EQ(dispatch::fieldValue(records, "PAFD:ARTICULO"), "");
+
+  CriteriaQueue queue;
+  for (const char* label : {"Uno", "Dos"}) dispatch::addCriterion(queue, CriteriaFamily::Count, label, "paf.pedido");
+  for (std::size_t p = 1; p <= 2; ++p) {
+    queue.get(p);
+    queue.buffer().CNS = 1;
+    queue.put();
+  }
+  const auto texts =
+      dispatch::composeBreakTexts(queue, records, [](const dispatch::QCLEntry&) { return std::string(200, 'd'); });
+  EXPECT_EQ(texts.CAMRPMTO, "paf:pedido,paf:pedido");
+  EXPECT_EQ(texts.RPMTO, "0000000700000007");
+  EXPECT_EQ(texts.DESCPMTO, "," + std::string(200, 'd') + "," + std::string(53, 'd'));
 }
 
 }  // namespace

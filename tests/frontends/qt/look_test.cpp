@@ -69,6 +69,8 @@ const Screen kScreens[] = {
     {"VELT1:WINCONFDEPURA", "Confirmar Depuracion de"},
     {"VELT1:SLCPAF", "Despacho de Solicitudes"},
     {"VELT1:WINSLCPAF", "Consultas de Despacho"},
+    {"VELT1:WINCLAPAF", "Informes de Despachos"},
+    {"VELT1:FRMQCLPAF", "Asignar Clasificacion"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

@@ -46,7 +46,8 @@ void runDISRMPTOPAF() {
   GLO::classified::STRING99 = "Definida";
 }
 
-const frame::Export kDISRMPTOPAF{frame::ProcedureName("DISRMPTOPAF"), &runDISRMPTOPAF};
+const frame::Export kDISRMPTOPAF{frame::ProcedureName("DISRMPTOPAF"), &runDISRMPTOPAF,
+                                 "Textos de Rompimiento de Despachos", "Despachos"};
 
 }  // namespace
 

@@ -71,6 +71,12 @@ const Screen kScreens[] = {
     {"VELT1:WINSLCPAF", "Consultas de Despacho"},
     {"VELT1:WINCLAPAF", "Informes de Despachos"},
     {"VELT1:FRMQCLPAF", "Asignar Clasificacion"},
+    {"VELT1:BRWPAF", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:BRWPAFVECANULA", "Anulación de Solicitudes de Salida"},
+    {"VELT1:BRWPAFINAC", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:BRWPAFCONVENIO", "Transcipcion de Solicitudes de Salida", ui::Request::Select},
+    {"VELT1:BRWPAFDESVEHIC", "Despacho de Solicitudes por Vehiculo", ui::Request::None, true},
+    {"VELT1:WINCONFPILVEHIC", "Confirmar Salida"},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

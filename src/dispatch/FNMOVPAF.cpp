@@ -91,7 +91,7 @@ void printVoucher(PostingRun& run) {
   if (run.quantitySum <= 0 || clip(run.parameters.IMPRIMIRCOMPROBANTE.str()) != "1") return;
   GLO::CNSPAF = qb40::buffers().PAF.CNSPAF.str();
   if (requests::ReportePAFDFlag != 0) {
-    printHalfPageVoucher();
+    printHalfPageVoucher(run.requestRows, run.dto.TIPO);
   } else if (run.dto.TIPO == kReturn) {
     printReturnVoucher(run.rows, run.dto.TIPO);
   } else {

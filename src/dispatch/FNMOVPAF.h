@@ -57,7 +57,8 @@ void setPoster(Poster poster);
 struct VoucherPrinters {
   std::function<void(QPAFD&, std::uint8_t)> dispatch;  // RptPAF
   std::function<void(QPAFD&, std::uint8_t)> ret;       // RptPAFDevolucion
-  std::function<void()> halfPage;                      // RptPAFMP
+  // RptPAFMP or RptPAFDEVMP, by type, from the rows in the request's units.
+  std::function<void(QPAFD&, std::uint8_t)> halfPage;
 };
 void setVoucherPrinters(VoucherPrinters printers);
 

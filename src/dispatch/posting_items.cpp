@@ -208,6 +208,7 @@ void processItem(PostingRun& run) {
   b.PAFD = item;
   const qb40::PAFDRecord row = voucherRow(item, factor, unitCost);
   run.rows.add(row);
+  run.requestRows.add(voucherRow(item, 1, unitCost));
   traceVoucherRow(run, row, item, factor);
   updateItem(run, line, unitCost);
 }
@@ -217,6 +218,7 @@ void processItem(PostingRun& run) {
 void itemPass(PostingRun& run) {
   qb40::Buffers& b = qb40::buffers();
   run.rows.free();
+  run.requestRows.free();
   run.QART.clear();
   run.headerWarehouse.clear();
   run.startingWarehouse = clip(GLO::BODEGA.get().str());

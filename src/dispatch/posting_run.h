@@ -50,6 +50,7 @@ struct PostingRun {
   std::vector<qb40::MVMRecord> QMVM;
   std::vector<qb40::MVMRecord> QMVMX;
   QPAFD rows;
+  QPAFD requestRows;  // the same rows in the request's units, for the half-page voucher
   std::vector<qb40::TRRRecord> QTRR;
   bool requiredTypesFailed = false;
 

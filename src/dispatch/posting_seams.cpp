@@ -72,16 +72,18 @@ void printReturnVoucher(QPAFD& items, std::uint8_t type) {
   }
 }
 
-void printHalfPageVoucher() {
-  std::function<void()> stand_in;
+void printHalfPageVoucher(QPAFD& rows, std::uint8_t type) {
+  std::function<void(QPAFD&, std::uint8_t)> stand_in;
   {
     std::lock_guard lock(seamMutex());
     stand_in = printers().halfPage;
   }
   if (stand_in) {
-    stand_in();
+    stand_in(rows, type);
+  } else if (type == kReturn) {
+    RptPAFDEVMP(rows);
   } else {
-    RptPAFMP();
+    RptPAFMP(rows);
   }
 }
 

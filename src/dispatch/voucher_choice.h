@@ -10,6 +10,8 @@ namespace velt1::dispatch {
 
 void printDispatchVoucher(QPAFD& items, std::uint8_t type);
 void printReturnVoucher(QPAFD& items, std::uint8_t type);
-void printHalfPageVoucher();
+// The half-page voucher of a dispatch, or its return variant, from rows in
+// the request's units.
+void printHalfPageVoucher(QPAFD& rows, std::uint8_t type);
 
 }  // namespace velt1::dispatch

@@ -254,6 +254,27 @@ TEST_P(FNMOVPAFTest, TheVoucherFollowsThePostingTypeAndTheHalfPageSwitch) {
   EXPECT_EQ(vouchers_[1].which, "half");
   EXPECT_EQ(vouchers_[1].depth, 0);
   EXPECT_EQ(vouchers_[1].request, "01#S#05#123");
+  EXPECT_EQ(vouchers_[1].type, 2) << "the return variant";
+  ASSERT_EQ(vouchers_[1].rows.size(), 1U) << "only the item the posting moved";
+  EXPECT_EQ(vouchers_[1].rows[0].ARTICULO, "A");
+  EXPECT_EQ(vouchers_[1].rows[0].Q_P_APROB_D, 1) << "in the request's unit, as it stood before";
+  EXPECT_EQ(vouchers_[1].rows[0].Q_P_APROB_T, 3);
+}
+
+TEST_P(FNMOVPAFTest, TheHalfPageVoucherOfADispatchListsOnlyThePostedItems) {
+  exec("UPDATE VSS SET IMPRIMIRCOMPROBANTE = '1'");
+  requests::ReportePAFDFlag = 1;
+  exec("UPDATE PAFD SET Q_P_APROB_P = 0 WHERE ARTICULO = 'B'");
+  exec("INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO, Q_P_SOLICITA, Q_P_APROB_T, Q_P_APROB_P, UNDCIAL) VALUES "
+       "('01#S#05#123', '0003', 'B', 7, 0, 0, 'UND')");
+  ASSERT_EQ(post(dispatch::kDispatch), PostingResult::Posted);
+  ASSERT_EQ(vouchers_.size(), 1U);
+  EXPECT_EQ(vouchers_[0].which, "half");
+  EXPECT_EQ(vouchers_[0].type, 1);
+  ASSERT_EQ(vouchers_[0].rows.size(), 1U);
+  EXPECT_EQ(vouchers_[0].rows[0].ARTICULO, "A");
+  EXPECT_EQ(vouchers_[0].rows[0].Q_P_APROB_P, 4) << "boxes, not units";
+  EXPECT_EQ(vouchers_[0].rows[0].Q_P_SOLICITA, 10);
 }
 
 TEST_P(FNMOVPAFTest, TheTraceWritesTheRunIntoTheLog) {

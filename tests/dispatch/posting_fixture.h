@@ -109,10 +109,11 @@ inline void PostingTest::SetUp() {
                          GLO::CNSPAF.str()};
         vouchers_.push_back(seen);
       },
-      [this] {
+      [this](qb40::QPAFD& rows, std::uint8_t type) {
         db::DbError error;
-        vouchers_.push_back(
-            VoucherSeen{"half", 0, {}, db::threadConnection(error)->transactionDepth(), GLO::CNSPAF.str()});
+        VoucherSeen seen{"half", type, {rows.begin(), rows.end()}, db::threadConnection(error)->transactionDepth(),
+                         GLO::CNSPAF.str()};
+        vouchers_.push_back(seen);
       }});
 }
 

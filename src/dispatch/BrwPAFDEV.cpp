@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -417,27 +418,26 @@ class BrwPAFDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
     const std::string statement = "SELECT * FROM PAFD  WHERE  PAFD.CNSPAF = " + literal(b.PAF.CNSPAF.str());
     if (!frame::runStatement(items, statement)) return;
     std::vector<qb40::PAFDRecord> rows;
-    bool found = false;
+    std::optional<qb40::PAFDRecord> first;
+    long read = 0;
     while (items.next() == Level::Benign) {
       if (global) {
         b.PAFD.Q_P_APROB_D = b.PAFD.Q_P_APROB_T;
         rows.push_back(b.PAFD);
       }
-      if (b.PAFD.Q_P_APROB_D > 0) {
-        found = true;
-        if (!global) break;
-      }
+      if (b.PAFD.Q_P_APROB_D > 0 && !first) first = b.PAFD;
+      if (++read % 100 == 0 && Yield() != Level::Benign) return;
     }
     if (global && !writeBack(rows)) {
       refreshLists();
       return;
     }
-    if (!found) {
+    if (!first) {
       ui::message("No hay Devoluciones para procesar", "Atencion");
       refreshLists();
       return;
     }
-    if (global) b.PAFD = rows.back();
+    b.PAFD = global ? rows.back() : *first;
     WinConfPALDEV(loc_.ANO_CAI.str(), loc_.MES_CAI.str());
     refreshLists();
   }

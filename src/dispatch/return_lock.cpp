@@ -21,8 +21,12 @@ ReturnLock returnLock(std::string_view warehouse, std::string_view year, std::st
                                 " MVF.BODEGA = " + drom::FNSQLFMT(clip(warehouse)) + " AND " +
                                 " MVF.ANO = " + drom::FNSQLFMT(clip(year)) + " AND " +
                                 " MVF.MES = " + drom::FNSQLFMT(twoDigitMonth(month));
-  if (!frame::runStatement(counts, statement)) return ReturnLock::Failed;
+  // One row tells; reading the result to its end lets it go, so that the
+  // connection sees rows loaded after this check.
+  if (!frame::runStatement(counts, statement + " LIMIT 1")) return ReturnLock::Failed;
   const bool found = counts.next() == Level::Benign;
+  while (found && counts.next() == Level::Benign) {
+  }
   return found ? ReturnLock::Loaded : ReturnLock::Free;
 }
 

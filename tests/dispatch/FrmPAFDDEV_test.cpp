@@ -70,7 +70,7 @@ TEST_P(FrmPAFDDEVTest, TheDeliveredQuantityIsProposedAndNeverExceeded) {
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.finish());
   EXPECT_EQ(response_, ui::Response::Completed);
-  EXPECT_NEAR(std::stod(saved("   2")), 2.004, 1e-6);
+  EXPECT_EQ(saved("   2"), "2") << "kept at two decimals";
 }
 
 TEST_P(FrmPAFDDEVTest, TheReplenishmentWarningComparesTheStockAfterTheReturn) {

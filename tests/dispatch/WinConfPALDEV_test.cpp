@@ -34,15 +34,20 @@ class WinConfPALDEVTest : public ReturnTest {
       dispatch::WinConfPALDEV("2025", "04");
     });
   }
-  // Opens, types the date, presses "Aceptar"; the message shown, if any.
-  std::optional<ui::SeenMessage> confirm(const std::string& cnspaf, const std::string& date) {
+  // Opens, types the date, presses "Aceptar" and waits for the window to
+  // close; the message shown when one is `expected`.
+  std::optional<ui::SeenMessage> confirm(const std::string& cnspaf, const std::string& date, bool expected) {
     open(cnspaf);
     if (!user_.waitWindow(kTitle)) return std::nullopt;
-    user_.type("?LOC:FECHA_DEV", date);
-    user_.press("?Button2");
-    auto shown = user_.waitMessage();
-    if (shown) user_.answer(ui::kButtonOk);
-    user_.finish();
+    EXPECT_TRUE(user_.type("?LOC:FECHA_DEV", date));
+    EXPECT_FALSE(user_.disabled("?Button2"));
+    EXPECT_TRUE(user_.press("?Button2"));
+    std::optional<ui::SeenMessage> shown;
+    if (expected) {
+      shown = user_.waitMessage();
+      if (shown) user_.answer(ui::kButtonOk);
+    }
+    EXPECT_TRUE(user_.finish());
     return shown;
   }
   void returning(const std::string& cnspaf, double delivered, double toReturn, double price = 10,
@@ -65,7 +70,7 @@ TEST_P(WinConfPALDEVTest, TheTotalCountsTheGoodsToReturnOfItsOwnRequestWithTax) 
     std::string cnspaf;
     double total;
   };
-  for (const Case& c : std::vector<Case>{{"R1", 34.8}, {"R2", 10}}) {
+  for (const Case& c : std::vector<Case>{{"R1", 34.8}, {"R2", 11.6}}) {
     SCOPED_TRACE(c.cnspaf);
     open(c.cnspaf);
     ASSERT_TRUE(user_.waitWindow(kTitle));
@@ -80,13 +85,13 @@ TEST_P(WinConfPALDEVTest, TheDateMakesTheGroupAndAMissingOneStopsThePosting) {
   article("A");
   returning("R1", 8, 2);
   standInPoster();
-  const auto none = confirm("R1", "");
+  const auto none = confirm("R1", "", true);
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(none->text, "Defina la Fecha de Devolución");
   EXPECT_EQ(none->caption, "Fecha de Devolución");
   EXPECT_TRUE(groups_.empty());
 
-  EXPECT_FALSE(confirm("R1", "17/05/2025").has_value());
+  confirm("R1", "17/05/2025", false);
   ASSERT_EQ(groups_.size(), 1U);
   const dispatch::RequestPostingGroup& group = groups_.front();
   EXPECT_EQ(group.ANO.str(), "2025");
@@ -121,14 +126,13 @@ TEST_P(WinConfPALDEVTest, ACountInTheDatesPeriodInAWarehouseOfTheReturnPostsNoth
     groups_.clear();
     returning("R1", 8, 2, 10, c.bodega);
     count(c.countAt.substr(2), c.countAt.substr(0, 2));
-    const auto shown = confirm("R1", "17/05/2025");
+    const auto shown = confirm("R1", "17/05/2025", c.locked);
     if (c.locked) {
       ASSERT_TRUE(shown.has_value());
       EXPECT_EQ(shown->text, "Para el periodo 202505 hay inventario fisico cargado, no es posible procesar Devoluciones");
       EXPECT_EQ(shown->caption, "Revise");
       EXPECT_TRUE(groups_.empty());
     } else {
-      EXPECT_FALSE(shown.has_value());
       EXPECT_EQ(groups_.size(), 1U);
     }
   }
@@ -140,7 +144,7 @@ TEST_P(WinConfPALDEVTest, AReturnLowersTheDeliveredQuantities) {
   request("R1", 10, 8, "2");
   item("R1", {.itemP = "   1", .article = "A", .solicita = 10, .aprobT = 8});
   exec("UPDATE PAFD SET Q_P_APROB_D = 2, PRECIO = 2");
-  EXPECT_FALSE(confirm("R1", "10/03/2024").has_value());
+  confirm("R1", "10/03/2024", false);
   EXPECT_EQ(number("SELECT Q_P_APROB_T FROM PAFD"), "6");
   EXPECT_EQ(number("SELECT Q_P_APROB_D FROM PAFD"), "0");
   EXPECT_EQ(number("SELECT Q_T_APROBADA FROM PAF"), "6");

@@ -8,6 +8,7 @@
 
 #include "dispatch/query_type.h"
 #include "frame/exports.h"
+#include "frame/item_article.h"
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
@@ -149,12 +150,7 @@ class ItemList : public ui::BrowseClass {
     qb40::Buffers& b = qb40::buffers();
     const qb40::PAFDRecord& item = b.PAFD;
     loc_.SALDO = b.PAF.Q_T_PEDIDA - b.PAF.Q_T_APROBADA;
-    const std::string delivering = clip(item.BODEGAENTREGA.str());
-    b.ART = qb40::ARTRecord{};
-    b.ART.COMPANIA = clip(GLO::CIAUSR.get().str());
-    b.ART.BODEGA = delivering.empty() ? b.PAF.BODEGA.str() : delivering;
-    b.ART.ARTICULO = item.ARTICULO.str();
-    if (qb40::managers().ART.tryFetch("ARTLLAVE") != Level::Benign) qb40::managers().ART.clearRecord();
+    frame::readArticle(frame::deliveringWarehouse(b.PAF, item), item.ARTICULO.str());
     loc_.DESCRIPCION = b.ART.DESCRIPCION.str();
     loc_.SALDOPIL = item.Q_P_SOLICITA - item.Q_P_APROB_T;
     BrowseClass::SetQueueRecord(row);

@@ -11,6 +11,12 @@
 
 namespace velt1::bench {
 
+// The middle value of `values` (the upper one of an even count).
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // The medians of `runs` runs of each, in `Unit` (std::milli, std::micro…).
 template <class Unit>
 std::pair<double, double> pairedMedians(int runs, const std::function<void()>& ours,
@@ -25,9 +31,7 @@ std::pair<double, double> pairedMedians(int runs, const std::function<void()>& o
     a.push_back(time(ours));
     b.push_back(time(bare));
   }
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return {a[a.size() / 2], b[b.size() / 2]};
+  return {median(std::move(a)), median(std::move(b))};
 }
 
 }  // namespace velt1::bench

@@ -23,6 +23,7 @@
 #include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
+#include "requests/balance_request_list.h"
 
 namespace velt1::dispatch {
 namespace {
@@ -118,25 +119,16 @@ std::string dateDigits(Date date) {
   return fmt::format("{:04}{:02}{:02}", d.year, d.month, d.day);
 }
 
-class RequestList : public ui::BrowseClass {
+class RequestList : public requests::BalanceRequestList {
  public:
-  RequestList(ui::WindowManager& manager, Locals& loc)
-      : BrowseClass(manager, "?List", qb40::managers().PAF), loc_(loc) {}
+  RequestList(ui::WindowManager& manager, Locals& loc) : BalanceRequestList(manager, "?List", loc.SALDO) {}
 
   ui::RecordStatus ValidateRecord() override {
     const qb40::PAFRecord& request = qb40::buffers().PAF;
     const QueryType type = queryTypeOf(GLO::TPSLCPAF.get().str());
     if (!requestPasses(type, request.Q_T_PEDIDA, request.Q_T_APROBADA)) return ui::RecordStatus::Filtered;
-    return BrowseClass::ValidateRecord();
+    return BalanceRequestList::ValidateRecord();
   }
-  void SetQueueRecord(ui::BrowseRow& row) override {
-    const qb40::PAFRecord& request = qb40::buffers().PAF;
-    loc_.SALDO = request.Q_T_PEDIDA - request.Q_T_APROBADA;
-    BrowseClass::SetQueueRecord(row);
-  }
-
- private:
-  Locals& loc_;
 };
 
 // Each item with its article as the warehouse that delivers it holds it: the

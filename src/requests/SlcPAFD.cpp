@@ -14,6 +14,7 @@
 #include "platform/ui/browse_class.h"
 #include "platform/ui/control_def.h"
 #include "platform/ui/window.h"
+#include "requests/balance_request_list.h"
 #include "requests/request_globals.h"
 
 namespace velt1::requests {
@@ -95,18 +96,9 @@ struct Locals {
   Text<20> company;
 };
 
-class RequestList : public ui::BrowseClass {
+class RequestList : public BalanceRequestList {
  public:
-  RequestList(ui::WindowManager& manager, Locals& loc)
-      : BrowseClass(manager, "?Browse:1", qb40::managers().PAF), loc_(loc) {}
-  void SetQueueRecord(ui::BrowseRow& row) override {
-    const qb40::PAFRecord& request = qb40::buffers().PAF;
-    loc_.SALDO = request.Q_T_PEDIDA - request.Q_T_APROBADA;
-    BrowseClass::SetQueueRecord(row);
-  }
-
- private:
-  Locals& loc_;
+  RequestList(ui::WindowManager& manager, Locals& loc) : BalanceRequestList(manager, "?Browse:1", loc.SALDO) {}
 };
 
 // The pending items of the highlighted request, each with its article as

@@ -115,6 +115,7 @@ const Screen kScreens[] = {
     {"VELT1:FRMPAFDDES", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDDes},
     {"VELT1:FRMPAFDBDG", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDbdg},
     {"VELT1:WINCONFPAFD", "Confirmar Salida", ui::Request::None, false, &openWinConfPAFD},
+    {"VELT1:BRWPAFDES", "Despacho de Solicitudes", ui::Request::None, true},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

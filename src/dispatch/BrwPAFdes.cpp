@@ -353,12 +353,18 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
     w.setHidden("?Change:3", frame().rightsSum() > 0 && frame().rights().A_MOD == 0);
     w.setHidden("?Button8", otherWarehouses() != 1);
     const std::string year = clip(loc_.ANO_CIA.str()), month = clip(loc_.MES_CIA.str());
-    if (year.empty() || month.empty() || !countLoaded(warehouse(), year, month)) return;
+    if (year.empty() || month.empty()) return;
+    const CountLock lock = countLock(warehouse(), year, month);
+    if (lock == CountLock::Free) return;
+    if (lock == CountLock::Loaded) lockMessage(year, month);
+    for (std::string_view control : kLockedControls) w.hide(control);
+    w.display();
+  }
+
+  static void lockMessage(const std::string& year, const std::string& month) {
     ui::message("Para el periodo " + year + month +
                     " hay inventario fisico cargado, no es posible procesar Solicitudes",
                 "Revise", ui::Icon::Stop);
-    for (std::string_view control : kLockedControls) w.hide(control);
-    w.display();
   }
 
   void chooseTransaction() {
@@ -429,12 +435,10 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
       return;
     }
     const std::string target = clip(b_.PAF.BODEGA.str());
-    if (countLoaded(warehouse(), year, month) || (target != warehouse() && countLoaded(target, year, month))) {
-      ui::message("Para el periodo " + year + month +
-                      " hay inventario fisico cargado, no es posible procesar Solicitudes",
-                  "Revise", ui::Icon::Stop);
-      return;
-    }
+    CountLock lock = countLock(warehouse(), year, month);
+    if (lock == CountLock::Free && target != warehouse()) lock = countLock(target, year, month);
+    if (lock == CountLock::Loaded) lockMessage(year, month);
+    if (lock != CountLock::Free) return;
     WinConfPAFD(year, month);
   }
 

@@ -9,17 +9,17 @@
 
 namespace velt1::dispatch {
 
-bool countLoaded(std::string_view warehouse, std::string_view year, std::string_view month) {
+CountLock countLock(std::string_view warehouse, std::string_view year, std::string_view month) {
   db::TableManager& counts = qb40::managers().MVF;
   const std::string statement = "SELECT * FROM MVF  WHERE  MVF.COMPANIA = " +
                                 drom::FNSQLFMT(clip(GLO::CIAUSR.get().str())) + " AND " +
                                 " MVF.BODEGA = " + drom::FNSQLFMT(clip(warehouse)) + " AND " +
                                 " MVF.ANO = " + drom::FNSQLFMT(clip(year)) + " AND " +
                                 " MVF.MES = " + drom::FNSQLFMT(clip(month));
-  if (!frame::runStatement(counts, statement)) return true;
+  if (!frame::runStatement(counts, statement)) return CountLock::Unknown;
   const bool found = counts.next() == Level::Benign;
   counts.endSql();
-  return found;
+  return found ? CountLock::Loaded : CountLock::Free;
 }
 
 }  // namespace velt1::dispatch

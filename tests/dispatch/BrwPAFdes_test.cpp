@@ -171,6 +171,21 @@ TEST_P(BrwPAFdesTest, ALoadedCountLocksThePeriodForDispatch) {
   close();
 }
 
+TEST_P(BrwPAFdesTest, ALockQueryThatFailsLocksThePeriod) {
+  parameters("0");
+  open();
+  exec(std::string("DROP TABLE MVF"));
+  choosePeriod(2);
+  const auto stop = user_.waitMessage();
+  ASSERT_TRUE(stop);
+  EXPECT_NE(stop->text.find("SELECT * FROM MVF"), std::string::npos);
+  ASSERT_TRUE(user_.answer(ui::kButtonIgnore));
+  for (const char* control : {"?Button12", "?Change:3", "?Button6"}) {
+    EXPECT_TRUE(user_.hidden(control)) << control;
+  }
+  close();
+}
+
 TEST_P(BrwPAFdesTest, ConfirmingNeedsSomethingToDeliverAPeriodAndAFreeWarehouse) {
   parameters("1");
   exec("INSERT INTO MVF (CNSMVFP, CNSMVF, COMPANIA, BODEGA, ANO, MES) VALUES ('F1', '1', 'EMP1', '02', '2024', "
@@ -214,6 +229,12 @@ TEST_P(BrwPAFdesTest, SearchesByNumberDateAndNavigation) {
   ASSERT_TRUE(user_.type("?loc:pedido", "125"));
   EXPECT_TRUE(user_.rows("?Browse:1").empty());
   ASSERT_TRUE(user_.press("?Button10"));
+  EXPECT_EQ(column("?Browse:1", 2), (std::vector<std::string>{"00000123", "00000124"}));
+  ASSERT_TRUE(user_.press("?Tab:3"));
+  ASSERT_TRUE(user_.type("?LOC:F_PEDIDO", "06.03.2024"));
+  EXPECT_EQ(column("?Browse:1", 2), (std::vector<std::string>{"00000124"}));
+  ASSERT_TRUE(user_.press("?Tab:4"));
+  ASSERT_TRUE(user_.type("?loc:navegacion", "NAV-0000012"));
   EXPECT_EQ(column("?Browse:1", 2), (std::vector<std::string>{"00000123", "00000124"}));
   close();
 }
@@ -261,6 +282,29 @@ TEST_P(BrwPAFdesTest, ReconcilesARequestInOneStepAndLogsIt) {
   EXPECT_EQ(log.back(), "SALDO                  0.00");
 }
 
+TEST_P(BrwPAFdesTest, AReconciliationWhoseTotalsFailLeavesTheItemsAsTheyWere) {
+  parameters("0");
+  if (engine() == Engine::Sqlite) {
+    exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON PAF BEGIN SELECT RAISE(ABORT, 'rechazado'); END"));
+  } else {
+    exec(std::string("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rechazado'; END $$ "
+                     "LANGUAGE plpgsql"));
+    exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON PAF FOR EACH ROW EXECUTE FUNCTION refuse()"));
+  }
+  open();
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.pressKey(ui::kAltF10));
+  ASSERT_TRUE(user_.waitMessage());
+  ASSERT_TRUE(user_.answer(ui::kButtonYes));
+  const auto failed = user_.waitMessage();
+  ASSERT_TRUE(failed);
+  EXPECT_NE(failed->text.find("UPDATE PAF SET"), std::string::npos);
+  ASSERT_TRUE(user_.answer(ui::kButtonOk));
+  close();
+  EXPECT_EQ(scalar("SELECT CAST(SUM(Q_P_SOLICITA) AS INTEGER) FROM PAFD WHERE CNSPAF = 'R1'"), "13");
+  EXPECT_EQ(scalar("SELECT TRAMITE FROM PAF WHERE CNSPAF = 'R1'"), "1");
+}
+
 TEST_P(BrwPAFdesTest, ReconciliationIsRefusedWithoutRightsOrWhenNothingWasDelivered) {
   parameters("1");
   open();
@@ -275,10 +319,19 @@ TEST_P(BrwPAFdesTest, ReconciliationIsRefusedWithoutRightsOrWhenNothingWasDelive
   close();
   EXPECT_EQ(scalar("SELECT CAST(Q_P_SOLICITA AS INTEGER) FROM PAFD WHERE CNSPAF = 'R2'"), "5");
 
+  // Without the right to change: no reconciliation, and the warehouse form
+  // only shows.
   ASSERT_TRUE(nuv40::grantRights(nuv40::Holder::User, "ana", "*", {0, 0, 0, 1}).ok());
   open();
   ASSERT_TRUE(user_.pressKey(ui::kAltF10));
   EXPECT_EQ(nextMessage(), "No tiene derecho a conciliar solicitudes|Conciliar");
+  EXPECT_TRUE(user_.hidden("?Change:3"));
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.chooseRow("?Browse:3", 1));
+  ASSERT_TRUE(user_.press("?Button8"));
+  ASSERT_TRUE(user_.waitWindow("View Record"));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitClosed());
   close();
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,6 +21,7 @@
 #include "interfaces/drom.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/report/text_file.h"
 #include "platform/ui/error_class.h"
@@ -87,6 +89,7 @@ void showLog() {
 
 void printVoucher(PostingRun& run) {
   if (run.quantitySum <= 0 || clip(run.parameters.IMPRIMIRCOMPROBANTE.str()) != "1") return;
+  GLO::CNSPAF = qb40::buffers().PAF.CNSPAF.str();
   if (requests::ReportePAFDFlag != 0) {
     printHalfPageVoucher();
   } else if (run.dto.TIPO == kReturn) {
@@ -105,6 +108,18 @@ void refreshStock(PostingRun& run) {
     drom::VEREXIST(request.BODEGA.str(), article, run.dto.ANO.str(), run.dto.MES.str(), group,
                    run.settings.stockMode, 0, 0, 1);
   }
+}
+
+// Two confirmations of one request post one after the other, so the second
+// finds nothing left to deliver: the request's row is held from the start
+// (SQLite's write lock already holds the whole file).
+db::DbError lockRequest(db::Connection& conn) {
+  if (conn.dialect().kind() != db::EngineKind::Postgres) return {};
+  const std::vector<db::Value> key{clip(qb40::buffers().PAF.CNSPAF.str())};
+  auto rows = conn.query("SELECT CNSPAF FROM PAF WHERE CNSPAF = $1 FOR UPDATE", key);
+  while (rows->next()) {
+  }
+  return rows->error();
 }
 
 // Everything between the begin and the commit: the items, the request, the
@@ -134,6 +149,16 @@ PostingResult post(PostingRun& run) {
     }
     ui::message("No se pudo iniciar la transaccion " + work.status().text, "No puede realizar el proceso",
                 ui::Icon::Stop);
+    return PostingResult::RolledBack;
+  }
+  if (const db::DbError locked = lockRequest(*conn); !locked.ok()) {
+    work.rollback();
+    kept.end(false);
+    if (locked.status == db::Status::Busy) {
+      showBusy();
+      return PostingResult::Busy;
+    }
+    ui::message("No se pudo iniciar la transaccion " + locked.text, "No puede realizar el proceso", ui::Icon::Stop);
     return PostingResult::RolledBack;
   }
   bool commit = postInside(run);

@@ -138,8 +138,8 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
     requests_ = &requests;
     stock_ = &stock;
     items_ = &items;
+    // The stock list takes no part in the rights or the header sort.
     AddBrowse(requests);
-    AddBrowse(stock);
     AddBrowse(items, {.change = "?Change:3", .procedure = kQuantityForm});
   }
 

@@ -193,7 +193,7 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
     setTransaction(b_.VSS.TRANSDESPACHO.str());
     b_.TRA = qb40::TRARecord{};
     b_.TRA.COMPANIA = company();
-    b_.TRA.TRANS = clip(GLO::TRANS_F.get().str());
+    b_.TRA.TRANS = clip(GLO::TRANS_F.str());
     if (access.TRA.tryFetch("TRALLAVE") != Level::Benign) {
       window().disable("?Button6");
       ui::message("Defina Transacciones de Solicitudes de Salida", " Verifique en Parametros ",
@@ -252,7 +252,7 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
   }
 
   void BeforeKill() override {
-    GLO::TRANS_F.set(Text<2>());
+    GLO::TRANS_F = "";
     qb40::RRU().close();
   }
 
@@ -263,7 +263,7 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
  private:
   void setTransaction(const std::string& code) {
     kept_ = clip(code);
-    GLO::TRANS_F.set(Text<2>(kept_));
+    GLO::TRANS_F = kept_;
     loc_.TRANS_F = kept_;
   }
 
@@ -279,7 +279,7 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
     }
     if (otherWarehouses() == 0) w.disable("?Button8");
     if (!kept_.empty()) {
-      GLO::TRANS_F.set(Text<2>(kept_));
+      GLO::TRANS_F = kept_;
       loc_.TRANS_F = kept_;
     }
   }
@@ -368,10 +368,10 @@ class BrwPAFdesWindow : public frame::ProcedureWindow<ui::WindowManager> {
   }
 
   void chooseTransaction() {
-    b_.TRA.TRANS = GLO::TRANS_F.get().str();
-    if (Run(kTransactions, ui::Request::Select) == ui::Response::Completed) GLO::TRANS_F.set(b_.TRA.TRANS);
+    b_.TRA.TRANS = GLO::TRANS_F.str();
+    if (Run(kTransactions, ui::Request::Select) == ui::Response::Completed) GLO::TRANS_F = b_.TRA.TRANS.str();
     Reset(true);
-    setTransaction(GLO::TRANS_F.get().str());
+    setTransaction(GLO::TRANS_F.str());
     if (clip(b_.TRA.TIPO.str()) != "02") {
       ui::message("Transaccion debe ser tipo Salida", "Verifique", ui::Icon::Exclamation);
       window().select("?CallLookup");

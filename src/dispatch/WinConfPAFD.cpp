@@ -140,7 +140,7 @@ class WinConfPAFDWindow : public frame::ProcedureWindow<ui::WindowManager> {
       complete = false;
     }
     b_.TRA.COMPANIA = company;
-    b_.TRA.TRANS = GLO::TRANS_F.get().str();
+    b_.TRA.TRANS = GLO::TRANS_F.str();
     if (access.TRA.tryFetch("TRALLAVE") != Level::Benign) {
       b_.TRA.DESCRIPCION = "Transaccion No Encontrada";
       complete = false;

@@ -1,5 +1,4 @@
-// The globals the dispatch procedures hand from one window to the next. One
-// instance for the process: the last writer wins.
+// The globals the dispatch procedures hand from one window to the next.
 #pragma once
 
 #include <atomic>
@@ -10,17 +9,19 @@
 
 namespace velt1::dispatch {
 
-// 1 while the returns browse confirms returns, 0 in the dispatch browse.
+// 1 while the returns browse confirms returns, 0 in the dispatch browse. One
+// instance for the process: the last writer wins.
 inline std::atomic<std::uint8_t> ReturnMode{0};
 
 }  // namespace velt1::dispatch
 
 namespace velt1::GLO {
 
-// The exit transaction the dispatch browse shows, read by the confirmation.
-inline Shared<Text<2>> TRANS_F;
-// The value of the quantities to deliver of every confirmation window
-// opened since the library was loaded; the half-page voucher prints it.
+// The exit transaction shown in a dispatch browse and read by the
+// confirmation window it opens, on that window's thread.
+inline thread_local Text<2> TRANS_F;
+// The value of the quantities to deliver of the confirmation window opened
+// last; the half-page voucher prints it.
 inline Shared<double> TOTAL{0};
 
 }  // namespace velt1::GLO

@@ -81,7 +81,10 @@ class BrwPAFdesTest : public SignedOnTest {
     exec("INSERT INTO VSS (BODEGA, TRANSDESPACHO, OTRASBODEGAS) VALUES ('01', 'SD', '" + others + "')");
   }
   void open() {
-    user_.start([] { dispatch::BrwPAFdes(); });
+    user_.start([this] {
+      dispatch::BrwPAFdes();
+      transactionAfter_ = GLO::TRANS_F.str();
+    });
     ASSERT_TRUE(user_.waitWindow(kTitle));
   }
   // A column of a list's visible rows.
@@ -110,6 +113,7 @@ class BrwPAFdesTest : public SignedOnTest {
 
   OpenerScript opener_;
   std::atomic<int> posted_{0};
+  std::string transactionAfter_ = "(abierta)";
 };
 
 TEST_P(BrwPAFdesTest, ListsTheWarehousesOpenRequestsAndTheItemsLeftToDeliver) {
@@ -119,13 +123,12 @@ TEST_P(BrwPAFdesTest, ListsTheWarehousesOpenRequestsAndTheItemsLeftToDeliver) {
   EXPECT_TRUE(user_.hidden("?Button8"));
   EXPECT_TRUE(user_.hidden("?CallLookup"));
   EXPECT_EQ(user_.text("?Glo:Trans_f"), "SD");
-  EXPECT_EQ(GLO::TRANS_F.get().str(), "SD");
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
   EXPECT_EQ(column("?Browse:3", 1), (std::vector<std::string>{"0001", "0002"}));
   EXPECT_EQ(user_.text("?LOC:Q_T_APROB_P"), "2.00");
   EXPECT_EQ(column("?Browse:2", 7), (std::vector<std::string>{"01"}));
   close();
-  EXPECT_EQ(GLO::TRANS_F.get().str(), "");
+  EXPECT_EQ(transactionAfter_, "");
 
   parameters("1");
   open();

@@ -56,7 +56,7 @@ class WinConfPAFDTest : public ItemFormTest {
 
   void openWindow(std::string year = "2024", std::string month = "03", std::string transaction = "SD") {
     open(ui::Request::None, [year, month, transaction] {
-      GLO::TRANS_F.set(Text<2>(transaction));
+      GLO::TRANS_F = transaction;
       dispatch::WinConfPAFD(year, month);
     });
   }

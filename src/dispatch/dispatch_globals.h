@@ -1,4 +1,4 @@
-// The globals the dispatch procedures hand from one window to the next.
+// The globals the dispatch windows hand from one procedure to the next.
 #pragma once
 
 #include <atomic>
@@ -9,8 +9,8 @@
 
 namespace velt1::dispatch {
 
-// 1 while the returns browse confirms returns, 0 in the dispatch browse. One
-// instance for the process: the last writer wins.
+// 1 while the returns browse confirms returns, 0 in the dispatch browse; one
+// instance for the process, the last writer wins.
 inline std::atomic<std::uint8_t> ReturnMode{0};
 
 }  // namespace velt1::dispatch
@@ -18,10 +18,11 @@ inline std::atomic<std::uint8_t> ReturnMode{0};
 namespace velt1::GLO {
 
 // The exit transaction shown in a dispatch browse and read by the
-// confirmation window it opens, on that window's thread.
+// confirmation window it opens, on one window's thread.
 inline thread_local Text<2> TRANS_F;
 // The value of the quantities to deliver of the confirmation window opened
-// last; the half-page voucher prints it.
+// last (each sets it anew); the half-page voucher prints it. One instance
+// for the process.
 inline Shared<double> TOTAL{0};
 
 }  // namespace velt1::GLO

@@ -20,9 +20,9 @@ namespace velt1::GLO {
 // The exit transaction shown in a dispatch browse and read by the
 // confirmation window it opens, on one window's thread.
 inline thread_local Text<2> TRANS_F;
-// The value of the quantities to deliver of every confirmation window
-// opened since the library was loaded; the half-page voucher prints it. One
-// instance for the process.
+// The value of the quantities to deliver of the confirmation window opened
+// last (each sets it anew); the half-page voucher prints it. One instance
+// for the process.
 inline Shared<double> TOTAL{0};
 
 }  // namespace velt1::GLO

@@ -426,8 +426,12 @@ class BrwPAFDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
         rows.push_back(b.PAFD);
       }
       if (b.PAFD.Q_P_APROB_D > 0 && !first) first = b.PAFD;
-      if (++read % 100 == 0 && Yield() != Level::Benign) return;
+      if (++read % 100 == 0 && Yield() != Level::Benign) {
+        items.endSql();
+        return;
+      }
     }
+    items.endSql();
     if (global && !writeBack(rows)) {
       refreshLists();
       return;

@@ -87,6 +87,7 @@ double returnTotal(const std::string& cnspaf) {
     while (items.next() == Level::Benign) {
       if (b.PAFD.Q_P_APROB_D > 0) rows.push_back(b.PAFD);
     }
+    items.endSql();
     for (const qb40::PAFDRecord& row : rows) {
       readArticle(GLO::BODEGA.get().str(), row.ARTICULO.str());
       const double rate = std::atof(trim(b.ART.IVA.str()).c_str()) / 100;
@@ -110,6 +111,7 @@ std::set<std::string> returnWarehouses(const qb40::PAFRecord& request, bool& fai
   failed = !frame::runStatement(items, statement);
   if (!failed) {
     while (items.next() == Level::Benign) out.insert(clip(deliveringWarehouse(request, b.PAFD)));
+    items.endSql();
   }
   b.PAFD = kept;
   return out;

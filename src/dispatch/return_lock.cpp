@@ -1,8 +1,6 @@
 #include "dispatch/return_lock.h"
 
-#include "frame/sql_conventions.h"
-#include "interfaces/drom.h"
-#include "interfaces/qb40.h"
+#include "dispatch/count_lock.h"
 #include "platform/core/text.h"
 #include "platform/ui/message.h"
 
@@ -15,19 +13,15 @@ std::string twoDigitMonth(std::string_view month) {
 }
 
 ReturnLock returnLock(std::string_view warehouse, std::string_view year, std::string_view month) {
-  db::TableManager& counts = qb40::managers().MVF;
-  const std::string statement = "SELECT * FROM MVF  WHERE  MVF.COMPANIA = " +
-                                drom::FNSQLFMT(clip(GLO::CIAUSR.get().str())) + " AND " +
-                                " MVF.BODEGA = " + drom::FNSQLFMT(clip(warehouse)) + " AND " +
-                                " MVF.ANO = " + drom::FNSQLFMT(clip(year)) + " AND " +
-                                " MVF.MES = " + drom::FNSQLFMT(twoDigitMonth(month));
-  // One row tells; reading the result to its end lets it go, so that the
-  // connection sees rows loaded after this check.
-  if (!frame::runStatement(counts, statement + " LIMIT 1")) return ReturnLock::Failed;
-  const bool found = counts.next() == Level::Benign;
-  while (found && counts.next() == Level::Benign) {
+  switch (countLock(warehouse, year, twoDigitMonth(month))) {
+    case CountLock::Free:
+      return ReturnLock::Free;
+    case CountLock::Loaded:
+      return ReturnLock::Loaded;
+    case CountLock::Unknown:
+      break;
   }
-  return found ? ReturnLock::Loaded : ReturnLock::Free;
+  return ReturnLock::Failed;
 }
 
 void showReturnLock(std::string_view year, std::string_view month) {

@@ -126,7 +126,7 @@ const Screen kScreens[] = {
     {"VELT1:BRWPAFCONVENIO", "Transcipcion de Solicitudes de Salida", ui::Request::Select},
     {"VELT1:BRWPAFDESVEHIC", "Despacho de Solicitudes por Vehiculo", ui::Request::None, true},
     {"VELT1:WINCONFPILVEHIC", "Confirmar Salida"},
-    {"VELT1:BRWPAFDEV", "Despacho de Devoluciones", ui::Request::None, true},
+    {"VELT1:BRWPAFDEV", "Despacho de Devoluciones"},
     {"VELT1:WINCONFPALDEV", "Confirmar Devolución"},
     // The class library's query window (query_screen.cpp).
     {"PRUEBA:CONSULTA", "Consulta por Ejemplo"},

@@ -8,6 +8,8 @@
 
 #include "dispatch/dispatch_globals.h"
 #include "dispatch/return_fixture.h"
+#include "platform/ui/query_visual.h"
+#include "support/opener_script.h"
 
 namespace velt1::test {
 namespace {
@@ -180,6 +182,33 @@ TEST_P(BrwPAFDEVTest, TheGlobalReturnCopiesTheDeliveredQuantities) {
   ASSERT_TRUE(user_.answer(ui::kButtonOk));
   close();
   EXPECT_TRUE(groups_.empty());
+}
+
+TEST_P(BrwPAFDEVTest, ASavedQueryIsOfferedAgainAfterReopening) {
+  OpenerScript settings;  // the library's settings file, in a folder of the test
+  open();
+  period("2025", "05");
+  ASSERT_TRUE(user_.press("?Button8"));
+  ASSERT_TRUE(user_.press("?Query"));
+  ASSERT_TRUE(user_.waitWindow(ui::kQueryTitle));
+  ASSERT_TRUE(user_.type("?QBE:CAMPO", "Nro de Navegacion"));
+  ASSERT_TRUE(user_.type("?QBE:OPERADOR", "Comienza con"));
+  ASSERT_TRUE(user_.type("?QBE:VALOR", "AB"));
+  ASSERT_TRUE(user_.press("?QBE:Agregar"));
+  ASSERT_TRUE(user_.type("?QBE:NOMBRE", "Por AB"));
+  ASSERT_TRUE(user_.press("?QBE:Guardar"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  EXPECT_EQ(requests(), (Texts{"00000123"}));
+  close();
+
+  open();
+  ASSERT_TRUE(user_.press("?Query"));
+  ASSERT_TRUE(user_.waitWindow(ui::kQueryTitle));
+  EXPECT_EQ(user_.rows("?QBE:Consultas"), (std::vector<Texts>{{"Por AB"}}));
+  ASSERT_TRUE(user_.press("?Cancel"));
+  ASSERT_TRUE(user_.waitWindow(kTitle));
+  close();
 }
 
 VELT1_ON_BOTH_ENGINES(BrwPAFDEVTest);

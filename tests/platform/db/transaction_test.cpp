@@ -164,8 +164,9 @@ TEST_P(Transactions, OnPostgresOnlyTheRowsAndKeysTouchedAreHeld) {
 // answers Busy for the locks and for every read, and rolling back the
 // level that asked leaves the transaction usable.
 TEST_P(Transactions, KeysLockedWithReadsAnswerTheLocksApart) {
-  const std::vector<std::string> held{"combination A"};
-  const std::vector<std::string> free{"combination B"};
+  // Keys of their own: advisory locks are shared by every test on the server.
+  const std::vector<std::string> held{"read with A"};
+  const std::vector<std::string> free{"read with B"};
   std::unique_ptr<db::Connection> holder;
   if (engine() == Engine::Postgres) {
     holder = connect();

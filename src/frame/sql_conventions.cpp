@@ -6,6 +6,7 @@
 #include "interfaces/drom.h"
 #include "platform/core/text.h"
 #include "platform/ui/error_class.h"
+#include "platform/ui/message.h"
 
 namespace velt1::frame {
 
@@ -32,6 +33,11 @@ std::string likePrefix(std::string_view column, std::string_view prefix) {
 
 bool runStatement(db::TableManager& table, std::string_view statement, StatementStop stop) {
   if (table.sql(statement) == Level::Benign) return true;
+  if (stop == StatementStop::Notice) {
+    ui::copyToClipboard(clip(statement));
+    ui::message(table.fileError() + " " + std::string(statement));
+    return false;
+  }
   ui::ErrorClass* errors = GlobalErrors();
   if (errors == nullptr) return false;
   if (stop == StatementStop::FileErrorOnly) {

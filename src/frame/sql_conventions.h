@@ -26,6 +26,7 @@ std::string likePrefix(std::string_view column, std::string_view prefix);
 enum class StatementStop {
   Full,           // the error text, the file error message and the statement
   FileErrorOnly,  // only the file error message
+  Notice,         // a plain message of the file error message and the statement; the caller goes on
 };
 
 // Sends a statement through the table's SQL property (a SELECT to the table

@@ -34,6 +34,12 @@ inline Shared<Text<1>> TIPO_COSTO;
 // The composed filter or statement text of the procedure that ran last.
 inline Shared<std::string> FILTRADO;
 
+// The billing agreement and the posting-date window (both days included)
+// that a caller hands the agreement request list.
+inline Shared<Text<20>> CONVENIO;
+inline Shared<Date> F_INICIAL;
+inline Shared<Date> F_FINAL;
+
 // Date and time of the report being run, printed in its page headers.
 inline Shared<Date> FECHA;
 inline Shared<ClockTime> HORA;

@@ -65,6 +65,10 @@ const Screen kScreens[] = {
     {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
     {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
     {"VELT1:SLCPAFD", "Articulos Pendientes"},
+    {"VELT1:BRWPAF", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:BRWPAFVECANULA", "Anulación de Solicitudes de Salida"},
+    {"VELT1:BRWPAFINAC", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:BRWPAFCONVENIO", "Transcipcion de Solicitudes de Salida", ui::Request::Select},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every

@@ -231,7 +231,10 @@ bool fillPostgres(const std::string& conninfo, int lines) {
   velt1::db::setDatabaseUrl(conninfo);
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
-  if (conn == nullptr) return false;
+  if (conn == nullptr) {
+    std::fprintf(stderr, "no connection: %s\n", error.fileError.c_str());
+    return false;
+  }
   velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
   velt1::db::closeThreadConnection();
   PgSession bare(conninfo);

@@ -145,13 +145,23 @@ double bareRebuild(const std::string& file, bool onePeriod) {
 double ourRebuild(bool onePeriod) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  if (conn == nullptr) return -1;
   velt1::ui::ProcessClass process(velt1::qb40::managers().WDUM);
   const auto start = Clock::now();
-  velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1));
-  velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
-  const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
-                                 : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);
-  const bool done = outcome == velt1::transactions::balance::Outcome::Done && work.commit().ok();
+  bool done = false;
+  {
+    velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1));
+    velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
+    const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
+                                   : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);
+    if (outcome != velt1::transactions::balance::Outcome::Done) {
+      std::fprintf(stderr, "the rebuild failed: %s\n", rebuild.failure().c_str());
+    }
+    const velt1::db::DbError committed =
+        outcome == velt1::transactions::balance::Outcome::Done ? work.commit() : velt1::db::DbError{};
+    if (!committed.ok()) std::fprintf(stderr, "the commit failed: %s\n", committed.fileError.c_str());
+    done = outcome == velt1::transactions::balance::Outcome::Done && committed.ok();
+  }
   const double elapsed = seconds(start);
   velt1::db::closeThreadConnection();
   return done ? elapsed : -1;

@@ -32,6 +32,7 @@
 #include "pg_bench_cluster.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
+#include "platform/db/table_manager.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/process_class.h"
 #include "sqlite_bench.h"
@@ -140,17 +141,23 @@ double bareRebuild(const std::string& file, bool onePeriod) {
   return done ? elapsed : -1;
 }
 
-// The rebuild as RptBalance runs it: one transaction over SAI and MVM, the
-// mode's work, the commit; no progress window.
+// The rebuild as RptBalance runs it: one transaction holding SAI and MVM
+// whole, the mode's work, the commit; no progress window.
 double ourRebuild(bool onePeriod) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
   if (conn == nullptr) return -1;
+  // No error manager is bound here: a failed statement is printed.
+  velt1::db::setThreadErrorReporter([](const velt1::db::TableDef& table, std::string_view operation,
+                                       const velt1::db::DbError& failed) {
+    std::fprintf(stderr, "%.*s %.*s: %s (%s)\n", static_cast<int>(table.prefix.size()), table.prefix.data(),
+                 static_cast<int>(operation.size()), operation.data(), failed.fileError.c_str(), failed.code.c_str());
+  });
   velt1::ui::ProcessClass process(velt1::qb40::managers().WDUM);
   const auto start = Clock::now();
   bool done = false;
   {
-    velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1));
+    velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1), velt1::db::Lock::WholeTables);
     velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
     const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
                                    : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);

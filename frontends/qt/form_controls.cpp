@@ -10,7 +10,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -208,6 +210,10 @@ QWidget* FormWindow::makePlain(int number, QWidget* container) {
       button->setDefault(c.defaultButton);
       // A lookup button is as small as its "...", beside its entry.
       if (c.state.text == "...") button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
+      // The icon file is looked for where the program runs; without it the caption stands alone.
+      if (const QString icon = QString::fromStdString(c.icon); !icon.isEmpty() && QFileInfo::exists(icon)) {
+        button->setIcon(QIcon(icon));
+      }
       connect(button, &QPushButton::clicked, this, [this, number] { act({.kind = ui::InputKind::Press, .control = number}); });
       return button;
     }

@@ -8,6 +8,7 @@
 #include "frame/library_globals.h"
 #include "frame/library.h"
 #include "platform/core/text.h"
+#include "dispatch/FNMOVPAF.h"
 #include "requests/O_VERCUPO.h"
 
 extern "C" {
@@ -24,6 +25,7 @@ velt1_entry velt1_find_export(const char* name) {
   if (wanted == "VELT1:INIT") return reinterpret_cast<velt1_entry>(&velt1_init);
   if (wanted == "VELT1:KILL") return &velt1_kill;
   if (wanted == "O_VERCUPO") return reinterpret_cast<velt1_entry>(&O_VERCUPO);
+  if (wanted == "FNMOVPAF") return reinterpret_cast<velt1_entry>(&FNMOVPAF);
   return velt1::frame::findExport(wanted);
 }
 

@@ -66,6 +66,11 @@ std::int32_t O_TRAE_IDENT(std::string_view table, std::uint8_t first = 1, std::u
 // GLO:DRIVERPEGAR.
 std::string ODRIVERPEGAR();
 
+// The text with every occurrence of `from` replaced by `to`: a criterion's
+// SQL column ("PAF.PEDIDO") as a field name ("PAF:PEDIDO"). An empty `from`
+// leaves the text as it is.
+std::string OCHGCAMPO(std::string_view text, std::string_view from, std::string_view to);
+
 // Where one field of StockQueryGroup lies: its first byte and its size, the
 // terminating zero of a text included.
 struct PctoField {

@@ -20,6 +20,7 @@
 #include "components/qb40/columns/EPR.h"
 #include "components/qb40/columns/GCSP.h"
 #include "components/qb40/columns/GCSS.h"
+#include "components/qb40/columns/IPF.h"
 #include "components/qb40/columns/LIP.h"
 #include "components/qb40/columns/LIV.h"
 #include "components/qb40/columns/MCP.h"
@@ -62,7 +63,7 @@ namespace velt1::qb40 {
   X(MVI) X(MVM) X(SAI) X(SAIL) X(TRA) X(TRC) X(TRR) X(TRCP) X(CAI) X(BDG) X(EPR)     \
   X(ART) X(ARTL) X(LIV) X(UNI) X(UNC) X(PRO) X(CNV) X(CPTV) X(MCP) X(AAT) X(AAI)     \
   X(VSV) X(VGS) X(VGSD) X(DTR) X(DTS) X(DTX) X(DTUP) X(GCSP) X(GCSS) X(MTRA) X(RLP)  \
-  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(NSL) X(NSF) X(NCP) X(WDUM)    \
+  X(LIP) X(MVF) X(MVFP) X(NUS) X(NUD) X(NSP) X(NSC) X(NSL) X(NSF) X(NCP) X(WDUM) X(IPF) \
   VELT1_REQUEST_TABLES(X)
 
 VELT1_ALL_TABLES(VELT1_RECORD)

@@ -44,6 +44,10 @@ VELT1_DECLARE_TABLE(PRO, "", {
     {"PROLLAVE", {"IDTERCERO"}, true},
 })
 
+VELT1_DECLARE_TABLE(IPF, "", {
+    {"IPFLLAVE", {"COMPANIA", "CODIGO"}, true},
+})
+
 VELT1_DECLARE_TABLE(CNV, "", {
     {"CNVLLAVE", {"CONVENIO"}, true},
 })

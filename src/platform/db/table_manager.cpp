@@ -263,6 +263,8 @@ Level TableManager::sql(std::string_view statement) {
   return Level::Benign;
 }
 
+void TableManager::endSql() { sqlRows_.reset(); }
+
 Level TableManager::nextSql() {
   if (!sqlRows_->next()) {
     const DbError error = sqlRows_->error();

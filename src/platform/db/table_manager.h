@@ -107,6 +107,9 @@ class TableManager {
   // The SQL property: sends a composed statement. A statement that returns
   // rows is then read with next(). Answers Fatal when it failed or was refused.
   Level sql(std::string_view statement);
+  // Ends the SQL property's result before its last row, so the engine lets
+  // go of it (on SQLite an unfinished result keeps its read snapshot).
+  void endSql();
 
   // Writing. insert reads the database's number back into the identity
   // column (a number set beforehand is kept); update and remove act on the

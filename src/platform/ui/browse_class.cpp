@@ -85,7 +85,10 @@ bool BrowseClass::AddJoin(db::TableManager& parent, const db::RelationDef& relat
   return chosen != nullptr && AddJoin(parent, chosen->name, relation.columns);
 }
 
-void BrowseClass::SetFilter(std::string_view condition) { filter_ = db::toSqlNotation(trim(condition)); }
+void BrowseClass::SetFilter(std::string_view condition) {
+  ownFilter_ = db::toSqlNotation(trim(condition));
+  composeFilter();
+}
 
 int BrowseClass::AddSortOrder(std::string_view key, std::string_view tab) {
   const db::KeyDef* found = primary_.table().key(key);
@@ -316,6 +319,7 @@ Level BrowseClass::TakeEvent(const Event& event) {
       else if (c == InsertControl) Ask(Request::Insert);
       else if (c == ChangeControl) Ask(Request::Change);
       else if (c == DeleteControl) Ask(Request::Delete);
+      else if (c == QueryControl && Query != nullptr) TakeQuery();
       else if (current_ < static_cast<int>(orders_.size())) {
         const SortOrder& o = orders_[static_cast<std::size_t>(current_)];
         if (o.locator != LocatorKind::None && o.entry == c) locateFromEntry(*window_.control(c));

@@ -44,6 +44,7 @@
 
 namespace velt1::ui {
 
+class QueryListClass;
 class SortHeaderClass;
 
 // What ValidateRecord says of a row: listed, skipped, or past the end of the
@@ -88,7 +89,7 @@ class BrowseClass : public ListSource, public WindowComponent {
   // notation, ANDed to the range. It applies when the list is read again
   // (Reset of the window, refresh()).
   void SetFilter(std::string_view condition);
-  const std::string& filter() const { return filter_; }
+  const std::string& filter() const { return ownFilter_; }
   // Where the view reads the table's rows: an SQL table expression with the
   // table's columns in their declared order, named as the table (a derived
   // table such as "(SELECT …) SAI", or a view); empty for the table itself.
@@ -149,6 +150,17 @@ class BrowseClass : public ListSource, public WindowComponent {
   unsigned short AskProcedure = 0;
   int ToolControl = 0;  // the control the toolbar acts on
   PopupMenu Popup;
+
+  // Query by example (query_list.h): the list's columns of its own table
+  // become the query's fields, text ones compared without regard to case
+  // when `caseless`. The query button (QueryControl) runs the query window;
+  // its conditions are ANDed to the SQL filter and the list read again.
+  void UpdateQuery(QueryListClass& query, bool caseless = true);
+  QueryListClass* Query = nullptr;
+  int QueryControl = 0;
+  Response TakeQuery();
+  // The query's part of the view's filter (SQL, without WHERE).
+  void SetQueryFilter(std::string_view condition);
 
   // The select, insert, change and delete actions, as the buttons run them.
   bool Select();
@@ -253,6 +265,7 @@ class BrowseClass : public ListSource, public WindowComponent {
   void activate();
   void locateFromEntry(const Control& entry);
   void reorder(const std::vector<db::Value>* keep);
+  void composeFilter();
 
   WindowManager& manager_;
   Window& window_;
@@ -266,7 +279,9 @@ class BrowseClass : public ListSource, public WindowComponent {
   std::vector<SortOrder> orders_;
   int current_ = 0;
   std::vector<db::OrderColumn> headerSort_;
-  std::string filter_;
+  std::string filter_;  // the view's: the procedure's filter and the query's
+  std::string ownFilter_;
+  std::string queryFilter_;
   std::string source_;
 
   // What the rows held were read under.

@@ -79,6 +79,7 @@ struct ControlDef {
   double high = 0;
   Colour colour = kNoColour;   // text colour
   Colour background = kNoColour;
+  std::string_view icon{};     // buttons: the icon file shown beside the caption, when the front end finds it
 };
 
 struct WindowDef {

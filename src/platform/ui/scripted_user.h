@@ -106,6 +106,7 @@ class ScriptedUser {
   bool required(std::string_view control);
   bool readOnly(std::string_view control);
   bool checked(std::string_view control);
+  std::string icon(std::string_view control);   // a button's icon file
   std::string focused();                        // the name of the control with the focus
   std::vector<std::string> headers(std::string_view list);
   std::vector<std::string> menu(std::string_view list);    // the context menu's items; none when removed

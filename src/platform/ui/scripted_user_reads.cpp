@@ -77,6 +77,11 @@ bool ScriptedUser::readOnly(std::string_view control) {
   return c && c->state.readOnly;
 }
 
+std::string ScriptedUser::icon(std::string_view control) {
+  const auto c = find(control, "leer");
+  return c ? c->icon : std::string();
+}
+
 bool ScriptedUser::checked(std::string_view control) {
   const auto c = find(control, "leer");
   return c && c->state.checked;

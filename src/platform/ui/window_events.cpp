@@ -31,6 +31,7 @@ WindowView Window::view() const {
     cv.low = c.def->low;
     cv.high = c.def->high;
     cv.defaultButton = (c.def->flags & kDefaultButton) != 0;
+    cv.icon = std::string(c.def->icon);
     cv.state = c.state;
     v.controls.push_back(std::move(cv));
   }

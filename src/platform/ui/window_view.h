@@ -33,6 +33,7 @@ struct ControlView {
   double low = 0;
   double high = 0;
   bool defaultButton = false;
+  std::string icon;  // buttons: the icon file
   ControlState state;
 };
 

@@ -21,6 +21,9 @@
 #include "components/nuv40/security_admin.h"
 #include "components/qb40/database_setup.h"
 #include "components/qb40/globals.h"
+#include "dispatch/FrmPAFDDes.h"
+#include "dispatch/FrmPAFDbdg.h"
+#include "dispatch/WinConfPAFD.h"
 #include "frame/exports.h"
 #include "interfaces/qb40.h"
 #include "look_checks.h"
@@ -39,7 +42,51 @@ struct Screen {
   // Too large for the screen at natural size even with its sheets side by
   // side: the window scrolls.
   bool scrolls = false;
+  // Opens the window where its export alone opens none (it needs a period
+  // or a request row); empty: the export.
+  void (*opener)() = nullptr;
 };
+
+// A dispatch window on a new request of the demonstration data, with one
+// item of article A003, both read into their buffers as the dispatch browse
+// leaves them.
+void readDemoRequest() {
+  qb40::Buffers& b = qb40::buffers();
+  qb40::Managers& m = qb40::managers();
+  b.PAF = qb40::PAFRecord{};
+  b.PAF.CNSPAF = "LOOK-1";
+  if (m.PAF.tryFetch("PAFLLAVE0") != Level::Benign) {
+    b.PAF.COMPANIA = "01";
+    b.PAF.BODEGA = "01";
+    b.PAF.PEDIDO = "00000001";
+    b.PAF.F_PEDIDO = makeDate(2026, 6, 15);
+    b.PAFD = qb40::PAFDRecord{};
+    b.PAFD.CNSPAF = "LOOK-1";
+    b.PAFD.ITEM_P = "0001";
+    b.PAFD.ARTICULO = "A003";
+    b.PAFD.Q_P_SOLICITA = 6;
+    b.PAFD.Q_P_APROB_P = 2;
+    b.PAFD.UNDCIAL = "LT";
+    if (m.PAF.insert() != Level::Benign || m.PAFD.insert() != Level::Benign) return;
+  }
+  b.PAFD.CNSPAF = "LOOK-1";
+  b.PAFD.ITEM_P = "0001";
+  if (m.PAFD.tryFetch("PAFDLLAVE0") != Level::Benign) return;
+  ui::threadState().GlobalRequest = ui::Request::Change;
+}
+void openFrmPAFDDes() {
+  readDemoRequest();
+  dispatch::FrmPAFDDes("2026", "06");
+}
+void openFrmPAFDbdg() {
+  readDemoRequest();
+  dispatch::FrmPAFDbdg();
+}
+void openWinConfPAFD() {
+  readDemoRequest();
+  ui::threadState().GlobalRequest = ui::Request::None;
+  dispatch::WinConfPAFD("2026", "06");
+}
 
 // New windows join this table as they are built.
 const Screen kScreens[] = {
@@ -65,10 +112,26 @@ const Screen kScreens[] = {
     {"VELT1:FRMPAFD", "Registro Items de Salidas", ui::Request::Insert},
     {"VELT1:FRMPAFVEC", "Registro de Solicitudes de Salida ", ui::Request::Insert},
     {"VELT1:SLCPAFD", "Articulos Pendientes"},
+    {"VELT1:BRWPAFVEC", "Transcipcion de Solicitudes de Salida"},
+    {"VELT1:FRMPAFDVEC", "Registro Items de Salidas", ui::Request::Insert},
+    {"VELT1:WINDDEPURARPAF", "Depuracion de Solicitudes "},
+    {"VELT1:WINCONFDEPURA", "Confirmar Depuracion de"},
+    {"VELT1:SLCPAF", "Despacho de Solicitudes"},
+    {"VELT1:WINSLCPAF", "Consultas de Despacho"},
+    {"VELT1:WINCLAPAF", "Informes de Despachos"},
+    {"VELT1:FRMQCLPAF", "Asignar Clasificacion"},
     {"VELT1:BRWPAF", "Transcipcion de Solicitudes de Salida"},
     {"VELT1:BRWPAFVECANULA", "Anulación de Solicitudes de Salida"},
     {"VELT1:BRWPAFINAC", "Transcipcion de Solicitudes de Salida"},
     {"VELT1:BRWPAFCONVENIO", "Transcipcion de Solicitudes de Salida", ui::Request::Select},
+    {"VELT1:BRWPAFDESVEHIC", "Despacho de Solicitudes por Vehiculo", ui::Request::None, true},
+    {"VELT1:WINCONFPILVEHIC", "Confirmar Salida"},
+    // The class library's query window (query_screen.cpp).
+    {"PRUEBA:CONSULTA", "Consulta por Ejemplo"},
+    {"VELT1:FRMPAFDDES", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDDes},
+    {"VELT1:FRMPAFDBDG", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDbdg},
+    {"VELT1:WINCONFPAFD", "Confirmar Salida", ui::Request::None, false, &openWinConfPAFD},
+    {"VELT1:BRWPAFDES", "Despacho de Solicitudes", ui::Request::None, true},
 };
 
 // The demonstration data as of a fixed day, signed on as a user with every
@@ -102,6 +165,12 @@ class LookTest : public DatabaseTest {
   qt::FormWindow* open(QtScreens& screens, const Screen& screen) {
     const std::string procedure = screen.procedure;
     const ui::Request request = screen.request;
+    if (screen.opener != nullptr) {
+      screens.start(screen.opener);
+      qt::FormWindow* window = screens.window(QString::fromUtf8(screen.title));
+      if (window != nullptr) QTest::qWait(300);
+      return window;
+    }
     screens.start([procedure, request] {
       if (request != ui::Request::None) {
         // A form opens on the header of a new transaction of the period.

@@ -1,0 +1,190 @@
+// The classified dispatch report to "Archivo" beside a bare loop that runs
+// the same statement with the same two keyed reads per row (the request
+// header and the item) and writes the same lines, on SQLite, over 10,000
+// and 100,000 request items (five per request) ordered by item and
+// delivering warehouse.
+//   classified_report_bench [small large]
+// Each figure is the median of three runs, printed with its ratio (goal:
+// within 2) and the ratio of the large run to the small one per item
+// (goal: flat, about 1).
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "components/nuv40/globals.h"
+#include "components/nuv40/output_globals.h"
+#include "components/nuv40/security_admin.h"
+#include "components/qb40/tables.h"
+#include "dispatch/RptPAFcla.h"
+#include "dispatch/classification_globals.h"
+#include "dispatch/dispatch_criteria.h"
+#include "frame/library_globals.h"
+#include "interfaces/qb40.h"
+#include "platform/core/picture.h"
+#include "platform/db/database.h"
+#include "platform/db/migrate.h"
+#include "platform/ui/thread_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace db = velt1::db;
+namespace cla = velt1::GLO::classified;
+
+constexpr int kRuns = 3;
+constexpr const char* kStatement =
+    " SELECT * FROM PAFD,PAF  WHERE  PAFD.CNSPAF = PAF.CNSPAF AND  PAF.COMPANIA = '01' AND  PAF.BODEGA = '01' "
+    "ORDER BY pafd.articulo,pafd.bodegaentrega,PAFD.ITEM_P";
+
+bool run(sqlite3* handle, const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
+  std::fprintf(stderr, "%s\n", error);
+  sqlite3_free(error);
+  return false;
+}
+
+std::string build(long long items) {
+  const std::string file = (std::filesystem::temp_directory_path() / fmt::format("cla-{}.db", items)).string();
+  db::setDatabaseUrl("sqlite:" + file);
+  db::DbError error;
+  db::Connection* conn = db::threadConnection(error);
+  if (conn == nullptr || !db::upgradeSchema(*conn, velt1::qb40::allTables()).error.ok()) {
+    std::fprintf(stderr, "no database\n");
+    std::exit(1);
+  }
+  velt1::nuv40::addUser("bench", "G1");
+  velt1::nuv40::grantRights(velt1::nuv40::Holder::User, "bench", "*", {1, 1, 1, 1});
+  db::closeThreadConnection();
+  sqlite3* handle = nullptr;
+  sqlite3_open(file.c_str(), &handle);
+  run(handle, fmt::format(
+                  "PRAGMA journal_mode=WAL; BEGIN; "
+                  "INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('RPT:Logo', 'Logo', 'Alfanumerica', ''); "
+                  "INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, IDNAVEGACION, F_PEDIDO) "
+                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {0}) "
+                  "SELECT 'K' || i, '01', '01', printf('%08d', i), 'NAV-' || i, 20250301 + i % 28 FROM n; "
+                  "INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO, BODEGAENTREGA, Q_P_SOLICITA, Q_P_APROB_T, PRECIO) "
+                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {1}) "
+                  "SELECT 'K' || (i / 5), printf('%4d', 1 + i % 5), 'A' || (i % 500), printf('%02d', 1 + i % 3), "
+                  "10, i % 11, 2.5 FROM n; "
+                  "INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION) "
+                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 499) "
+                  "SELECT '01', '01', 'A' || i, 'Articulo numero ' || i FROM n; COMMIT; ANALYZE;",
+                  items / 5 - 1, items - 1));
+  sqlite3_close(handle);
+  return file;
+}
+
+double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double ours(const std::string& file, const std::string& out) {
+  db::setDatabaseUrl("sqlite:" + file);
+  velt1::NUV::USUARIO.set("bench");
+  velt1::NUV::GRUPO.set("G1");
+  velt1::NUV::APLICACION.set("VELT1");
+  velt1::NUV::DESTINO.set("Archivo");
+  velt1::NUV::TMPFILE.set(out);
+  velt1::GLO::CIAUSR.set("01");
+  velt1::GLO::BODEGA.set("01");
+  velt1::GLO::TPSLCPAF.set("General");
+  velt1::GLO::SALTO.set("0");
+  velt1::dispatch::LlenarCriterios(cla::QCL);
+  cla::FILTRADO.clear();
+  cla::ORDEN = "pafd.articulo,pafd.bodegaentrega";
+  velt1::ui::threadState().GlobalRequest = velt1::ui::Request::None;
+  const auto start = Clock::now();
+  velt1::dispatch::RptPAFcla();
+  const double took = seconds(start);
+  if (velt1::ui::threadState().GlobalResponse != velt1::ui::Response::Completed) std::fprintf(stderr, "not completed\n");
+  db::closeThreadConnection();
+  return took;
+}
+
+std::string text(sqlite3_stmt* statement, int column) {
+  const unsigned char* value = sqlite3_column_text(statement, column);
+  return value == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(value));
+}
+
+double bare(const std::string& file, const std::string& out) {
+  sqlite3* handle = nullptr;
+  sqlite3_open(file.c_str(), &handle);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_stmt* header = nullptr;
+  sqlite3_stmt* article = nullptr;
+  sqlite3_prepare_v2(handle, kStatement, -1, &rows, nullptr);
+  sqlite3_prepare_v2(handle, "SELECT * FROM PAF WHERE CNSPAF = ?1", -1, &header, nullptr);
+  sqlite3_prepare_v2(handle, "SELECT * FROM ART WHERE COMPANIA = ?1 AND BODEGA = ?2 AND ARTICULO = ?3", -1, &article,
+                     nullptr);
+  const auto start = Clock::now();
+  std::FILE* lines = std::fopen(out.c_str(), "w");
+  std::fputs("ARTICULO,DESCRIPCION,ITEM,ENTREGADO,FECHA PEDIDO,NRO DESPACHO,NRO NAVEGACION,PRECIO,TOTAL\n", lines);
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    const std::string item = text(rows, 2);
+    sqlite3_bind_text(header, 1, text(rows, 0).c_str(), -1, SQLITE_TRANSIENT);
+    std::string number, navigation;
+    int day = 0;
+    if (sqlite3_step(header) == SQLITE_ROW) {
+      number = text(header, 3);
+      day = sqlite3_column_int(header, 4);
+      navigation = text(header, 17);
+    }
+    sqlite3_reset(header);
+    sqlite3_bind_text(article, 1, "01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(article, 2, "01", -1, SQLITE_STATIC);
+    sqlite3_bind_text(article, 3, item.c_str(), -1, SQLITE_TRANSIENT);
+    const std::string description = sqlite3_step(article) == SQLITE_ROW ? text(article, 3) : std::string();
+    sqlite3_reset(article);
+    const double delivered = sqlite3_column_double(rows, 4);
+    const double price = sqlite3_column_double(rows, 7);
+    std::fprintf(lines, "%s,%s,%015d,%015.2f,%02d.%02d.%04d,%s,%s,%015.2f,%015.2f\n", item.c_str(),
+                 description.c_str(), std::atoi(text(rows, 1).c_str()), delivered, day % 100, day / 100 % 100,
+                 day / 10000, number.c_str(), navigation.c_str(), price, price * delivered);
+  }
+  std::fclose(lines);
+  const double took = seconds(start);
+  for (sqlite3_stmt* statement : {rows, header, article}) sqlite3_finalize(statement);
+  sqlite3_close(handle);
+  return took;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::pair<double, double> measure(long long items) {
+  const std::string file = build(items);
+  const std::string out = (std::filesystem::temp_directory_path() / "salida").string();
+  std::vector<double> a, b;
+  for (int i = 0; i < kRuns; ++i) {
+    a.push_back(ours(file, out));
+    b.push_back(bare(file, out + "-bare.kvx"));
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  return {median(a), median(b)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long long small = argc > 1 ? std::atoll(argv[1]) : 10'000;
+  const long long large = argc > 2 ? std::atoll(argv[2]) : 100'000;
+  const auto [s, sBare] = measure(small);
+  const auto [l, lBare] = measure(large);
+  std::printf("classified dispatch report to Archivo (SQLite), median of %d runs\n", kRuns);
+  std::printf("  %lld items: %8.3f s (bare loop %8.3f s, ratio %5.2f)\n", small, s, sBare, s / sBare);
+  std::printf("  %lld items: %8.3f s (bare loop %8.3f s, ratio %5.2f)\n", large, l, lBare, l / lBare);
+  std::printf("  per item, large/small %5.2f (bare %5.2f)\n", (l / large) / (s / small),
+              (lBare / large) / (sBare / small));
+  std::printf("goals: ratio to the bare loop within 2.00; per item flat (about 1)\n");
+  return 0;
+}

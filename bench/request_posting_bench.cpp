@@ -1,0 +1,334 @@
+// Posting exit requests beside the bare posting of the same lines, on SQLite
+// and on PostgreSQL: 200 requests of 25 items each posted by FNMOVPAF (one
+// transaction per request: the request and its items read and updated, a
+// header, a line per item read back, each line's balances recomputed) into
+// a database of 1,000,000 lines of 10,000 items. The reference writes the
+// same header and lines with bare prepared statements and upserts each
+// line's balance, one transaction per request, as posting_bench's bare side
+// does. Prints lines per second of both, their ratio, and ours over the
+// first and the last half of the requests (flat when the size does not
+// weigh on a posting).
+//
+//   request_posting_bench [sqlite|postgres [LINES]]
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "components/qb40/globals.h"
+#include "components/qb40/log_table.h"
+#include "components/qb40/managers.h"
+#include "dispatch/FNMOVPAF.h"
+#include "frame/library_globals.h"
+#include "pg_bench_cluster.h"
+#include "platform/core/date_time.h"
+#include "platform/db/database.h"
+#include "platform/db/migrate.h"
+#include "platform/db/postgres_pipeline.h"
+#include "platform/db/record_sql.h"
+#include "platform/db/transaction.h"
+#include "sqlite_bench.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using velt1::qb40::MVIRecord;
+using velt1::qb40::MVMRecord;
+
+constexpr int kItems = 10'000;
+constexpr int kRequests = 200;
+constexpr int kItemsPerRequest = 25;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+std::string article(int r, int i) { return "ART" + std::to_string((r * 7919 + i * 397) % kItems); }
+std::string requestKey(int r) { return "01#B#01#" + std::to_string(r); }
+
+// The history: items in turn over the first eleven months of 2024, one line
+// in four an exit, and the balances of each item's months.
+std::string historySql(bool sqlite, int lines) {
+  const std::string month = sqlite ? "printf('%02d', 1 + (i / 10000) % 11)" : "lpad((1 + (i / 10000) % 11)::text, 2, '0')";
+  const std::string rows = sqlite ? fmt::format("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s "
+                                                "WHERE i < {}) ", lines - 1)
+                                  : std::string();
+  const std::string from = sqlite ? "FROM s" : fmt::format("FROM generate_series(0, {}) AS s(i)", lines - 1);
+  return rows + "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, TRANS, DB_CR, Q_MVMES, COSTO, "
+                "COSTO_TOTAL, UND) SELECT '01', '01', '2024', " + month + ", 1 + i / 10, 'ART' || (i % 10000), "
+                "CASE WHEN i % 4 = 3 THEN 'SD' ELSE 'EN' END, CASE WHEN i % 4 = 3 THEN 'CR' ELSE 'DB' END, "
+                "1 + i % 7, 10 + i % 5, (1 + i % 7) * (10 + i % 5), 'UND' " + from;
+}
+
+const char* const kBalances =
+    "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, Q_INICIALR, EXIST_R, COSTO_I, COSTO) "
+    "SELECT COMPANIA, BODEGA, ANO, MES, ARTICULO, 0, SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE -Q_MVMES END), 0, "
+    "SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE -Q_MVMES END), 12, 12 FROM MVM GROUP BY COMPANIA, BODEGA, ANO, "
+    "MES, ARTICULO";
+
+bool run(velt1::db::Connection& conn, const std::string& sql) {
+  const velt1::db::DbError error = conn.execute(sql);
+  if (!error.ok()) std::fprintf(stderr, "%s\n%s\n", error.text.c_str(), sql.substr(0, 200).c_str());
+  return error.ok();
+}
+
+// The database: history, balances, masters and the requests to post.
+bool fill(bool sqlite, int lines) {
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  if (conn == nullptr) return false;
+  velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
+  if (!run(*conn, historySql(sqlite, lines)) || !run(*conn, kBalances)) return false;
+  run(*conn, "INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR) VALUES ('01', 'SD', "
+             "'Despacho', '02', '20', 'CR')");
+  run(*conn, "INSERT INTO VSS (BODEGA, TRANSDESPACHO, TRANSDEVOLUCION, IMPRIMIRCOMPROBANTE) VALUES ('01', 'SD', "
+             "'SR', '0')");
+  run(*conn, "INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION) VALUES ('01', '01', 'Central')");
+  velt1::db::Transaction work(*conn, {"ART", "PAF", "PAFD"}, std::chrono::seconds(30));
+  for (int a = 0; a < kItems; a += 500) {
+    std::string values;
+    for (int i = a; i < a + 500; ++i) {
+      values += fmt::format("{}('01', '01', 'ART{}', 'Articulo {}', 'UND')", i == a ? "" : ", ", i, i);
+    }
+    run(*conn, "INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND) VALUES " + values);
+  }
+  for (int r = 0; r < kRequests; ++r) {
+    run(*conn, fmt::format("INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, COD_ENTREGA, TRAMITE, Q_T_PEDIDA, "
+                           "IDNAVEGACION) VALUES ('{}', '01', '01', '{:08}', '900', '1', {}, 'NAV')",
+                           requestKey(r), r, kItemsPerRequest));
+    std::string values;
+    for (int i = 0; i < kItemsPerRequest; ++i) {
+      values += fmt::format("{}('{}', '{:04}', '{}', 1, 1, 'UND')", i == 0 ? "" : ", ", requestKey(r), i + 1,
+                            article(r, i));
+    }
+    run(*conn, "INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO, Q_P_SOLICITA, Q_P_APROB_P, UNDCIAL) VALUES " + values);
+  }
+  if (!work.commit().ok()) return false;
+  velt1::db::refreshStatistics(*conn, velt1::qb40::allTables());
+  return true;
+}
+
+struct Rates {
+  double all = 0;
+  double firstHalf = 0;
+  double lastHalf = 0;
+  double statements = 0;  // per line
+  double roundTrips = 0;
+};
+
+Rates ours() {
+  velt1::qb40::Buffers& b = velt1::qb40::buffers();
+  std::vector<double> took;
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  const velt1::db::Traffic before = conn->traffic();
+  for (int r = 0; r < kRequests; ++r) {
+    const auto start = Clock::now();
+    b.PAF.CNSPAF = requestKey(r);
+    velt1::qb40::managers().PAF.tryFetch("PAFLLAVE0");
+    velt1::dispatch::RequestPostingGroup group;
+    group.ANO = "2024";
+    group.MES = "12";
+    group.TIPO = 1;
+    group.F_TRANS = velt1::makeDate(2024, 12, 1);
+    group.LOTE = "SOLSALIDA";
+    group.PROGRAMA = "Velt1:WinPAFD";
+    if (velt1::dispatch::FNMOVPAF(group) != velt1::dispatch::PostingResult::Posted) {
+      std::fprintf(stderr, "request %d was not posted\n", r);
+    }
+    took.push_back(seconds(start));
+  }
+  Rates rates;
+  const velt1::db::Traffic after = conn->traffic();
+  rates.statements = double(after.statements - before.statements) / (kRequests * kItemsPerRequest);
+  rates.roundTrips = double(after.roundTrips - before.roundTrips) / (kRequests * kItemsPerRequest);
+  double first = 0;
+  double last = 0;
+  for (int r = 0; r < kRequests; ++r) (r < kRequests / 2 ? first : last) += took[static_cast<std::size_t>(r)];
+  const double half = kRequests / 2 * kItemsPerRequest;
+  rates.firstHalf = half / first;
+  rates.lastHalf = half / last;
+  rates.all = 2 * half / (first + last);
+  return rates;
+}
+
+void bareHeader(MVIRecord& header) {
+  header = MVIRecord{};
+  header.COMPANIA = "01";
+  header.BODEGA = "01";
+  header.ANO = "2024";
+  header.MES = "12";
+  header.TRANS = "SD";
+}
+
+void bareLine(MVMRecord& line, int r, int i, std::int32_t number) {
+  line = MVMRecord{};
+  line.COMPANIA = "01";
+  line.BODEGA = "01";
+  line.ANO = "2024";
+  line.MES = "12";
+  line.CNSMVI = number;
+  line.TRANS = "SD";
+  line.DB_CR = "CR";
+  line.ARTICULO = article(r + kRequests, i);
+  line.Q_MVMES = 1;
+  line.COSTO = 12;
+  line.COSTO_TOTAL = 12;
+  line.UND = "UND";
+}
+
+const char* const kBareUpsert =
+    "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO)"
+    " VALUES ($1, $2, $3, $4, $5, 0, $6, 0, $7) ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA,"
+    " AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO, SUBGRUPO, LOTENROINTERNO)"
+    " DO UPDATE SET EXIST = SAI.EXIST - excluded.EXIST";
+
+std::vector<velt1::db::Value> upsertValues(const MVMRecord& line) {
+  return {line.COMPANIA.str(), line.BODEGA.str(), line.ANO.str(), line.MES.str(), line.ARTICULO.str(),
+          double(line.Q_MVMES), double(line.COSTO)};
+}
+
+double bareSqlite(const std::string& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  const auto& headers = velt1::qb40::tableOf<MVIRecord>();
+  const auto& lines = velt1::qb40::tableOf<MVMRecord>();
+  sqlite3_stmt* insertHeader = nullptr;
+  sqlite3_stmt* insertLine = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(db, velt1::db::insertSql(headers, false).c_str(), -1, &insertHeader, nullptr);
+  sqlite3_prepare_v2(db, velt1::db::insertSql(lines, false).c_str(), -1, &insertLine, nullptr);
+  sqlite3_prepare_v2(db, kBareUpsert, -1, &upsert, nullptr);
+  MVIRecord header;
+  MVMRecord line;
+  const auto start = Clock::now();
+  for (int r = 0; r < kRequests; ++r) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bareHeader(header);
+    velt1::bench::bindAll(insertHeader, velt1::db::insertValues(headers, &header, false));
+    sqlite3_step(insertHeader);
+    const auto number = static_cast<std::int32_t>(sqlite3_column_int64(insertHeader, 0));
+    sqlite3_reset(insertHeader);
+    for (int i = 0; i < kItemsPerRequest; ++i) {
+      bareLine(line, r, i, number);
+      velt1::bench::bindAll(insertLine, velt1::db::insertValues(lines, &line, false));
+      sqlite3_step(insertLine);
+      sqlite3_reset(insertLine);
+      velt1::bench::bindAll(upsert, upsertValues(line));
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  const double rate = kRequests * kItemsPerRequest / seconds(start);
+  sqlite3_finalize(insertHeader);
+  sqlite3_finalize(insertLine);
+  sqlite3_finalize(upsert);
+  sqlite3_close(db);
+  return rate;
+}
+
+struct PgBare {
+  PGconn* conn = nullptr;
+  explicit PgBare(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
+  ~PgBare() { PQfinish(conn); }
+  void exec(const char* sql) { PQclear(PQexec(conn, sql)); }
+  bool prepare(const char* name, const std::string& sql) {
+    PGresult* r = PQprepare(conn, name, sql.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    return ok;
+  }
+  long long run(const char* name, const std::vector<velt1::db::Value>& values) {
+    const velt1::db::PgParams params(values);
+    PGresult* r = PQexecPrepared(conn, name, params.count(), params.values(), nullptr, nullptr, 0);
+    long long first = 0;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) first = std::atoll(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return first;
+  }
+};
+
+double barePostgres(const std::string& conninfo) {
+  PgBare bare(conninfo);
+  const auto& headers = velt1::qb40::tableOf<MVIRecord>();
+  const auto& lines = velt1::qb40::tableOf<MVMRecord>();
+  if (!bare.prepare("header", velt1::db::insertSql(headers, false)) ||
+      !bare.prepare("line", velt1::db::insertSql(lines, false)) || !bare.prepare("upsert", kBareUpsert)) {
+    return 0;
+  }
+  MVIRecord header;
+  MVMRecord line;
+  const auto start = Clock::now();
+  for (int r = 0; r < kRequests; ++r) {
+    bare.exec("BEGIN");
+    bareHeader(header);
+    const auto number = static_cast<std::int32_t>(bare.run("header", velt1::db::insertValues(headers, &header, false)));
+    for (int i = 0; i < kItemsPerRequest; ++i) {
+      bareLine(line, r, i, number);
+      bare.run("line", velt1::db::insertValues(lines, &line, false));
+      bare.run("upsert", upsertValues(line));
+    }
+    bare.exec("COMMIT");
+  }
+  return kRequests * kItemsPerRequest / seconds(start);
+}
+
+void print(const char* engine, int lines, const Rates& rates, double bare) {
+  std::printf("%s, %d lines held: ours %.0f lines/s (first half %.0f, last half %.0f), bare %.0f lines/s, "
+              "ratio ours/bare %.2f; ours per line %.1f statements, %.1f round trips (bare 2)\n",
+              engine, lines, rates.all, rates.firstHalf, rates.lastHalf, bare, rates.all / bare, rates.statements,
+              rates.roundTrips);
+}
+
+void benchSqlite(int lines) {
+  std::string folder = (std::filesystem::temp_directory_path() / "velt1-bench-requests.XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return;
+  const std::string file = folder + "/requests.db";
+  velt1::db::setDatabaseUrl("sqlite:" + file);
+  velt1::qb40::setRRUFileName(folder + "/VELT1LOG.TXT");
+  if (fill(true, lines)) {
+    const Rates rates = ours();
+    velt1::db::closeThreadConnection();
+    print("SQLite", lines, rates, bareSqlite(file));
+  }
+  velt1::db::closeThreadConnection();
+  std::filesystem::remove_all(folder);
+}
+
+void benchPostgres(int lines) {
+  const velt1::bench::PgBenchCluster cluster;
+  if (!cluster.available()) return;
+  std::string folder = (std::filesystem::temp_directory_path() / "velt1-bench-requests.XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return;
+  velt1::qb40::setRRUFileName(folder + "/VELT1LOG.TXT");
+  velt1::db::setDatabaseUrl(cluster.conninfo());
+  if (fill(false, lines)) {
+    const Rates rates = ours();
+    velt1::db::closeThreadConnection();
+    print("PostgreSQL", lines, rates, barePostgres(cluster.conninfo()));
+  }
+  velt1::db::closeThreadConnection();
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const std::string only = argc > 1 ? argv[1] : "";
+  const int lines = argc > 2 ? std::atoi(argv[2]) : 1'000'000;
+  velt1::GLO::CIAUSR.set("01");
+  velt1::GLO::BODEGA.set("01");
+  velt1::GLO::USUARIO.set("bench");
+  std::printf("Posting %d requests of %d items with their balances\n", kRequests, kItemsPerRequest);
+  if (only.empty() || only == "sqlite") benchSqlite(lines);
+  if (only.empty() || only == "postgres") benchPostgres(lines);
+  return 0;
+}

@@ -1,0 +1,264 @@
+#include "dispatch/FrmPAFDDesVehic.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "dispatch/vehicle_stock.h"
+#include "frame/coded_entry.h"
+#include "frame/exports.h"
+#include "frame/library.h"
+#include "frame/posting.h"
+#include "frame/procedure_name.h"
+#include "frame/window_frame.h"
+#include "interfaces/drom.h"
+#include "interfaces/qb40.h"
+#include "interfaces/tova.h"
+#include "platform/core/date_time.h"
+#include "platform/core/picture.h"
+#include "platform/core/text.h"
+#include "platform/ui/control_def.h"
+#include "platform/ui/error_class.h"
+#include "platform/ui/message.h"
+#include "platform/ui/update_form.h"
+#include "platform/ui/window.h"
+
+namespace velt1::dispatch {
+namespace {
+
+using Kind = ui::ControlKind;
+
+constexpr std::string_view kG = "?Tab:1";
+constexpr std::string_view kLotControls[] = {"?PAFD:LOTENROINTERNO:Prompt", "?PAFD:LOTENROINTERNO", "?CallLookup"};
+
+constexpr ui::ControlDef kControls[] = {
+    {.kind = Kind::Sheet, .name = "?Sheet1"},
+    {.kind = Kind::Tab, .name = "?Tab:1", .text = "General", .parent = "?Sheet1"},
+    {.kind = Kind::Prompt, .name = "?GLO:BODEGA:Prompt", .text = "Bodega :", .parent = kG},
+    {.kind = Kind::String, .name = "?GLO:BODEGA", .use = "LOC:BODEGA", .picture = "@s2", .parent = kG},
+    {.kind = Kind::Prompt, .name = "?PAFD:ITEM_P:Prompt", .text = "Item :  ", .parent = kG},
+    {.kind = Kind::String, .use = "PAFD:ITEM_P", .picture = "@n04", .parent = kG},
+    {.kind = Kind::String, .use = "PAFD:ARTICULO", .picture = "@s16", .parent = kG},
+    {.kind = Kind::String, .use = "ART:DESCRIPCION", .picture = "@s60", .parent = kG},
+    {.kind = Kind::String, .use = "ART:PRESENTACION", .picture = "@s80", .parent = kG},
+    {.kind = Kind::Prompt, .name = "?PAF:PEDIDO:Prompt", .text = "&Para la Socitud :", .parent = kG},
+    {.kind = Kind::String, .use = "PAF:PEDIDO", .picture = "@s16", .parent = kG},
+    {.kind = Kind::Prompt, .name = "?Articulo:Prompt", .text = "Articulo :  ", .parent = kG},
+    {.kind = Kind::Prompt, .name = "?PAFD:LOTENROINTERNO:Prompt", .text = "Lote de Control :", .parent = kG},
+    {.kind = Kind::Entry, .use = "PAFD:LOTENROINTERNO", .picture = "@s40", .tip = "Lote", .parent = kG},
+    {.kind = Kind::Button, .name = "?CallLookup", .text = "...", .parent = kG},
+    {.kind = Kind::Prompt, .name = "?PAFD:Q_P_SOLICITA:Prompt", .text = "Cantidad Solicitada :", .parent = kG},
+    {.kind = Kind::Entry, .use = "PAFD:Q_P_SOLICITA", .picture = "@n14.2", .tip = "Cantidad Solicitada en el Pedido",
+     .flags = ui::kReadOnly, .parent = kG},
+    {.kind = Kind::Prompt, .name = "?PAFD:Q_P_APROB_P:Prompt", .text = "&Cantidad  A entregar :", .parent = kG},
+    {.kind = Kind::Entry, .use = "PAFD:Q_P_APROB_P", .picture = "@n14.2", .tip = "Cantidad Aprobada Parcial",
+     .parent = kG},
+    {.kind = Kind::Prompt, .name = "?LOC:SALDO:Prompt", .text = "Saldo :", .parent = kG},
+    {.kind = Kind::String, .name = "?LOC:SALDO", .use = "LOC:SALDO", .picture = "@n14.2", .parent = kG},
+    {.kind = Kind::Button, .name = "?OK", .text = "Aceptar", .flags = ui::kDefaultButton},
+    {.kind = Kind::Button, .name = "?Cancel", .text = "Salir"},
+    {.kind = Kind::Button, .name = "?Help", .text = "Ayuda"},
+};
+constexpr ui::WindowDef kWindow{.title = "Cantidad a Entregar", .controls = kControls};
+
+enum Lookup : unsigned short { kLots = 1 };
+
+struct Locals {
+  Text<2> bodega;
+  double saldo = 0;
+};
+
+std::string plain(double value) { return numberText(value); }
+
+class FrmPAFDDesVehicWindow : public frame::ProcedureWindow<ui::UpdateForm> {
+ public:
+  FrmPAFDDesVehicWindow(ui::Window& window, Locals& loc)
+      : ProcedureWindow("FrmPAFDDesVehic", window, qb40::managers().PAFD), loc_(loc) {
+    SecureControls({"?PAFD:LOTENROINTERNO", "?CallLookup", "?PAFD:Q_P_SOLICITA", "?PAFD:Q_P_APROB_P", "?OK",
+                    "?Cancel", "?Help"});
+    procedures = {&tova1::BRWARTLQOR};
+  }
+
+  Level TakeAccepted() override {
+    if (fieldIs("?PAFD:LOTENROINTERNO")) {
+      if (frame::enterCode(*this, lotEntry()) != Level::Benign) return Level::Notify;
+      Reset();
+    }
+    if (fieldIs("?CallLookup")) {
+      frame::pickCode(*this, lotEntry());
+      Reset(true);
+    }
+    if (fieldIs("?PAFD:Q_P_APROB_P") && quantityAccepted() != Level::Benign) return Level::Notify;
+    return ProcedureWindow::TakeAccepted();
+  }
+
+  // The item is written in a posting its caller's refresh joins.
+  Level WriteRecord() override {
+    return frame::post(primary().table(), frame::operationOf(request), {"PAFD"},
+                       [this] { return ProcedureWindow::WriteRecord(); });
+  }
+
+ protected:
+  void OpenTables() override {
+    qb40::Managers& access = qb40::managers();
+    for (const char* prefix : {"ART", "PAF", "UNC"}) OpenRelated(prefix);
+    for (db::TableManager* table : {&access.SAI, &access.ARTL, &access.SAIL, &access.BDG}) OpenTable(*table);
+  }
+
+  Level BeforeOpen() override {
+    if (request == ui::Request::Insert || request == ui::Request::Delete) {
+      if (ui::ErrorClass* errors = frame::GlobalErrors()) {
+        errors->Throw(request == ui::Request::Insert ? ui::ErrorId::InsertIllegal : ui::ErrorId::DeleteIllegal);
+      }
+      return Level::Fatal;
+    }
+    window().setTitle(request == ui::Request::View ? "View Record" : "Cantidad A Entregar");
+    return Level::Benign;
+  }
+
+  // The request's period holds while the form is open, so the lot lookup
+  // sees it; the article decides whether the lot is asked for.
+  Level AfterOpen() override {
+    qb40::Buffers& b = qb40::buffers();
+    savedYear_ = GLO::ANO.get().str();
+    savedMonth_ = GLO::MES.get().str();
+    periodSaved_ = true;
+    const Date ordered = b.PAF.F_PEDIDO;
+    GLO::ANO.set(fmt::format("{:04}", yearOf(ordered)));
+    GLO::MES.set(fmt::format("{:02}", monthOf(ordered)));
+    loc_.bodega = GLO::BODEGA.get().str();
+    ui::Window& w = window();
+    for (std::string_view control : kLotControls) w.disable(control);
+    w.setRequired("?PAFD:LOTENROINTERNO", false);
+    if (!readArticle(warehouse(), b.PAFD.ARTICULO.str())) {
+      ui::message("Articulo no encontrado", {}, ui::Icon::Stop);
+      return Level::Fatal;
+    }
+    loc_.saldo = b.PAFD.Q_P_SOLICITA - b.PAFD.Q_P_APROB_T;
+    byLot_ = b.ART.INDLOTE == 1;
+    if (byLot_) {
+      for (std::string_view control : kLotControls) w.enable(control);
+      w.setRequired("?PAFD:LOTENROINTERNO", true);
+    }
+    w.display();
+    return Level::Benign;
+  }
+
+  void BeforeKill() override {
+    if (!periodSaved_) return;
+    GLO::ANO.set(savedYear_);
+    GLO::MES.set(savedMonth_);
+  }
+
+ private:
+  std::string warehouse() const {
+    const qb40::Buffers& b = qb40::buffers();
+    return deliveringWarehouse(b.PAF, b.PAFD);
+  }
+
+  frame::CodedEntry lotEntry() {
+    return {"?PAFD:LOTENROINTERNO", kLots,
+            [this] {
+              qb40::ARTLRecord& lot = qb40::buffers().ARTL;
+              lot.COMPANIA = GLO::CIAUSR.get().str();
+              lot.BODEGA = warehouse();
+              lot.ARTICULO = qb40::buffers().PAFD.ARTICULO.str();
+              lot.LOTENROINTERNO = qb40::buffers().PAFD.LOTENROINTERNO.str();
+            },
+            [] { return qb40::managers().ARTL.tryFetch("ARTLLLAVE") == Level::Benign; },
+            [] { qb40::buffers().PAFD.LOTENROINTERNO = qb40::buffers().ARTL.LOTENROINTERNO.str(); }};
+  }
+
+  Level refuse(const std::string& text, std::string_view caption) {
+    ui::message(text, caption, ui::Icon::Stop);
+    window().select("?PAFD:Q_P_APROB_P");
+    return Level::Notify;
+  }
+
+  // The balance due, the stock of the line's combination (its lots summed)
+  // against the line quantity in whole units, and for a lot article the
+  // stock of its lots and the requested quantity. "Aceptar" is on only
+  // once they pass.
+  Level quantityAccepted() {
+    qb40::Buffers& b = qb40::buffers();
+    ui::Window& w = window();
+    w.disable("?OK");
+    const qb40::PAFDRecord item = b.PAFD;
+    if (item.Q_P_APROB_P > item.Q_P_SOLICITA - item.Q_P_APROB_T) {
+      return refuse("Mayor cantidad que saldo por entregar", {});
+    }
+    const std::string place = warehouse();
+    readWarehouse(place);
+    readArticle(place, item.ARTICULO.str());
+    const double factor = readFactor(place, b.ART.UND.str(), item.UNDCIAL.str());
+    const double quantity = lineQuantity(factor, item.Q_P_APROB_P);
+    const double stock = itemStock(item, place);
+    if (quantity > stock) return refuse(" Existencia DISPONIBLE EN BODEGA Excede " + plain(stock), " Revise ");
+    if (byLot_) {
+      const double lots = lotsStock(item, place, quantity);
+      if (item.Q_P_APROB_P != item.Q_P_SOLICITA) {
+        return refuse("Cantidad a Despachar " + plain(item.Q_P_APROB_P) + " Diferente a la Cantidad Solicitada " +
+                          plain(item.Q_P_SOLICITA),
+                      " Revise ");
+      }
+      if (lots < quantity) {
+        return refuse("Cantidad a Entregar " + plain(quantity) + " Mayor que Existencia en Lotes " + plain(lots),
+                      " Revise ");
+      }
+    }
+    w.enable("?OK");
+    w.display();
+    return Level::Benign;
+  }
+
+  // The lots' stock, lowest lot first, up to the first that covers the
+  // quantity.
+  double lotsStock(const qb40::PAFDRecord& item, const std::string& place, double quantity) {
+    db::TableManager& table = qb40::managers().ARTL;
+    const std::string statement =
+        "SELECT * FROM ARTL WHERE ARTL.COMPANIA = " + drom::FNSQLFMT(clip(GLO::CIAUSR.get().str())) +
+        " AND ARTL.BODEGA = " + drom::FNSQLFMT(place) + " AND ARTL.ARTICULO = " +
+        drom::FNSQLFMT(clip(item.ARTICULO.str())) + " ORDER BY ARTL.LOTENROINTERNO";
+    std::vector<std::string> lots;
+    if (table.sql(statement) == Level::Benign) {
+      while (table.next() == Level::Benign) lots.push_back(clip(qb40::buffers().ARTL.LOTENROINTERNO.str()));
+    }
+    double sum = 0;
+    for (const std::string& lot : lots) {
+      sum += lotStock(item, place, lot);
+      if (sum >= quantity) break;
+    }
+    return sum;
+  }
+
+  Locals& loc_;
+  bool byLot_ = false;
+  bool periodSaved_ = false;
+  std::string savedYear_;
+  std::string savedMonth_;
+};
+
+void runFrmPAFDDesVehic() {
+  frame::runProcedure([] {
+    qb40::Managers& access = qb40::managers();
+    Locals loc;
+    ui::Window window(kWindow, ui::Bindings()
+                                   .record(access.PAFD)
+                                   .record(access.PAF)
+                                   .record(access.ART)
+                                   .local("LOC:BODEGA", loc.bodega)
+                                   .local("LOC:SALDO", loc.saldo));
+    FrmPAFDDesVehicWindow form(window, loc);
+    form.Run();
+  });
+}
+
+const frame::Export kFrmPAFDDesVehic{frame::ProcedureName("FrmPAFDDesVehic"), &runFrmPAFDDesVehic,
+                                     "Cantidad a Entregar", "Despachos", "PAFD"};
+
+}  // namespace
+
+void FrmPAFDDesVehic() { runFrmPAFDDesVehic(); }
+
+}  // namespace velt1::dispatch

@@ -1,0 +1,462 @@
+#include "dispatch/WinConfPILVehic_posting.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <span>
+
+#include "dispatch/vehicle_stock.h"
+#include "frame/library.h"
+#include "interfaces/drom.h"
+#include "interfaces/qb40.h"
+#include "platform/core/date_time.h"
+#include "platform/core/picture.h"
+#include "platform/core/text.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/error_class.h"
+
+namespace velt1::dispatch {
+namespace {
+
+constexpr std::string_view kProgram = "Velt1:WinConfPILVehic";
+// The procedure's name as its lines hold it, cut to the column.
+std::string storedProgram() { return cutCodePoints(kProgram, 20); }
+constexpr std::string_view kOrigin = "SOLSALIDA";
+
+std::string literal(std::string_view value) { return drom::FNSQLFMT(clip(value)); }
+
+// One take of an item from one lot (the lot blank for an item without lots).
+struct Take {
+  std::string lot;
+  double quantity = 0;
+  double cost = 0;
+};
+
+// Puts GLO:BODEGA back however the run ends.
+class WarehouseKept {
+ public:
+  WarehouseKept() : saved_(GLO::BODEGA.get().str()) {}
+  ~WarehouseKept() { GLO::BODEGA.set(saved_); }
+  WarehouseKept(const WarehouseKept&) = delete;
+  WarehouseKept& operator=(const WarehouseKept&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// Database failures of the run are kept, not shown, while its tables are
+// locked: the run shows its own stop text after the rollback.
+class ErrorsKept {
+ public:
+  ErrorsKept() {
+    if (errors_ != nullptr) errors_->SetDeferring(true);
+  }
+  ~ErrorsKept() {
+    if (errors_ == nullptr) return;
+    errors_->SetDeferring(true);  // forgets what was kept
+    errors_->SetDeferring(false);
+  }
+  ErrorsKept(const ErrorsKept&) = delete;
+  ErrorsKept& operator=(const ErrorsKept&) = delete;
+  std::string lastText() const { return errors_ != nullptr ? errors_->Status().errorText : std::string(); }
+  // A stock query or recomputation that failed reported it here.
+  bool any() const { return errors_ != nullptr && errors_->DeferredCount() > 0; }
+
+ private:
+  ui::ErrorClass* errors_ = frame::GlobalErrors();
+};
+
+class VehiclePosting {
+ public:
+  VehiclePosting(std::string cnspaf, const qb40::TRARecord& type, const PostingProgress& progress)
+      : cnspaf_(std::move(cnspaf)), type_(type), progress_(progress), period_(todayPeriod()), date_(today()) {}
+
+  VehiclePostingOutcome operator()() {
+    WarehouseKept warehouse;
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return failed("No se pudo abrir la base de datos " + error.text);
+    db::Transaction work(*conn, {"PAF", "PAFD", "PAFM", "MVI", "MVM", "SAI"}, std::chrono::seconds(1));
+    if (!work.active()) return stopped(work.status());
+    // Two runs on one request post one after the other: the second finds
+    // the items the first delivered.
+    const std::string key = clip(cnspaf_);
+    if (const db::DbError locked = conn->lockKeys("PAF", std::span<const std::string>(&key, 1)); !locked.ok()) {
+      return stopped(locked);
+    }
+    ErrorsKept kept;
+    const bool done = post(kept);
+    if (!done) {
+      work.rollback();
+      if (busy_) return busyOutcome();
+      return failed(failure_);
+    }
+    if (const db::DbError committed = work.commit(); !committed.ok()) return stopped(committed);
+    outcome_.committed = true;
+    if (outcome_.itemsPosted > 0) {
+      GLO::ANO.set(period_.year);
+      GLO::MES.set(period_.month);
+    }
+    return outcome_;
+  }
+
+ private:
+  VehiclePostingOutcome stopped(const db::DbError& error) {
+    if (error.status == db::Status::Busy) return busyOutcome();
+    return failed("No se pudo realizar el proceso " + error.text);
+  }
+  VehiclePostingOutcome busyOutcome() {
+    VehiclePostingOutcome out;
+    out.busy = true;
+    return out;
+  }
+  VehiclePostingOutcome failed(const std::string& text) {
+    VehiclePostingOutcome out;
+    out.failure = text;
+    return out;
+  }
+
+  // A failed write: its stop text, or the busy answer when it waited on a
+  // lock past the timeout.
+  bool fail(std::string_view text, const db::DbError& error) {
+    if (error.status == db::Status::Busy) busy_ = true;
+    failure_ = std::string(text) + error.text;
+    if (!error.fileError.empty()) failure_ += " " + error.fileError;
+    return false;
+  }
+
+  bool post(const ErrorsKept& kept) {
+    qb40::Managers& access = qb40::managers();
+    qb40::PAFRecord& request = qb40::buffers().PAF;
+    request = qb40::PAFRecord{};
+    request.CNSPAF = cnspaf_;
+    if (access.PAF.tryFetch("PAFLLAVE0") != Level::Benign) {
+      if (!access.PAF.lastError().ok()) return fail("ERROR AL LEER PAF ", access.PAF.lastError());
+      return true;  // the request is gone: nothing to post
+    }
+    request_ = request;
+    if (!readItems() || !readLastLoadRow()) return false;
+    int examined = 0;
+    for (qb40::PAFDRecord& item : items_) {
+      ++examined;
+      if (item.Q_P_APROB_P <= 0) continue;
+      if (!postItem(item, kept)) return false;
+      if (progress_) {
+        progress_(static_cast<int>(examined * 100 / static_cast<int>(items_.size())),
+                  " REALIZANDO Salidas para  " + clip(item.ARTICULO.str()));
+      }
+    }
+    if (outcome_.delivered <= 0) return true;
+    return finishRequest() && markItems();
+  }
+
+  // The request's items as they stand inside the transaction, in item order.
+  bool readItems() {
+    db::TableManager& table = qb40::managers().PAFD;
+    const std::string statement =
+        "SELECT * FROM PAFD WHERE PAFD.CNSPAF = " + literal(cnspaf_) + " ORDER BY PAFD.ITEM_P";
+    if (table.sql(statement) != Level::Benign) return fail("ERROR AL LEER PAFD ", table.lastError());
+    while (table.next() == Level::Benign) items_.push_back(qb40::buffers().PAFD);
+    if (!table.lastError().ok()) return fail("ERROR AL LEER PAFD ", table.lastError());
+    return true;
+  }
+
+  // The highest load-row number the request holds already.
+  bool readLastLoadRow() {
+    db::TableManager& table = qb40::managers().PAFM;
+    const std::string statement =
+        "SELECT * FROM PAFM  WHERE  PAFM.CNSPAF  = " + literal(cnspaf_) + " ORDER BY PAFM.ITEM_P";
+    if (table.sql(statement) != Level::Benign) return fail("ERROR AL LEER PAFM ", table.lastError());
+    while (table.next() == Level::Benign) {
+      lastLoadRow_ = std::max(lastLoadRow_, std::atoi(trim(qb40::buffers().PAFM.ITEM_P.str()).c_str()));
+    }
+    if (!table.lastError().ok()) return fail("ERROR AL LEER PAFM ", table.lastError());
+    return true;
+  }
+
+  void refuse(std::string text, std::string caption = {}) {
+    outcome_.refusals.push_back({std::move(text), std::move(caption)});
+  }
+
+  bool postItem(qb40::PAFDRecord& item, const ErrorsKept& kept) {
+    const qb40::Buffers& b = qb40::buffers();
+    const std::string warehouse = deliveringWarehouse(request_, item);
+    GLO::BODEGA.set(warehouse);
+    outcome_.lastWarehouse = warehouse;
+    readWarehouse(warehouse);
+    GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
+    if (!readArticle(warehouse, item.ARTICULO.str())) {
+      refuse("Articulo no encontrado  " + clip(item.ARTICULO.str()));
+      return true;
+    }
+    const double factor = readFactor(warehouse, b.ART.UND.str(), item.UNDCIAL.str());
+    if (factor <= 0) {
+      refuse("Factor no Definido", "Factor");
+      return true;
+    }
+    const double quantity = lineQuantity(factor, item.Q_P_APROB_P);
+    const bool byLot = !clip(item.LOTENROINTERNO.str()).empty();
+    std::vector<Take> takes;
+    if (byLot) {
+      if (!takeLots(item, warehouse, quantity, takes)) return false;
+      if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
+      if (takes.empty()) {
+        refuse("Cantidad mayor que Existencia EN BODEGAS por Lote del Articulo " + clip(b.ART.ARTICULO.str()));
+        return true;
+      }
+    } else {
+      const double stock = itemStock(item, warehouse);
+      if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
+      if (quantity > stock) {
+        refuse("Q mayor que Existencia EN BODEGA " + clip(b.ART.ARTICULO.str()));
+        return true;
+      }
+      takes.push_back({"", quantity, balanceCost()});
+    }
+    ++outcome_.itemsPosted;
+    if (warehouse != headerWarehouse_) {
+      if (!writeHeader(warehouse)) return false;
+      headerWarehouse_ = warehouse;
+    }
+    const qb40::ARTRecord article = b.ART;
+    const qb40::BDGRecord place = b.BDG;
+    for (const Take& take : takes) {
+      if (byLot && !writeLoadRow(item, article, warehouse, take)) return false;
+      if (!writeLine(item, article, place, warehouse, take, byLot, kept)) return false;
+    }
+    if (byLot && !updateLotLines(item, warehouse, takes)) return false;
+    if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
+    item.NROINVENT = std::to_string(lineNumber_);
+    posted_.push_back(&item);
+    outcome_.delivered += item.Q_P_APROB_P;
+    return true;
+  }
+
+  // Lots lowest first, each taken whole until the running stock reaches the
+  // need; the lot that reaches it gives the rest. A lot without stock gives
+  // nothing. No takes when the lots fall short.
+  bool takeLots(const qb40::PAFDRecord& item, const std::string& warehouse, double need, std::vector<Take>& takes) {
+    db::TableManager& table = qb40::managers().ARTL;
+    const std::string statement = "SELECT * FROM ARTL WHERE ARTL.COMPANIA = " + literal(GLO::CIAUSR.get().str()) +
+                                  " AND ARTL.BODEGA = " + literal(warehouse) +
+                                  " AND ARTL.ARTICULO = " + literal(item.ARTICULO.str()) +
+                                  " ORDER BY ARTL.LOTENROINTERNO";
+    if (table.sql(statement) != Level::Benign) return fail("ERROR AL LEER ARTL ", table.lastError());
+    std::vector<std::string> lots;
+    while (table.next() == Level::Benign) lots.push_back(clip(qb40::buffers().ARTL.LOTENROINTERNO.str()));
+    if (!table.lastError().ok()) return fail("ERROR AL LEER ARTL ", table.lastError());
+    double accumulated = 0;
+    for (const std::string& lot : lots) {
+      const double stock = lotStock(item, warehouse, lot);
+      if (stock <= 0) continue;
+      const double before = accumulated;
+      accumulated += stock;
+      if (accumulated >= need) {
+        takes.push_back({lot, need - before, balanceCost()});
+        return true;
+      }
+      takes.push_back({lot, stock, balanceCost()});
+    }
+    takes.clear();
+    return true;
+  }
+
+  bool writeHeader(const std::string& warehouse) {
+    qb40::Managers& access = qb40::managers();
+    qb40::MVIRecord& header = qb40::buffers().MVI;
+    header = qb40::MVIRecord{};
+    header.COMPANIA = GLO::CIAUSR.get().str();
+    header.BODEGA = warehouse;
+    header.ANO = period_.year;
+    header.MES = period_.month;
+    header.F_TRANS = date_;
+    header.IDTERCERO = request_.COD_ENTREGA.str();
+    header.TRANS = type_.TRANS.str();
+    header.DOCTO = request_.PEDIDO.str();
+    if (access.MVI.insert() != Level::Benign) return fail("ERROR AL INSERTAR EN MVI ", access.MVI.lastError());
+    headerNumber_ = drom::O_TRAE_IDENT("MVI", 0, 1);
+    return true;
+  }
+
+  // The storage position of a received lot: the descriptions of its two
+  // classifier values, two blanks apart.
+  std::string lotPosition(const std::string& warehouse, const std::string& lot) {
+    qb40::Managers& access = qb40::managers();
+    qb40::Buffers& b = qb40::buffers();
+    b.LIV = qb40::LIVRecord{};
+    b.LIV.COMPANIA = GLO::CIAUSR.get().str();
+    b.LIV.BODEGA = warehouse;
+    b.LIV.LOTENROINTERNO = lot;
+    if (access.LIV.tryFetch("LIVLLAVE") != Level::Benign) b.LIV = qb40::LIVRecord{};
+    auto description = [&](const std::string& index, const std::string& code) {
+      // A value not recorded has no description to read.
+      if (clip(index).empty() && clip(code).empty()) return std::string();
+      b.DTS = qb40::DTSRecord{};
+      b.DTS.INDICE = index;
+      b.DTS.CODIGO = code;
+      if (access.DTS.tryFetch("DTSLLAVE") != Level::Benign) return std::string();
+      return clip(b.DTS.DESCRIPCION.str());
+    };
+    const qb40::LIVRecord received = b.LIV;
+    return cutCodePoints(description(received.ZONA_INDICE.str(), received.ZONA_CODIGO.str()) + "  " +
+                             description(received.UBIC_INDICE.str(), received.UBIC_CODIGO.str()),
+                         40);
+  }
+
+  bool writeLoadRow(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const std::string& warehouse,
+                    const Take& take) {
+    const std::string position = lotPosition(warehouse, take.lot);
+    db::TableManager& table = qb40::managers().PAFM;
+    qb40::PAFMRecord& row = qb40::buffers().PAFM;
+    row = qb40::PAFMRecord{};
+    row.CNSPAF = item.CNSPAF.str();
+    row.ITEM_P = fmt::format("{:>4}", ++lastLoadRow_);
+    row.ARTICULO = item.ARTICULO.str();
+    row.LOTENROINTERNO = take.lot;
+    row.UBICACION = position;
+    row.UNDCIAL = item.UNDCIAL.str();
+    row.UND = article.UND.str();
+    row.CANTIDAD = take.quantity;
+    if (table.insert() != Level::Benign) return fail("ERROR AL INSERTAR EN PAFM ", table.lastError());
+    return true;
+  }
+
+  bool writeLine(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const qb40::BDGRecord& place,
+                 const std::string& warehouse, const Take& take, bool byLot, const ErrorsKept& kept) {
+    qb40::Managers& access = qb40::managers();
+    qb40::MVMRecord& line = qb40::buffers().MVM;
+    line = qb40::MVMRecord{};
+    line.COMPANIA = GLO::CIAUSR.get().str();
+    line.BODEGA = warehouse;
+    line.ANO = period_.year;
+    line.MES = period_.month;
+    line.F_TRANS = date_;
+    line.CNSMVI = headerNumber_;
+    line.TRANS = type_.TRANS.str();
+    line.IDTERCERO = request_.COD_ENTREGA.str();
+    line.DOCTO = request_.PEDIDO.str();
+    line.PRIORIDAD = type_.PRIORIDAD.str();
+    line.DB_CR = type_.DB_CR.str();
+    line.CRONOLOGIA = std::to_string(clockNow());
+    line.ARTICULO = item.ARTICULO.str();
+    line.Q_MVMES = take.quantity;
+    line.CANTIDAD = take.quantity;
+    line.COSTO = take.cost;
+    line.COSTO_TOTAL = take.cost * take.quantity;
+    if (byLot) {
+      line.LOTENROINTERNO = take.lot;
+      line.COSTOLOTE = take.cost;
+      line.COSTOTOTLOTE = take.cost * take.quantity;
+    }
+    line.UND = article.UND.str();
+    line.UBICACION = place.UBICACION.str();
+    line.GRUPO = article.GRUPOART.str();
+    line.SUBGRUPO = article.SUBGRUPOART.str();
+    line.CCOSTO = item.CCOSTO.str();
+    line.AREA = item.AREA.str();
+    line.DPTO = item.DPTO.str();
+    line.PROYECTO = item.PROYECTO.str();
+    line.SECCION = item.SECCION.str();
+    line.SUCURSAL = item.SUCURSAL.str();
+    line.N_FACTURA = request_.PEDIDO.str();
+    line.LOTE = std::string(kOrigin);
+    line.USUARIO = GLO::USUARIO.get().str();
+    line.FECHA = date_;
+    line.HORA = clockNow();
+    line.PROGRAMA = std::string(kProgram);
+    if (access.MVM.insert() != Level::Benign) return fail("ERROR AL INSERTAR EN MVM ", access.MVM.lastError());
+    lineNumber_ = drom::O_TRAE_IDENT("MVM", 0, 1);
+    // The line's combination from its period on, in this transaction.
+    drom::StockQueryGroup& group = drom::stockQueryGroup();
+    group.clear();
+    if (drom::SALDOART(1, group) != Level::Benign) return fail("ERROR AL ACTUALIZAR SAI " + kept.lastText(), {});
+    return true;
+  }
+
+  // The lines of the line's period show what is left of each lot taken:
+  // nothing of the lots used up (other procedures' lines), and the end
+  // stock of the last lot on every line of it.
+  bool updateLotLines(const qb40::PAFDRecord& item, const std::string& warehouse, const std::vector<Take>& takes) {
+    db::TableManager& lines = qb40::managers().MVM;
+    const std::string scope = " WHERE MVM.COMPANIA = " + literal(GLO::CIAUSR.get().str()) +
+                              " AND MVM.BODEGA = " + literal(warehouse) +
+                              " AND MVM.ARTICULO = " + literal(item.ARTICULO.str());
+    const std::string period =
+        " AND MVM.ANO = " + literal(period_.year) + " AND MVM.MES = " + literal(period_.month);
+    for (std::size_t i = 0; i + 1 < takes.size(); ++i) {
+      const std::string statement = "UPDATE MVM SET CANTIDAD = 0" + scope +
+                                    " AND MVM.LOTENROINTERNO = " + literal(takes[i].lot) + period +
+                                    " AND MVM.PROGRAMA <> " + literal(storedProgram()) +
+                                    " AND MVM.LOTE <> " + literal(kOrigin);
+      if (lines.sql(statement) != Level::Benign) return fail("ERROR AL BORRA MVM ", lines.lastError());
+    }
+    const std::string& last = takes.back().lot;
+    const double remaining = lotStock(item, warehouse, last);
+    const std::string statement = "UPDATE MVM SET CANTIDAD = " + numberText(remaining) + scope + period +
+                                  " AND MVM.LOTENROINTERNO = " + literal(last);
+    if (lines.sql(statement) != Level::Benign) return fail("ERROR AL ACTUALIZAR MVM ", lines.lastError());
+    return true;
+  }
+
+  // The request's delivered total and state; the pending test reads the
+  // items as they stood before this run marks them.
+  bool finishRequest() {
+    qb40::Managers& access = qb40::managers();
+    qb40::PAFRecord& request = qb40::buffers().PAF;
+    request = request_;
+    request.Q_T_APROBADA = request.Q_T_APROBADA + outcome_.delivered;
+    if (request.Q_T_APROBADA >= request.Q_T_PEDIDA) {
+      bool pending = false;
+      for (const qb40::PAFDRecord& item : items_) pending = pending || clip(item.ESTADO.str()) == "2";
+      request.TRAMITE = pending ? "5" : "2";
+    }
+    access.PAF.rememberRecord();
+    if (access.PAF.update() != Level::Benign) return fail("ERROR AL ACTUALIZAR PAF ", access.PAF.lastError());
+    request_ = request;
+    return true;
+  }
+
+  bool markItems() {
+    qb40::Managers& access = qb40::managers();
+    qb40::PAFDRecord& row = qb40::buffers().PAFD;
+    for (qb40::PAFDRecord* item : posted_) {
+      item->Q_P_APROB_T = item->Q_P_APROB_T + item->Q_P_APROB_P;
+      item->Q_P_APROB_P = 0;
+      item->PER_TRA = period_.year + period_.month;
+      item->F_TRANS = date_;
+      item->ESTADO = "5";
+      row = *item;
+      access.PAFD.rememberRecord();
+      if (access.PAFD.update() != Level::Benign) return fail("ERROR AL ACTUALIZAR PAFD ", access.PAFD.lastError());
+    }
+    return true;
+  }
+
+  std::string cnspaf_;
+  qb40::TRARecord type_;
+  const PostingProgress& progress_;
+  YearMonth period_;
+  Date date_;
+  qb40::PAFRecord request_;
+  std::vector<qb40::PAFDRecord> items_;
+  std::vector<qb40::PAFDRecord*> posted_;
+  int lastLoadRow_ = 0;
+  std::string headerWarehouse_;
+  std::int32_t headerNumber_ = 0;
+  std::int32_t lineNumber_ = 0;
+  bool busy_ = false;
+  std::string failure_;
+  VehiclePostingOutcome outcome_;
+};
+
+}  // namespace
+
+VehiclePostingOutcome ConfirmarSalidaVehiculo(const std::string& cnspaf, const qb40::TRARecord& type,
+                                              const PostingProgress& progress) {
+  return VehiclePosting(cnspaf, type, progress)();
+}
+
+}  // namespace velt1::dispatch

@@ -1,0 +1,54 @@
+// What the vehicle dispatch browse, its quantity form and its posting read
+// alike for one request item, so that the stock each shows or tests is the
+// stock the posted line draws on: the delivering warehouse, the item and its
+// unit factor in it, today's period, and the balance combination the line is
+// booked on (the warehouse's location, the item's group and subgroup, the
+// request item's other classifiers, and the lot).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "components/qb40/tables.h"
+#include "interfaces/drom.h"
+
+namespace velt1::dispatch {
+
+// PAFD:BODEGAENTREGA when it is not blank, else PAF:BODEGA.
+std::string deliveringWarehouse(const qb40::PAFRecord& request, const qb40::PAFDRecord& item);
+
+// Year (four digits) and month (two digits) of today.
+struct YearMonth {
+  std::string year;
+  std::string month;
+};
+YearMonth todayPeriod();
+
+// Keyed reads into the thread's buffers; a row not found leaves the buffer
+// cleared and answers false.
+bool readWarehouse(std::string_view warehouse);
+bool readArticle(std::string_view warehouse, std::string_view article);
+// UNC:FACTOR of the item's warehouse unit and the commercial unit; 0 when
+// the unit pair is missing.
+double readFactor(std::string_view warehouse, std::string_view unit, std::string_view commercialUnit);
+
+// The quantity of the line: factor times the quantity typed, rounded to
+// whole warehouse units.
+double lineQuantity(double factor, double quantity);
+
+// The group of the line's combination, with `lot` as its lot (blank: every
+// lot of the combination counts). Reads the BDG and ART buffers as they
+// stand.
+void fillLineGroup(drom::StockQueryGroup& group, const qb40::PAFDRecord& item, std::string_view lot);
+
+// Stock of the item's combination in today's period summed over its lots,
+// with the warehouse and article rows already in the buffers.
+double itemStock(const qb40::PAFDRecord& item, std::string_view warehouse);
+// Stock of one lot of the item's combination in today's period.
+double lotStock(const qb40::PAFDRecord& item, std::string_view warehouse, std::string_view lot);
+
+// The unit cost of the balance row the last stock query left: COSTO when
+// above 0, else COSTO_I.
+double balanceCost();
+
+}  // namespace velt1::dispatch

@@ -57,8 +57,8 @@ void readWarehouse(PostingRun& run, const std::string& warehouse) {
   b.BDG = qb40::BDGRecord{};
   b.BDG.COMPANIA = GLO::CIAUSR.get().str();
   b.BDG.BODEGA = warehouse;
-  const std::string key = b.BDG.COMPANIA.str() + '\0' + b.BDG.BODEGA.str();
-  if (cachedFetch(run.warehouses, key, b.BDG, qb40::managers().BDG, "BDGLLAVE") != Level::Benign) {
+  const std::string key = memoKey(b.BDG.COMPANIA.str(), b.BDG.BODEGA.str());
+  if (run.warehouses.fetch(key, b.BDG, qb40::managers().BDG, "BDGLLAVE") != Level::Benign) {
     b.BDG = qb40::BDGRecord{};
   }
   GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
@@ -77,8 +77,7 @@ void takeThirdParty(PostingRun& run) {
   qb40::Buffers& b = qb40::buffers();
   b.PRO = qb40::PRORecord{};
   b.PRO.IDTERCERO = b.PAF.COD_ENTREGA.str();
-  if (cachedFetch(run.thirdParties, b.PRO.IDTERCERO.str(), b.PRO, qb40::managers().PRO, "PROLLAVE") !=
-      Level::Benign) {
+  if (run.thirdParties.fetch(b.PRO.IDTERCERO.str(), b.PRO, qb40::managers().PRO, "PROLLAVE") != Level::Benign) {
     b.PRO = qb40::PRORecord{};
   }
   if (upper(clip(run.settings.thirdPartyMode)) == "N") run.thirdParty = clip(b.PRO.NIT.str());
@@ -92,9 +91,8 @@ double unitFactor(PostingRun& run, const std::string& warehouse, const qb40::PAF
   b.UNC.BODEGA = warehouse;
   b.UNC.UND = b.ART.UND.str();
   b.UNC.UNDCIAL = item.UNDCIAL.str();
-  const std::string key = b.UNC.COMPANIA.str() + '\0' + b.UNC.BODEGA.str() + '\0' + b.UNC.UND.str() + '\0' +
-                          b.UNC.UNDCIAL.str();
-  if (cachedFetch(run.unitPairs, key, b.UNC, qb40::managers().UNC, "UNCLLAVE") != Level::Benign) return 1;
+  const std::string key = memoKey(b.UNC.COMPANIA.str(), b.UNC.BODEGA.str(), b.UNC.UND.str(), b.UNC.UNDCIAL.str());
+  if (run.unitPairs.fetch(key, b.UNC, qb40::managers().UNC, "UNCLLAVE") != Level::Benign) return 1;
   return b.UNC.FACTOR > 0 ? b.UNC.FACTOR : 1;
 }
 

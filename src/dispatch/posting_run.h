@@ -4,15 +4,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "components/qb40/tables.h"
 #include "dispatch/FNMOVPAF.h"
-#include "platform/core/level.h"
-#include "platform/db/table_manager.h"
+#include "dispatch/keyed_reads.h"
 
 namespace velt1::dispatch {
 
@@ -56,11 +54,10 @@ struct PostingRun {
   std::vector<qb40::TRRRecord> QTRR;
   // The lines as read back after their insert, in QMVMX order.
   std::vector<qb40::MVMRecord> storedLines;
-  // Keyed reads of rows a posting never writes (warehouses, third parties,
-  // unit pairs), by key: the buffer as the read left it, and the answer.
-  std::map<std::string, std::pair<qb40::BDGRecord, Level>> warehouses;
-  std::map<std::string, std::pair<qb40::PRORecord, Level>> thirdParties;
-  std::map<std::string, std::pair<qb40::UNCRecord, Level>> unitPairs;
+  // Rows a posting reads per item and never writes.
+  KeyedReads<qb40::BDGRecord> warehouses;
+  KeyedReads<qb40::PRORecord> thirdParties;
+  KeyedReads<qb40::UNCRecord> unitPairs;
   bool requiredTypesFailed = false;
 
   // What the person is told once the transaction has ended, in run order.
@@ -68,22 +65,6 @@ struct PostingRun {
 
   bool dispatch() const { return dto.TIPO == kDispatch; }
 };
-
-// The keyed read `keyName` of `table` into `buffer`, whose key fields are
-// set: from `cache` when that key was read before in the run. A read that
-// failed on the database is not kept.
-template <class Record>
-Level cachedFetch(std::map<std::string, std::pair<Record, Level>>& cache, const std::string& key, Record& buffer,
-                  db::TableManager& table, std::string_view keyName) {
-  if (auto found = cache.find(key); found != cache.end()) {
-    buffer = found->second.first;
-    if (found->second.second == Level::Benign) table.rememberRecord();
-    return found->second.second;
-  }
-  const Level level = table.tryFetch(keyName);
-  if (level == Level::Benign || table.lastError().ok()) cache.emplace(key, std::pair<Record, Level>{buffer, level});
-  return level;
-}
 
 // Writes a line into the activity log when the trace switch is on.
 void trace(const PostingRun& run, std::string_view text);

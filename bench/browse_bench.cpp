@@ -2,7 +2,8 @@
 // PostgreSQL (a throwaway cluster the benchmark starts and removes): opening
 // a list (its first page), moving to its last page and locating a value in
 // the middle, on a small table and on a large one.
-//   browse_bench [small large]    (10,000 and 10,000,000 rows unless given)
+//   browse_bench [small large [sqlite|postgres]]   (10,000 and 10,000,000 rows
+//   unless given; both engines unless one is named)
 // Each figure is the median of many runs, taken in turn with the bare
 // statement that reads the same rows (prepared once, then bound and read
 // through the engine's own library); it is printed beside it, with their
@@ -10,6 +11,7 @@
 // (goal: flat).
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,7 +118,11 @@ class SqliteEngine final : public Engine {
   std::string url() const override { return "sqlite:" + file_; }
 
   void build(long long rows) override {
-    file_ = (std::filesystem::temp_directory_path() / fmt::format("velt1-bench-browse-{}.db", rows)).string();
+    if (folder_.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "velt1-bench-browse-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+    }
+    file_ = folder_ + fmt::format("/browse-{}.db", rows);
     remove();
     sqlite3* handle = nullptr;
     sqlite3_open(file_.c_str(), &handle);
@@ -138,6 +144,9 @@ class SqliteEngine final : public Engine {
 
   void remove() override {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file_ + suffix);
+  }
+  ~SqliteEngine() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
   }
 
   void openBare() override {
@@ -171,6 +180,7 @@ class SqliteEngine final : public Engine {
   }
 
  private:
+  std::string folder_;
   std::string file_;
   sqlite3* handle_ = nullptr;
   std::vector<sqlite3_stmt*> statements_;
@@ -315,12 +325,17 @@ void report(Engine& engine, long long smallRows, long long largeRows) {
 int main(int argc, char** argv) {
   const long long smallRows = argc > 1 ? std::atoll(argv[1]) : 10'000;
   const long long largeRows = argc > 2 ? std::atoll(argv[2]) : 10'000'000;
-  SqliteEngine sqlite;
-  report(sqlite, smallRows, largeRows);
-  const velt1::bench::PgBenchCluster cluster;
-  if (cluster.available()) {
-    PostgresEngine postgres(cluster.conninfo());
-    report(postgres, smallRows, largeRows);
+  const std::string only = argc > 3 ? argv[3] : "";
+  if (only.empty() || only == "sqlite") {
+    SqliteEngine sqlite;
+    report(sqlite, smallRows, largeRows);
+  }
+  if (only.empty() || only == "postgres") {
+    const velt1::bench::PgBenchCluster cluster;
+    if (cluster.available()) {
+      PostgresEngine postgres(cluster.conninfo());
+      report(postgres, smallRows, largeRows);
+    }
   }
   std::printf("goals: ratio to the bare SELECT within 2.00; large/small flat (about 1)\n");
   return 0;

@@ -23,6 +23,7 @@
 #include "components/qb40/tables.h"
 #include "frame/library.h"
 #include "interfaces/qb40.h"
+#include "paired_medians.h"
 #include "pg_bench_cluster.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
@@ -31,6 +32,8 @@
 #include "sqlite_bench.h"
 
 namespace {
+
+using velt1::bench::median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,11 +58,6 @@ double micros(const std::function<void()>& run) {
   const auto start = Clock::now();
   run();
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void signOn() {

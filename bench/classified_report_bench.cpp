@@ -28,12 +28,17 @@
 #include "dispatch/dispatch_criteria.h"
 #include "frame/library_globals.h"
 #include "interfaces/qb40.h"
+#include "paired_medians.h"
 #include "platform/core/picture.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
 #include "platform/ui/thread_state.h"
+#include "sqlite_bench.h"
 
 namespace {
+
+using velt1::bench::execSql;
+using velt1::bench::median;
 
 using Clock = std::chrono::steady_clock;
 namespace db = velt1::db;
@@ -43,14 +48,6 @@ constexpr int kRuns = 3;
 constexpr const char* kStatement =
     " SELECT * FROM PAFD,PAF  WHERE  PAFD.CNSPAF = PAF.CNSPAF AND  PAF.COMPANIA = '01' AND  PAF.BODEGA = '01' "
     "ORDER BY pafd.articulo,pafd.bodegaentrega,PAFD.ITEM_P";
-
-bool run(sqlite3* handle, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
-  std::fprintf(stderr, "%s\n", error);
-  sqlite3_free(error);
-  return false;
-}
 
 std::string build(long long items) {
   const std::string file = (std::filesystem::temp_directory_path() / fmt::format("cla-{}.db", items)).string();
@@ -66,7 +63,7 @@ std::string build(long long items) {
   db::closeThreadConnection();
   sqlite3* handle = nullptr;
   sqlite3_open(file.c_str(), &handle);
-  run(handle, fmt::format(
+  execSql(handle, fmt::format(
                   "PRAGMA journal_mode=WAL; BEGIN; "
                   "INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('RPT:Logo', 'Logo', 'Alfanumerica', ''); "
                   "INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, IDNAVEGACION, F_PEDIDO) "
@@ -154,11 +151,6 @@ double bare(const std::string& file, const std::string& out) {
   for (sqlite3_stmt* statement : {rows, header, article}) sqlite3_finalize(statement);
   sqlite3_close(handle);
   return took;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 std::pair<double, double> measure(long long items) {

@@ -8,12 +8,9 @@
 // one (goal: flat).
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "components/qb40/tables.h"
+#include "paired_medians.h"
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
 #include "platform/db/dialect.h"
@@ -32,7 +30,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace db = velt1::db;
 namespace ui = velt1::ui;
 namespace qb40 = velt1::qb40;
@@ -49,22 +46,6 @@ constexpr ui::WindowDef kWindow{.title = "Articulos Pendientes", .controls = kCo
 constexpr const char* kBare =
     "SELECT * FROM PAF WHERE COMPANIA = ?1 AND (TRAMITE = '4' OR TRAMITE = '5') AND IDCONTRATANTE = ?2 "
     "AND PEDIDO <> ?3 ORDER BY COMPANIA, BODEGA, PEDIDO LIMIT 6";
-
-std::pair<double, double> medians(const std::function<void()>& ours, const std::function<void()>& bare) {
-  std::vector<double> a, b;
-  const auto time = [](const std::function<void()>& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-  };
-  for (int i = 0; i < kRuns; ++i) {
-    a.push_back(time(ours));
-    b.push_back(time(bare));
-  }
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return {a[a.size() / 2], b[b.size() / 2]};
-}
 
 // Requests of company 01 in two warehouses; every 1/100th of them pending
 // for distributor D-01, the rest delivered for others.
@@ -111,7 +92,8 @@ std::pair<double, double> measure(long long rows) {
   // The list's filter as the selection list composes it.
   const std::string filter =
       "(PAF.TRAMITE = '4' OR PAF.TRAMITE = '5') AND PAF.IDCONTRATANTE = 'D-01' AND PAF.PEDIDO <> '00000007'";
-  const auto result = medians(
+  const auto result = velt1::bench::pairedMedians<std::micro>(
+      kRuns,
       [&] {
         ui::BrowseClass list(frame, "?Browse:1", manager);
         list.SetFilter(filter);

@@ -8,7 +8,8 @@
 // posted transaction. Prints lines per second, p50 and p99 of a posting, the
 // first and the last hundred postings, the statements (and on PostgreSQL the
 // round trips) per posting, and on PostgreSQL N concurrent posters on
-// different items, each with its own connection.
+// different items, each with its own connection. On PostgreSQL the two
+// sides run in turns, so that a busy moment of the machine falls on both.
 //
 //   posting_bench [sqlite|postgres [LINES]]   (both engines without an
 //   argument; LINES held instead of the default sizes)
@@ -25,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "components/qb40/globals.h"
@@ -135,9 +137,10 @@ struct Run {
   }
 };
 
-// Posts `count` transactions of poster p among n through the table managers
-// and SALDOARTAB on this thread's connection; latencies in milliseconds.
-bool postThroughLibrary(int count, int p, int n, Run& run) {
+// Posts `count` transactions (numbered from `first`) of poster p among n
+// through the table managers and SALDOARTAB on this thread's connection;
+// latencies in milliseconds.
+bool postThroughLibrary(int count, int p, int n, Run& run, int first = 0) {
   velt1::qb40::Managers& access = velt1::qb40::managers();
   velt1::qb40::Buffers& b = velt1::qb40::buffers();
   velt1::db::DbError error;
@@ -154,7 +157,7 @@ bool postThroughLibrary(int count, int p, int n, Run& run) {
     postedHeader(b.MVI);
     if (!work.active() || access.MVI.insert() != velt1::Level::Benign) return false;
     for (int l = 0; l < kLinesPerTransaction; ++l) {
-      postedLine(b.MVM, t, l, b.MVI.CNSMVI, p, n);
+      postedLine(b.MVM, first + t, l, b.MVI.CNSMVI, p, n);
       velt1::drom::stockQueryGroup().clear();
       if (access.MVM.insert() != velt1::Level::Benign ||
           velt1::drom::SALDOARTAB(1, velt1::drom::stockQueryGroup(), tra, trc, sai, mvm, 0, "01", "2024", "12") !=
@@ -265,9 +268,9 @@ struct PgBare {
   }
 };
 
-// Posts `count` transactions of poster p among n with bare statements, one
-// round trip each.
-void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run) {
+// Posts `count` transactions (numbered from `first`) of poster p among n
+// with bare statements, one round trip each.
+void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run, int first = 0) {
   PgBare bare(conninfo);
   if (!bare.prepareAll()) return;
   MVIRecord header;
@@ -280,7 +283,7 @@ void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run) 
         static_cast<std::int32_t>(bare.run("header", velt1::db::insertValues(velt1::qb40::tableOf<MVIRecord>(),
                                                                               &header, false)));
     for (int l = 0; l < kLinesPerTransaction; ++l) {
-      postedLine(line, t, l, number, p, n);
+      postedLine(line, first + t, l, number, p, n);
       bare.run("line", velt1::db::insertValues(velt1::qb40::tableOf<MVMRecord>(), &line, false));
       bare.run("upsert", upsertValues(line));
     }
@@ -290,12 +293,46 @@ void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run) 
   run.statements = run.roundTrips = 3 + 2 * kLinesPerTransaction;
 }
 
-Run bareOnOneThread(const std::string& conninfo) {
-  Run run;
-  const auto start = Clock::now();
-  postBarePg(conninfo, kTransactions, 0, 1, run);
-  run.linesPerSecond = kTransactions * kLinesPerTransaction / seconds(start);
-  return run;
+// Lines per second from the postings' own times (a connection's opening
+// left out).
+void rateOfLatencies(Run& run) {
+  double milliseconds = 0;
+  for (const double latency : run.latencies) milliseconds += latency;
+  run.linesPerSecond = milliseconds > 0 ? run.latencies.size() * kLinesPerTransaction * 1000.0 / milliseconds : 0;
+}
+
+// Ours and the bare reference on one thread each, in turns of a hundred
+// postings (the side that goes first alternating), so that a busy moment of
+// a shared machine falls on both alike.
+std::pair<Run, Run> oneThreadInTurns(const std::string& conninfo) {
+  constexpr int kTurn = 100;
+  velt1::db::setDatabaseUrl(conninfo);
+  Run ours;
+  Run bare;
+  double statements = 0;
+  double roundTrips = 0;
+  for (int first = 0; first < kTransactions; first += kTurn) {
+    const auto oursTurn = [&] {
+      Run turn;
+      if (!postThroughLibrary(kTurn, 0, 1, turn, first)) std::fprintf(stderr, "a posting failed\n");
+      ours.latencies.insert(ours.latencies.end(), turn.latencies.begin(), turn.latencies.end());
+      statements += turn.statements;
+      roundTrips += turn.roundTrips;
+    };
+    const auto bareTurn = [&] { postBarePg(conninfo, kTurn, 0, 1, bare, first); };
+    if (first / kTurn % 2 == 0) {
+      oursTurn();
+      bareTurn();
+    } else {
+      bareTurn();
+      oursTurn();
+    }
+  }
+  ours.statements = statements / (kTransactions / kTurn);
+  ours.roundTrips = roundTrips / (kTransactions / kTurn);
+  rateOfLatencies(ours);
+  rateOfLatencies(bare);
+  return {ours, bare};
 }
 
 // A PostgreSQL schema of `lines` lines of history and their balances.
@@ -390,22 +427,46 @@ void benchPostgres(int lines) {
   const int kLines = lines;
   printHeading();
   if (!fillPostgres(cluster.conninfo(), kLines)) return;
-  const Run ours = oursOnOneThread(cluster.conninfo());
-  const Run bare = bareOnOneThread(cluster.conninfo());
+  const auto [ours, bare] = oneThreadInTurns(cluster.conninfo());
   printRun(kLines, "ours", ours);
   printRun(kLines, "bare", bare);
   printRatios(ours, bare);
 
-  std::printf("  concurrent posters on different items, %d transactions each\n", kConcurrentTransactions);
+  std::printf("  concurrent posters on different items, %d transactions each, medians of 3 runs\n",
+              kConcurrentTransactions);
   std::printf("  %-8s %12s %12s %8s %14s\n", "posters", "ours tx/s", "bare tx/s", "ratio", "ours vs 1 poster");
   double single = 0;
+  // Three runs of each side in turns (ours first, then bare first, …); the
+  // medians.
+  constexpr int kRounds = 3;
+  const auto median = [](std::vector<double> rates) {
+    std::sort(rates.begin(), rates.end());
+    return rates[rates.size() / 2];
+  };
   for (const int n : {1, 2, 4, 8}) {
-    const double oursRate = concurrentRate(n, [&](int p, Run& run) {
-      if (!postThroughLibrary(kConcurrentTransactions, p, n, run)) std::fprintf(stderr, "a posting failed\n");
-    });
-    const double bareRate = concurrentRate(n, [&](int p, Run& run) {
-      postBarePg(cluster.conninfo(), kConcurrentTransactions, p, n, run);
-    });
+    std::vector<double> oursRates;
+    std::vector<double> bareRates;
+    for (int round = 0; round < kRounds; ++round) {
+      const auto oursRound = [&] {
+        oursRates.push_back(concurrentRate(n, [&](int p, Run& run) {
+          if (!postThroughLibrary(kConcurrentTransactions, p, n, run)) std::fprintf(stderr, "a posting failed\n");
+        }));
+      };
+      const auto bareRound = [&] {
+        bareRates.push_back(concurrentRate(n, [&](int p, Run& run) {
+          postBarePg(cluster.conninfo(), kConcurrentTransactions, p, n, run);
+        }));
+      };
+      if (round % 2 == 0) {
+        oursRound();
+        bareRound();
+      } else {
+        bareRound();
+        oursRound();
+      }
+    }
+    const double oursRate = median(oursRates);
+    const double bareRate = median(bareRates);
     if (n == 1) single = oursRate;
     std::printf("  %-8d %12.0f %12.0f %8.2f %14.2f\n", n, oursRate, bareRate, oursRate / bareRate,
                 oursRate / single);

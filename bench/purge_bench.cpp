@@ -20,26 +20,23 @@
 #include "components/qb40/tables.h"
 #include "dispatch/request_purge.h"
 #include "interfaces/qb40.h"
+#include "paired_medians.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
 #include "platform/db/dialect.h"
+#include "sqlite_bench.h"
 
 namespace {
+
+using velt1::bench::execSql;
+using velt1::bench::median;
 
 using Clock = std::chrono::steady_clock;
 namespace db = velt1::db;
 namespace qb40 = velt1::qb40;
 
 constexpr int kRuns = 3;
-
-bool run(sqlite3* handle, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
-  std::fprintf(stderr, "%s\n", error);
-  sqlite3_free(error);
-  return false;
-}
 
 // Request i is in range (March 2025, undelivered) when i % every == 0; of
 // the rest, the even ones are delivered and the odd ones dated 2024.
@@ -63,7 +60,7 @@ std::string build(long long inRange, long long total) {
       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {2}) "
       "SELECT 'K' || (i / 5), printf('%4d', 1 + i % 5), 'A' || (i % 97), 10, 0, 0 FROM n; COMMIT; ANALYZE;",
       total - 1, every, total * 5 - 1);
-  run(handle, sql);
+  execSql(handle, sql);
   sqlite3_close(handle);
   return file;
 }
@@ -114,7 +111,7 @@ double bare(const std::string& source, long long total, long long inRange) {
   sqlite3_prepare_v2(handle, "DELETE FROM PAF WHERE CNSPAF = ?1", -1, &header, nullptr);
   const long long every = total / inRange;
   const auto start = Clock::now();
-  run(handle, "BEGIN IMMEDIATE");
+  execSql(handle, "BEGIN IMMEDIATE");
   for (long long i = 0; i < total; i += every) {
     const std::string key = fmt::format("K{}", i);
     for (sqlite3_stmt* statement : {items, header}) {
@@ -123,17 +120,12 @@ double bare(const std::string& source, long long total, long long inRange) {
       sqlite3_reset(statement);
     }
   }
-  run(handle, "COMMIT");
+  execSql(handle, "COMMIT");
   const double took = seconds(start);
   sqlite3_finalize(items);
   sqlite3_finalize(header);
   sqlite3_close(handle);
   return took;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

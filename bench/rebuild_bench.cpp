@@ -1,5 +1,6 @@
 // The balance rebuild of December 2024 beside bare SQL writing the same rows,
-// on SQLite, in both modes, over 100,000 and 1,000,000 lines of the period:
+// on SQLite and on PostgreSQL (a throwaway cluster the benchmark starts and
+// removes), in both modes, over 100,000 and 1,000,000 lines of the period:
 // combinations of an item and two locations with some twenty lines each,
 // most stored in November, one in ten new in December, and items stored in
 // November that did not move (carried). The bare reference deletes the
@@ -8,13 +9,19 @@
 // are read back and compared row by row; prints the seconds of ours, the
 // bare reference, their ratio, and how ours grows from the smaller table to
 // the larger.
+//   rebuild_bench [sqlite|postgres] [LINES…]   (both engines and both sizes
+//   unless given)
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +29,10 @@
 #include "components/qb40/managers.h"
 #include "frame/library_globals.h"
 #include "interfaces/drom.h"
+#include "pg_bench_cluster.h"
 #include "platform/db/database.h"
+#include "platform/db/migrate.h"
+#include "platform/db/table_manager.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/process_class.h"
 #include "sqlite_bench.h"
@@ -104,11 +114,11 @@ std::string bareInsert(bool byItem) {
          " AND Q.BODEGA = M.BODEGA AND Q.ARTICULO = M.ARTICULO AND Q.SUC_CIA = M.SUCURSAL AND Q.AREA = M.AREA AND"
          " Q.SECCION = M.SECCION AND Q.UBICACION = M.UBICACION AND Q.DPTO = M.DPTO AND Q.CCOSTO = M.CCOSTO AND"
          " Q.GRUPO = M.GRUPO AND Q.SUBGRUPO = M.SUBGRUPO AND Q.LOTENROINTERNO = M.LOTENROINTERNO AND"
-         " (Q.ANO < '2024' OR (Q.ANO = '2024' AND Q.MES < '12')) ORDER BY Q.ANO DESC, Q.MES DESC LIMIT 1))"
+         " (Q.ANO < '2024' OR (Q.ANO = '2024' AND Q.MES < '12')) ORDER BY Q.ANO DESC, Q.MES DESC LIMIT 1)) T"
          " UNION ALL SELECT COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
          " SUBGRUPO, LOTENROINTERNO, '2024', '12', Q_INICIAL + EXIST, 0, C, C, Q_INICIAL + EXIST, 0 FROM ("
          "SELECT P.*, CASE WHEN P.COSTO <> 0 THEN P.COSTO ELSE P.COSTO_I END AS C FROM SAI P WHERE"
-         " P.COMPANIA = 'EMP' AND P.BODEGA = '01' AND P.ANO = '2024' AND P.MES = '11' AND " + carriedTest + ")";
+         " P.COMPANIA = 'EMP' AND P.BODEGA = '01' AND P.ANO = '2024' AND P.MES = '11' AND " + carriedTest + ") C";
 }
 
 bool run(sqlite3* db, const std::string& sql) {
@@ -131,18 +141,34 @@ double bareRebuild(const std::string& file, bool onePeriod) {
   return done ? elapsed : -1;
 }
 
-// The rebuild as RptBalance runs it: one transaction over SAI and MVM, the
-// mode's work, the commit; no progress window.
+// The rebuild as RptBalance runs it: one transaction holding SAI and MVM
+// whole, the mode's work, the commit; no progress window.
 double ourRebuild(bool onePeriod) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  if (conn == nullptr) return -1;
+  // No error manager is bound here: a failed statement is printed.
+  velt1::db::setThreadErrorReporter([](const velt1::db::TableDef& table, std::string_view operation,
+                                       const velt1::db::DbError& failed) {
+    std::fprintf(stderr, "%.*s %.*s: %s (%s)\n", static_cast<int>(table.prefix.size()), table.prefix.data(),
+                 static_cast<int>(operation.size()), operation.data(), failed.fileError.c_str(), failed.code.c_str());
+  });
   velt1::ui::ProcessClass process(velt1::qb40::managers().WDUM);
   const auto start = Clock::now();
-  velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1));
-  velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
-  const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
-                                 : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);
-  const bool done = outcome == velt1::transactions::balance::Outcome::Done && work.commit().ok();
+  bool done = false;
+  {
+    velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1), velt1::db::Lock::WholeTables);
+    velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
+    const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
+                                   : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);
+    if (outcome != velt1::transactions::balance::Outcome::Done) {
+      std::fprintf(stderr, "the rebuild failed: %s\n", rebuild.failure().c_str());
+    }
+    const velt1::db::DbError committed =
+        outcome == velt1::transactions::balance::Outcome::Done ? work.commit() : velt1::db::DbError{};
+    if (!committed.ok()) std::fprintf(stderr, "the commit failed: %s\n", committed.fileError.c_str());
+    done = outcome == velt1::transactions::balance::Outcome::Done && committed.ok();
+  }
   const double elapsed = seconds(start);
   velt1::db::closeThreadConnection();
   return done ? elapsed : -1;
@@ -191,15 +217,126 @@ bool same(const std::vector<Row>& a, const std::vector<Row>& b) {
   return true;
 }
 
+// ---- PostgreSQL ----
+
+struct PgSession {
+  PGconn* conn;
+  explicit PgSession(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
+  ~PgSession() { PQfinish(conn); }
+  bool run(const std::string& sql) {
+    PGresult* result = PQexec(conn, sql.c_str());
+    const ExecStatusType status = PQresultStatus(result);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "bare statement failed: %s", PQerrorMessage(conn));
+    PQclear(result);
+    return ok;
+  }
+};
+
+// The same lines as fillLine, written by one set-based statement.
+std::string pgLines(int lines) {
+  const std::string combinations = std::to_string(lines / kLinesPerCombination);
+  return "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, UBICACION, TRANS, DB_CR, Q_MVMES, COSTO,"
+         " COSTO_TOTAL, F_TRANS) SELECT 'EMP', '01', '2024', '12', 1 + i / 10, 'I' || (i % " + combinations +
+         ") / 2, 'U' || (i % " + combinations + ") % 2, CASE WHEN i % 4 = 3 THEN '02' ELSE '01' END,"
+         " CASE WHEN i % 4 = 3 THEN 'CR' ELSE 'DB' END, 1 + i % 7, 10 + i % 5, (1 + i % 7) * (10 + i % 5),"
+         " DATE '2024-12-01' + (i % 28)::int FROM generate_series(0, " + std::to_string(lines - 1) + ") i";
+}
+
+// The schema, emptied, then the period's lines and November's balances.
+bool fillPostgres(const std::string& conninfo, int lines) {
+  velt1::db::setDatabaseUrl(conninfo);
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  if (conn == nullptr) {
+    std::fprintf(stderr, "no connection: %s\n", error.fileError.c_str());
+    return false;
+  }
+  velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
+  velt1::db::closeThreadConnection();
+  PgSession bare(conninfo);
+  return bare.run("TRUNCATE MVM, SAI") && bare.run(pgLines(lines)) && bare.run(novemberBalances(lines)) &&
+         bare.run("ANALYZE");
+}
+
+double barePgRebuild(const std::string& conninfo, bool onePeriod) {
+  PgSession bare(conninfo);
+  const auto start = Clock::now();
+  const bool done = bare.run("BEGIN") && bare.run(onePeriod ? kDeletePeriod : kDeleteFromPeriod) &&
+                    bare.run(bareInsert(onePeriod)) && bare.run("COMMIT");
+  return done ? seconds(start) : -1;
+}
+
+std::vector<Row> pgDecember(const std::string& conninfo) {
+  PgSession session(conninfo);
+  PGresult* result = PQexec(session.conn,
+                            "SELECT ARTICULO || '/' || UBICACION || '/' || SUC_CIA || '/' || LOTENROINTERNO, Q_INICIAL,"
+                            " EXIST, COSTO_I, COSTO, Q_INICIALR, EXIST_R FROM SAI WHERE ANO = '2024' AND MES = '12'"
+                            " ORDER BY ARTICULO, UBICACION, SUC_CIA, LOTENROINTERNO");
+  std::vector<Row> rows;
+  for (int r = 0; r < PQntuples(result); ++r) {
+    Row row{PQgetvalue(result, r, 0), {}};
+    for (int c = 1; c <= 6; ++c) row.figures.push_back(std::strtod(PQgetvalue(result, r, c), nullptr));
+    rows.push_back(std::move(row));
+  }
+  PQclear(result);
+  return rows;
+}
+
 struct Figures {
   double ours = 0;
   double bare = 0;
 };
 
+// One engine's side: how its database of `lines` lines is made, the bare
+// rebuild, the period's rows read back, and the removal.
+struct EngineSide {
+  const char* name;
+  std::function<std::string(int lines)> make;  // answers the database URL, empty on failure
+  std::function<double(bool onePeriod)> bare;
+  std::function<std::vector<Row>()> december;
+  std::function<void()> remove;
+};
+
+// Both modes at every size; false when a run failed or the rows differ.
+bool measureEngine(const EngineSide& side, const std::vector<int>& sizes) {
+  std::printf("Balance rebuild of one period beside bare SQL writing the same rows, %s\n", side.name);
+  std::printf("  %-9s %-11s %10s %10s %8s\n", "lines", "mode", "ours s", "bare s", "ratio");
+  Figures first[2];
+  bool allSame = true;
+  for (const int lines : sizes) {
+    const std::string url = side.make(lines);
+    if (url.empty()) return false;
+    velt1::db::setDatabaseUrl(url);
+    // December's rows exist before every timed run, as they would.
+    side.bare(true);
+    for (const bool onePeriod : {true, false}) {
+      Figures f;
+      f.ours = ourRebuild(onePeriod);
+      const std::vector<Row> ours = side.december();
+      f.bare = side.bare(onePeriod);
+      const bool equal = same(ours, side.december());
+      allSame = allSame && equal && f.ours > 0 && f.bare > 0;
+      std::printf("  %-9d %-11s %10.3f %10.3f %8.2f%s\n", lines, onePeriod ? "one period" : "full", f.ours,
+                  f.bare, f.ours / f.bare, equal ? "" : "  (rows differ)");
+      Figures& before = first[onePeriod ? 0 : 1];
+      if (before.ours == 0) {
+        before = f;
+      } else {
+        std::printf("  %-9s %-11s from %d lines: ours x%.2f, bare x%.2f\n", "", onePeriod ? "one period" : "full",
+                    sizes.front(), f.ours / before.ours, f.bare / before.bare);
+      }
+    }
+    velt1::db::closeThreadConnection();
+    side.remove();
+  }
+  return allSame;
+}
+
 }  // namespace
 
-// Sizes may be given as arguments (lines of the period); by default 100,000
-// and 1,000,000.
+// The engine and the sizes may be given as arguments (lines of the period);
+// by default both engines at 100,000 and 1,000,000.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::string pattern = (std::filesystem::temp_directory_path() / "velt1-rebuild-XXXXXX").string();
@@ -212,38 +349,42 @@ int main(int argc, char** argv) {
   velt1::GLO::TPBALANCE.set(0);
   velt1::GLO::DRIVERPEGAR.set("||");
 
-  std::printf("Balance rebuild of one period beside bare SQL writing the same rows, SQLite\n");
-  std::printf("  %-9s %-11s %10s %10s %8s\n", "lines", "mode", "ours s", "bare s", "ratio");
-  Figures first[2];
-  bool allSame = true;
+  int a = 1;
+  const std::string only = argc > 1 && std::isalpha(static_cast<unsigned char>(argv[1][0])) ? argv[a++] : "";
   std::vector<int> sizes{100'000, 1'000'000};
-  if (argc > 1) sizes.clear();
-  for (int a = 1; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
-  for (const int lines : sizes) {
-    const std::string file = velt1::bench::writeLinesDatabase(
-        (dir.filename() / "rebuild.db").string(), velt1::qb40::allTables(), lines,
-        [lines](MVMRecord& line, int i) { fillLine(line, i, lines); }, novemberBalances(lines).c_str());
-    velt1::db::setDatabaseUrl("sqlite:" + file);
-    // December's rows exist before every timed run, as they would.
-    bareRebuild(file, true);
-    for (const bool onePeriod : {true, false}) {
-      Figures f;
-      f.ours = ourRebuild(onePeriod);
-      const std::vector<Row> ours = december(file);
-      f.bare = bareRebuild(file, onePeriod);
-      const bool equal = same(ours, december(file));
-      allSame = allSame && equal && f.ours > 0 && f.bare > 0;
-      std::printf("  %-9d %-11s %10.3f %10.3f %8.2f%s\n", lines, onePeriod ? "one period" : "full", f.ours,
-                  f.bare, f.ours / f.bare, equal ? "" : "  (rows differ)");
-      Figures& before = first[onePeriod ? 0 : 1];
-      if (before.ours == 0) {
-        before = f;
-      } else {
-        std::printf("  %-9s %-11s from 100,000 to 1,000,000 lines: ours x%.2f, bare x%.2f\n", "",
-                    onePeriod ? "one period" : "full", f.ours / before.ours, f.bare / before.bare);
-      }
+  if (a < argc) sizes.clear();
+  for (; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
+
+  bool allSame = true;
+  if (only.empty() || only == "sqlite") {
+    std::string file;
+    const EngineSide sqlite{
+        "SQLite",
+        [&](int lines) {
+          file = velt1::bench::writeLinesDatabase(
+              (dir / "rebuild.db").string(), velt1::qb40::allTables(), lines,
+              [lines](MVMRecord& line, int i) { fillLine(line, i, lines); }, novemberBalances(lines).c_str());
+          return "sqlite:" + file;
+        },
+        [&](bool onePeriod) { return bareRebuild(file, onePeriod); },
+        [&] { return december(file); },
+        [&] {
+          for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+        }};
+    allSame = measureEngine(sqlite, sizes) && allSame;
+  }
+  if (only.empty() || only == "postgres") {
+    const velt1::bench::PgBenchCluster cluster;
+    if (cluster.available()) {
+      const std::string conninfo = cluster.conninfo();
+      const EngineSide postgres{
+          "PostgreSQL",
+          [&](int lines) { return fillPostgres(conninfo, lines) ? conninfo : std::string(); },
+          [&](bool onePeriod) { return barePgRebuild(conninfo, onePeriod); },
+          [&] { return pgDecember(conninfo); },
+          [] {}};
+      allSame = measureEngine(postgres, sizes) && allSame;
     }
-    velt1::db::closeThreadConnection();
   }
   std::filesystem::remove_all(dir);
   return allSame ? 0 : 1;

@@ -1,10 +1,11 @@
-// What the SQLite benchmarks share: binding a row's values to a bare
-// prepared statement, as the reference side of each figure does, and a
-// database of generated lines written the same bare way.
+// What the SQLite benchmarks share: running bare SQL and binding a row's
+// values to a bare prepared statement, as the reference side of each figure
+// does, and a database of generated lines written the same bare way.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <type_traits>
@@ -19,6 +20,16 @@
 #include "platform/db/value.h"
 
 namespace velt1::bench {
+
+// Runs `sql` (one statement or several) on a bare handle; a failure is
+// printed and answers false.
+inline bool execSql(sqlite3* handle, const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK) return true;
+  std::fprintf(stderr, "%s\n", error);
+  sqlite3_free(error);
+  return false;
+}
 
 // The statements number their parameters $1, $2, … in the order they stand,
 // so value p goes to parameter p + 1 (looking each name up would cost more

@@ -10,8 +10,6 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +23,7 @@
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "components/qb40/tables.h"
+#include "paired_medians.h"
 #include "pg_bench_cluster.h"
 #include "platform/db/database.h"
 #include "platform/db/ddl.h"
@@ -37,7 +36,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace db = velt1::db;
 namespace ui = velt1::ui;
 namespace qb40 = velt1::qb40;
@@ -55,22 +53,6 @@ constexpr ui::WindowDef kWindow{.title = "Transcipcion de Solicitudes de Salida"
 constexpr const char* kBare =
     "SELECT PAFD.ESTADO, PAFD.Q_P_SOLICITA, ART.PESO_BRUTO FROM PAFD LEFT JOIN ART ON ART.COMPANIA = $1 AND "
     "ART.BODEGA = $2 AND ART.ARTICULO = PAFD.ARTICULO WHERE PAFD.CNSPAF = $3 AND PAFD.ESTADO <> '4'";
-
-std::pair<double, double> medians(const std::function<void()>& ours, const std::function<void()>& bare) {
-  std::vector<double> a, b;
-  const auto time = [](const std::function<void()>& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  };
-  for (int i = 0; i < kRuns; ++i) {
-    a.push_back(time(ours));
-    b.push_back(time(bare));
-  }
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return {a[a.size() / 2], b[b.size() / 2]};
-}
 
 // Request K0 holds `items` items, one article each; K1 to K4 share the
 // other items (`items` a multiple of 4). Every tenth item is pending.
@@ -127,7 +109,8 @@ std::pair<double, double> measure(const std::string& url, const std::function<vo
   ui::Window window(kWindow);
   ui::WindowManager frame(window);
   velt1::requests::ItemListLocals loc;
-  const auto result = medians(
+  const auto result = velt1::bench::pairedMedians<std::milli>(
+      kRuns,
       [&] {
         velt1::requests::VehicleItemList list(frame, loc);
         list.AddSortOrder("PAFDLLAVE");

@@ -7,6 +7,7 @@
 #include "frame/exports.h"
 #include "frame/procedure_name.h"
 #include "frame/report_frame.h"
+#include "frame/report_signatures.h"
 #include "frame/sql_conventions.h"
 #include "frame/window_frame.h"
 #include "interfaces/drom.h"
@@ -103,11 +104,7 @@ report::ReportDefinition layout(const Locals& loc) {
                       quantity({5300, 10, 750, 167}, bound(row.Q_P_APROB_P)),
                       quantity({6100, 10, 750, 167}, bound(loc.SALDO)),
                       field({6900, 10, 975, 167}, "@n13.2b", bound(loc.SUBTOTAL), Align::Right)}),
-      report::detail("signatures", 900,
-                     {field({0, 400, 2200, 167}, "@s20", bound(b.PAF.USUARIO)), report::line({0, 600, 2200, 0}),
-                      fixedText({0, 640, 2200, 167}, "Elaboro", Align::Centre), report::line({2800, 600, 2200, 0}),
-                      fixedText({2800, 640, 2200, 167}, "Aprobo", Align::Centre), report::line({5600, 600, 2200, 0}),
-                      fixedText({5600, 640, 2200, 167}, "Reviso", Align::Centre)}),
+      frame::signaturesBand(bound(b.PAF.USUARIO)),
   };
   return def;
 }

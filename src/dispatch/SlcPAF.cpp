@@ -8,6 +8,7 @@
 
 #include "dispatch/query_type.h"
 #include "frame/exports.h"
+#include "frame/item_article.h"
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
+#include "requests/balance_request_list.h"
 
 namespace velt1::dispatch {
 namespace {
@@ -117,25 +119,16 @@ std::string dateDigits(Date date) {
   return fmt::format("{:04}{:02}{:02}", d.year, d.month, d.day);
 }
 
-class RequestList : public ui::BrowseClass {
+class RequestList : public requests::BalanceRequestList {
  public:
-  RequestList(ui::WindowManager& manager, Locals& loc)
-      : BrowseClass(manager, "?List", qb40::managers().PAF), loc_(loc) {}
+  RequestList(ui::WindowManager& manager, Locals& loc) : BalanceRequestList(manager, "?List", loc.SALDO) {}
 
   ui::RecordStatus ValidateRecord() override {
     const qb40::PAFRecord& request = qb40::buffers().PAF;
     const QueryType type = queryTypeOf(GLO::TPSLCPAF.get().str());
     if (!requestPasses(type, request.Q_T_PEDIDA, request.Q_T_APROBADA)) return ui::RecordStatus::Filtered;
-    return BrowseClass::ValidateRecord();
+    return BalanceRequestList::ValidateRecord();
   }
-  void SetQueueRecord(ui::BrowseRow& row) override {
-    const qb40::PAFRecord& request = qb40::buffers().PAF;
-    loc_.SALDO = request.Q_T_PEDIDA - request.Q_T_APROBADA;
-    BrowseClass::SetQueueRecord(row);
-  }
-
- private:
-  Locals& loc_;
 };
 
 // Each item with its article as the warehouse that delivers it holds it: the
@@ -149,12 +142,7 @@ class ItemList : public ui::BrowseClass {
     qb40::Buffers& b = qb40::buffers();
     const qb40::PAFDRecord& item = b.PAFD;
     loc_.SALDO = b.PAF.Q_T_PEDIDA - b.PAF.Q_T_APROBADA;
-    const std::string delivering = clip(item.BODEGAENTREGA.str());
-    b.ART = qb40::ARTRecord{};
-    b.ART.COMPANIA = clip(GLO::CIAUSR.get().str());
-    b.ART.BODEGA = delivering.empty() ? b.PAF.BODEGA.str() : delivering;
-    b.ART.ARTICULO = item.ARTICULO.str();
-    if (qb40::managers().ART.tryFetch("ARTLLAVE") != Level::Benign) qb40::managers().ART.clearRecord();
+    frame::readArticle(frame::deliveringWarehouse(b.PAF, item), item.ARTICULO.str());
     loc_.DESCRIPCION = b.ART.DESCRIPCION.str();
     loc_.SALDOPIL = item.Q_P_SOLICITA - item.Q_P_APROB_T;
     BrowseClass::SetQueueRecord(row);

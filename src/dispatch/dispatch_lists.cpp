@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/item_article.h"
 #include "frame/sql_conventions.h"
 #include "interfaces/drom.h"
 #include "platform/core/text.h"
@@ -18,19 +19,13 @@ double hundredths(double value) { return std::round(value * 100) / 100; }
 int otherWarehouses() { return std::atoi(trim(qb40::buffers().VSS.OTRASBODEGAS.str()).c_str()); }
 
 RequestList::RequestList(ui::WindowManager& manager, DispatchLocals& loc)
-    : BrowseClass(manager, "?Browse:1", qb40::managers().PAF), loc_(loc) {}
+    : BalanceRequestList(manager, "?Browse:1", loc.SALDO) {}
 
 ui::RecordStatus RequestList::ValidateRecord() {
   const qb40::PAFRecord& request = qb40::buffers().PAF;
   if (hundredths(request.Q_T_APROBADA) >= hundredths(request.Q_T_PEDIDA)) return ui::RecordStatus::Filtered;
   if (sortOrder() != 2 && clip(request.TRAMITE.str()) == "9") return ui::RecordStatus::Filtered;
-  return BrowseClass::ValidateRecord();
-}
-
-void RequestList::SetQueueRecord(ui::BrowseRow& row) {
-  const qb40::PAFRecord& request = qb40::buffers().PAF;
-  loc_.SALDO = request.Q_T_PEDIDA - request.Q_T_APROBADA;
-  BrowseClass::SetQueueRecord(row);
+  return BalanceRequestList::ValidateRecord();
 }
 
 ItemList::ItemList(ui::WindowManager& manager, DispatchLocals& loc)
@@ -48,12 +43,7 @@ ui::RecordStatus ItemList::ValidateRecord() {
 void ItemList::SetQueueRecord(ui::BrowseRow& row) {
   qb40::Buffers& b = qb40::buffers();
   const qb40::PAFDRecord& item = b.PAFD;
-  const std::string own = clip(item.BODEGAENTREGA.str());
-  b.ART = qb40::ARTRecord{};
-  b.ART.COMPANIA = clip(GLO::CIAUSR.get().str());
-  b.ART.BODEGA = own.empty() ? clip(b.PAF.BODEGA.str()) : own;
-  b.ART.ARTICULO = item.ARTICULO.str();
-  if (qb40::managers().ART.tryFetch("ARTLLAVE") != Level::Benign) b.ART = qb40::ARTRecord{};
+  frame::readArticle(frame::deliveringWarehouse(b.PAF, item), item.ARTICULO.str());
   drom::StockQueryGroup& group = drom::stockQueryGroup();
   drom::fillForRow(group, item, true);
   loc_.EXIST = drom::VEREXIST(clip(b.PAF.BODEGA.str()), item.ARTICULO.str(), clip(loc_.ANO_CIA.str()),

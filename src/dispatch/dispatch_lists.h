@@ -6,6 +6,7 @@
 #include "interfaces/qb40.h"
 #include "platform/core/text.h"
 #include "platform/ui/browse_class.h"
+#include "requests/balance_request_list.h"
 
 namespace velt1::dispatch {
 
@@ -27,14 +28,10 @@ struct DispatchLocals {
 
 // Rows whose delivered total reached the requested one (at 0.01) are left
 // out; on the orders by request number also the inactivated ("9").
-class RequestList : public ui::BrowseClass {
+class RequestList : public requests::BalanceRequestList {
  public:
   RequestList(ui::WindowManager& manager, DispatchLocals& loc);
   ui::RecordStatus ValidateRecord() override;
-  void SetQueueRecord(ui::BrowseRow& row) override;
-
- private:
-  DispatchLocals& loc_;
 };
 
 // The items with something left to deliver, each with the stock of its

@@ -10,11 +10,6 @@
 
 namespace velt1::dispatch {
 
-std::string deliveringWarehouse(const qb40::PAFRecord& request, const qb40::PAFDRecord& item) {
-  const std::string own = clip(item.BODEGAENTREGA.str());
-  return own.empty() ? clip(request.BODEGA.str()) : own;
-}
-
 YearMonth todayPeriod() {
   const Date now = today();
   return {fmt::format("{:04}", yearOf(now)), fmt::format("{:02}", monthOf(now))};
@@ -27,17 +22,6 @@ bool readWarehouse(std::string_view warehouse) {
   row.BODEGA = std::string(warehouse);
   if (qb40::managers().BDG.tryFetch("BDGLLAVE") == Level::Benign) return true;
   row = qb40::BDGRecord{};
-  return false;
-}
-
-bool readArticle(std::string_view warehouse, std::string_view article) {
-  qb40::ARTRecord& row = qb40::buffers().ART;
-  row = qb40::ARTRecord{};
-  row.COMPANIA = GLO::CIAUSR.get().str();
-  row.BODEGA = std::string(warehouse);
-  row.ARTICULO = std::string(article);
-  if (qb40::managers().ART.tryFetch("ARTLLAVE") == Level::Benign) return true;
-  row = qb40::ARTRecord{};
   return false;
 }
 

@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "components/qb40/tables.h"
+#include "frame/item_article.h"
 #include "interfaces/drom.h"
 
 namespace velt1::dispatch {
 
-// PAFD:BODEGAENTREGA when it is not blank, else PAF:BODEGA.
-std::string deliveringWarehouse(const qb40::PAFRecord& request, const qb40::PAFDRecord& item);
+using frame::deliveringWarehouse;
+using frame::readArticle;
 
 // Year (four digits) and month (two digits) of today.
 struct YearMonth {
@@ -24,10 +25,9 @@ struct YearMonth {
 };
 YearMonth todayPeriod();
 
-// Keyed reads into the thread's buffers; a row not found leaves the buffer
+// Keyed read into the thread's buffer; a row not found leaves the buffer
 // cleared and answers false.
 bool readWarehouse(std::string_view warehouse);
-bool readArticle(std::string_view warehouse, std::string_view article);
 // UNC:FACTOR of the item's warehouse unit and the commercial unit; 0 when
 // the unit pair is missing.
 double readFactor(std::string_view warehouse, std::string_view unit, std::string_view commercialUnit);

@@ -5,6 +5,7 @@
 #include "frame/exports.h"
 #include "frame/procedure_name.h"
 #include "frame/report_frame.h"
+#include "frame/report_signatures.h"
 #include "frame/window_frame.h"
 #include "interfaces/drom.h"
 #include "interfaces/qb40.h"
@@ -118,12 +119,7 @@ report::ReportDefinition layout(const Locals& loc) {
       report::detail("detail", 708, std::move(detail)),
       report::detail("totals", 250, {fixedText({3000, 20, 1200, 167}, "Totales ..."),
                                      quantity({4800, 20, 1100, 167}, bound(loc.TOTAL))}),
-      report::detail("signatures", 900,
-                     {field({0, 400, 2200, 167}, "@s20", bound(qb40::buffers().PAF.USUARIO)),
-                      report::line({0, 600, 2200, 0}), fixedText({0, 640, 2200, 167}, "Elaboro", Align::Centre),
-                      report::line({2800, 600, 2200, 0}), fixedText({2800, 640, 2200, 167}, "Aprobo", Align::Centre),
-                      report::line({5600, 600, 2200, 0}),
-                      fixedText({5600, 640, 2200, 167}, "Reviso", Align::Centre)}),
+      frame::signaturesBand(bound(qb40::buffers().PAF.USUARIO)),
   };
   return def;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frame/exports.h"
+#include "frame/item_article.h"
 #include "frame/library_globals.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/browse_class.h"
 #include "platform/ui/control_def.h"
 #include "platform/ui/window.h"
+#include "requests/balance_request_list.h"
 #include "requests/request_globals.h"
 
 namespace velt1::requests {
@@ -94,18 +96,9 @@ struct Locals {
   Text<20> company;
 };
 
-class RequestList : public ui::BrowseClass {
+class RequestList : public BalanceRequestList {
  public:
-  RequestList(ui::WindowManager& manager, Locals& loc)
-      : BrowseClass(manager, "?Browse:1", qb40::managers().PAF), loc_(loc) {}
-  void SetQueueRecord(ui::BrowseRow& row) override {
-    const qb40::PAFRecord& request = qb40::buffers().PAF;
-    loc_.SALDO = request.Q_T_PEDIDA - request.Q_T_APROBADA;
-    BrowseClass::SetQueueRecord(row);
-  }
-
- private:
-  Locals& loc_;
+  RequestList(ui::WindowManager& manager, Locals& loc) : BalanceRequestList(manager, "?Browse:1", loc.SALDO) {}
 };
 
 // The pending items of the highlighted request, each with its article as
@@ -117,12 +110,7 @@ class ItemList : public ui::BrowseClass {
   void SetQueueRecord(ui::BrowseRow& row) override {
     qb40::Buffers& b = qb40::buffers();
     const qb40::PAFDRecord& item = b.PAFD;
-    const std::string delivering = clip(item.BODEGAENTREGA.str());
-    b.ART = qb40::ARTRecord{};
-    b.ART.COMPANIA = clip(GLO::CIAUSR.get().str());
-    b.ART.BODEGA = delivering.empty() ? b.PAF.BODEGA.str() : delivering;
-    b.ART.ARTICULO = item.ARTICULO.str();
-    if (qb40::managers().ART.tryFetch("ARTLLAVE") != Level::Benign) qb40::managers().ART.clearRecord();
+    frame::readArticle(frame::deliveringWarehouse(b.PAF, item), item.ARTICULO.str());
     loc_.DESCRIPCION = b.ART.DESCRIPCION.str();
     loc_.PRESENTACION = b.ART.PRESENTACION.str();
     loc_.SALDOPIL = item.Q_P_SOLICITA - item.Q_P_APROB_T - item.Q_P_APROB_P;

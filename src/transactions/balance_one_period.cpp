@@ -172,7 +172,7 @@ class OnePeriodRebuild {
       if (ui::ErrorClass* errors = frame::GlobalErrors()) errors->Stop("MVM " + lines.errorCode() + "  " + lines.fileError());
       return run_.fail("No se pudieron leer los movimientos del periodo");
     };
-    if (lines.sql(statement) != Level::Benign) return stop();
+    if (lines.sql(movementReading(statement)) != Level::Benign) return stop();
     CombinationsSeen seen;
     while (lines.next() == Level::Benign) {
       if (run_.trace()) {

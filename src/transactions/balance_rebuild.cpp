@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -91,6 +92,27 @@ bool Run::readFirstMovement(const MovementKey& key, const FirstMovement& first) 
 Outcome Run::fail(std::string_view reason) {
   failure_ = reason;
   return Outcome::Failed;
+}
+
+std::string movementReading(std::string_view statement) {
+  static const std::string columns = [] {
+    static constexpr std::string_view kRead[] = {
+        "CNSMVM",    "COMPANIA", "BODEGA", "ANO",   "MES",      "CNSMVI",  "ARTICULO", "CRONOLOGIA",    "SUCURSAL",
+        "UBICACION", "AREA",     "DPTO",   "GRUPO", "SUBGRUPO", "SECCION", "CCOSTO",   "LOTENROINTERNO"};
+    const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
+    int last = 0;
+    for (std::string_view name : kRead) last = std::max(last, table.columnIndex(name));
+    std::string list;
+    for (int c = 0; c <= last; ++c) {
+      const db::ColumnDef& column = table.columns[static_cast<std::size_t>(c)];
+      const bool read = std::find(std::begin(kRead), std::end(kRead), column.name) != std::end(kRead);
+      list += (c == 0 ? "" : ", ") + (read ? "MVM." + std::string(column.sqlName) : std::string("NULL"));
+    }
+    return list;
+  }();
+  constexpr std::string_view kWhole = "SELECT * ";
+  if (!statement.starts_with(kWhole)) return std::string(statement);
+  return "SELECT " + columns + " " + std::string(statement.substr(kWhole.size()));
 }
 
 MovementKey movementKeyOf(const qb40::MVMRecord& m) {
@@ -193,7 +215,7 @@ class FullRebuild {
                                   " ORDER BY MVM.COMPANIA,MVM.BODEGA,MVM.ANO,MVM.MES,MVM.ARTICULO,"
                                   "MVM.F_TRANS,MVM.CRONOLOGIA,MVM.TRANS,MVM.CNS";
     run_.log("INICIA MVM " + statement);
-    if (lines.sql(statement) != Level::Benign) {
+    if (lines.sql(movementReading(statement)) != Level::Benign) {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");
     }

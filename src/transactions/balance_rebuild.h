@@ -47,6 +47,13 @@ std::string periodTest(const Scope& scope, std::string_view table, std::string_v
 std::string scopeConditions(const Scope& scope, std::string_view table);
 // The MVM form of the same: "MVM.BODEGA = …" written without the blank.
 std::string movementScope(const Scope& scope);
+// The statement sent for a "SELECT * FROM MVM …" that loads a period's
+// lines (the text logged and shown stays the SELECT *): it reads only what
+// the loading pass takes from each line (the numbers, the combination,
+// CRONOLOGIA), the other columns as NULL, so the engine neither decodes nor
+// sorts them. Each movement's first line is read again whole before its
+// recomputation.
+std::string movementReading(std::string_view statement);
 
 enum class Outcome { Done, Cancelled, Failed };
 

@@ -7,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "components/nuv40/output_globals.h"
 #include "dispatch/vehicle_fixture.h"
 #include "requests/request_globals.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 namespace {
@@ -30,14 +27,11 @@ class RptPAFCargaTest : public VehicleDispatchTest {
     exec("INSERT INTO VSV (IDVARIABLE, DESCRIPCION, TIPO, VALOR) VALUES ('Rpt:Logo', 'Logo', 'Alfanumerica', ''), "
          "('Tge:PafIDNAVEGACION', 'Vehiculo', 'Alfanumerica', 'VEHIC')");
     exec("INSERT INTO WAD (GRUPO, CODIGO, CAMPO_4) VALUES ('VEHIC', 'V01', 'Transportes Andes')");
-    std::string pattern = "/tmp/v1carga-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.path().empty());
     NUV::TMPFILE.set((dir_ / "salida").string());
     NUV::DESTINO.set("Archivo");
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir_);
     NUV::DESTINO.set("");
     VehicleDispatchTest::TearDown();
   }
@@ -69,7 +63,7 @@ class RptPAFCargaTest : public VehicleDispatchTest {
     for (std::string& f : fields) f = trim(f);
     return {fields[7], fields[8], fields[9], fields[10], fields[11]};
   }
-  std::filesystem::path dir_;
+  TempFolder dir_;
 };
 
 TEST_P(RptPAFCargaTest, EachLoadRowIsBrokenDownIntoPalletsBoxesAndUnits) {

@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "components/nuv40/output_globals.h"
 #include "frame/library_globals.h"
 #include "support/signed_on_test.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 namespace {
@@ -37,14 +35,11 @@ class winclaPAFTest : public SignedOnTest {
     exec("INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO, BODEGAENTREGA, Q_P_SOLICITA, Q_P_APROB_T, PRECIO) VALUES "
          "('K1', '   1', 'B1', '03', 10, 2, 5), ('K2', '   1', 'A1', '03', 10, 2, 5), "
          "('K1', '   2', 'C1', '07', 10, 2, 5)");
-    std::string pattern = (std::filesystem::temp_directory_path() / "winclapaf-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.path().empty());
     NUV::TMPFILE.set((dir_ / "salida").string());
     NUV::DESTINO.set("Archivo");
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir_);
     NUV::DESTINO.set("");
     SignedOnTest::TearDown();
   }
@@ -79,7 +74,7 @@ class winclaPAFTest : public SignedOnTest {
     return articles;
   }
 
-  std::filesystem::path dir_;
+  TempFolder dir_;
 };
 
 TEST_P(winclaPAFTest, WithoutCriteriaItWarnsAndOrdersByItemAndWarehouse) {

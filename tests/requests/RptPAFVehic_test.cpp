@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "platform/ui/thread_state.h"
 #include "requests/request_globals.h"
 #include "support/signed_on_test.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 namespace {
@@ -46,13 +44,10 @@ class RptPAFVehicTest : public SignedOnTest {
     exec("INSERT INTO UNC (COMPANIA, BODEGA, UND, UNDCIAL, DESCRIPCION, FACTOR) VALUES "
          "('EMP1', '01', 'UN', 'CJ', 'Caja', 24)");
     GLO::CNSPAF = "K1";
-    std::string pattern = "/tmp/v1p-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.path().empty());
     NUV::TMPFILE.set((dir_ / "salida").string());
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir_);
     NUV::DESTINO.set("");
     SignedOnTest::TearDown();
   }
@@ -79,7 +74,7 @@ class RptPAFVehicTest : public SignedOnTest {
     return linesOf((dir_ / "salida.kvx").string());
   }
 
-  std::filesystem::path dir_;
+  TempFolder dir_;
 };
 
 constexpr std::string_view kHeading =

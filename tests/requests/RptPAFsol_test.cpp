@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "platform/ui/thread_state.h"
 #include "requests/request_globals.h"
 #include "support/signed_on_test.h"
+#include "support/temp_folder.h"
 
 namespace velt1::test {
 namespace {
@@ -47,13 +45,10 @@ class RptPAFsolTest : public SignedOnTest {
     // Stored out of item order: the report reads them in item order.
     item("0002", "B", 2.5, 0);
     item("0001", "A", 5, 5);
-    std::string pattern = "/tmp/v1s-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.path().empty());
     NUV::TMPFILE.set((dir_ / "salida").string());
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir_);
     NUV::DESTINO.set("");
     SignedOnTest::TearDown();
   }
@@ -73,7 +68,7 @@ class RptPAFsolTest : public SignedOnTest {
   }
   std::vector<std::string> archivo() const { return linesOf((dir_ / "salida.kvx").string()); }
 
-  std::filesystem::path dir_;
+  TempFolder dir_;
 };
 
 TEST_P(RptPAFsolTest, PrintsTheItemsStillToDeliverAndTheClosingLine) {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "components/drom/combination_lock.h"
 #include "components/drom/period_balances.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
@@ -281,14 +282,17 @@ StoreResult storedPeriods(db::Connection& conn, const Combination& comb, const P
 
 StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                             const CombinationReads& wanted, std::optional<Balance>& previous,
-                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods) {
+                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
+                            CombinationLock* lock) {
   const Statement movesSt = movesStatement(comb, from, onlyFrom);
   const Statement storedSt = wanted.stored ? storedStatement(comb, from, onlyFrom) : Statement{};
   const Statement previousSt = wanted.previous ? previousStatement(comb, from) : Statement{};
   std::vector<db::Read> reads{{movesSt.text, movesSt.params}};
   if (wanted.stored) reads.push_back({storedSt.text, storedSt.params});
   if (wanted.previous) reads.push_back({previousSt.text, previousSt.params});
-  auto rows = conn.read(reads);
+  db::DbError locked;
+  auto rows = lock != nullptr ? lockAndRead(conn, *lock, reads, locked) : conn.read(reads);
+  if (!locked.ok()) return failure("SAI", "update", locked);
   std::size_t next = 0;
   db::Rows& movesRows = *rows[next++];
   takeMoves(movesRows, moves);

@@ -121,11 +121,15 @@ struct CombinationReads {
   bool previous = true;  // the earlier row, as previousBalance gives it
 };
 
+struct CombinationLock;
+
 // The reads of one recomputation in one go: the lines summed per period, as
-// periodMoves gives them, and those `wanted`.
+// periodMoves gives them, and those `wanted`; with `lock` not yet taken, the
+// lock goes with them (a lock not granted fails as an update of SAI).
 StoreResult readCombination(db::Connection& conn, const Combination& comb, const Period& from, bool onlyFrom,
                             const CombinationReads& wanted, std::optional<Balance>& previous,
-                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods);
+                            std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
+                            CombinationLock* lock = nullptr);
 
 // The rows of a statement over SAI's columns, whole.
 StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& rows);

@@ -200,7 +200,7 @@ std::optional<Balance> preloadedPrevious(const SaiQueue& rows, const Combination
 // the rows. Nothing is written for a combination that has neither an
 // earlier row, nor lines, nor rows from the period on.
 StoreResult recompute(db::Connection& conn, const Combination& comb, const Period& from, const SaiQueue* preload,
-                      const RowExtras& extras) {
+                      const RowExtras& extras, detail::CombinationLock& lock) {
   const bool onlyFrom = preload != nullptr;
   std::optional<Balance> previous;
   if (preload != nullptr) previous = preloadedPrevious(*preload, comb, from);
@@ -209,7 +209,7 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
   // One period alone is written in any case once an earlier row or a line
   // is known: its stored rows only decide whether anything is written.
   const detail::CombinationReads wanted{!onlyFrom, !previous};
-  if (auto failed = detail::readCombination(conn, comb, from, onlyFrom, wanted, previous, moves, periods)) {
+  if (auto failed = detail::readCombination(conn, comb, from, onlyFrom, wanted, previous, moves, periods, &lock)) {
     return failed;
   }
   if (onlyFrom && !previous && moves.empty()) {
@@ -235,7 +235,8 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
 
 // One recomputation of every combination in `work`, all or nothing: in the
 // caller's transaction when one is open (as a nested level), else in one of
-// its own; its combinations locked to the end of the outermost transaction.
+// its own; its combinations locked to the end of the outermost transaction,
+// the lock taken with the work's first reads.
 template <class Work>
 Level inTransaction(db::Connection& conn, std::initializer_list<const Combination*> combinations, Work work) {
   const int depth = conn.transactionDepth();
@@ -245,8 +246,13 @@ Level inTransaction(db::Connection& conn, std::initializer_list<const Combinatio
     report({"SAI", "update", begun});
     return Level::Fatal;
   }
-  const db::DbError locked = detail::lockCombinations(conn, combinations);
-  StoreResult failed = locked.ok() ? work() : StoreResult(StoreFailure{"SAI", "update", locked});
+  detail::CombinationLock lock = detail::combinationLock(combinations);
+  StoreResult failed = work(lock);
+  if (!failed && !lock.taken) {
+    if (const db::DbError locked = conn.lockKeys("SAI", lock.keys); !locked.ok()) {
+      failed = StoreFailure{"SAI", "update", locked};
+    }
+  }
   if (!failed) {
     const db::DbError committed = conn.commit();
     if (committed.ok()) return Level::Benign;
@@ -359,7 +365,9 @@ Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {
   if (conn == nullptr) return Level::Fatal;
   const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
   const Period from = periodOr(detail::periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
-  return inTransaction(*conn, {&comb}, [&] { return recompute(*conn, comb, from, nullptr, extrasOf(line)); });
+  return inTransaction(*conn, {&comb}, [&](detail::CombinationLock& lock) {
+    return recompute(*conn, comb, from, nullptr, extrasOf(line), lock);
+  });
 }
 
 Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, TrcQueue& LQTRC, SaiQueue& LQSAI,
@@ -376,18 +384,20 @@ Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, Trc
   const RowExtras extras = extrasOf(line);
 
   if (anyPreloaded(LQTRA, LQTRC, LQSAI, LQMVM)) {
-    return inTransaction(*conn, {&after}, [&] { return recompute(*conn, after, given, &LQSAI, extras); });
+    return inTransaction(*conn, {&after},
+                         [&](detail::CombinationLock& lock) { return recompute(*conn, after, given, &LQSAI, extras, lock); });
   }
   const Period from = kind == 2 ? std::min(linePeriod, given) : linePeriod;
   const std::string beforeItem = clip(group.text(PCTO::ARTICULO));
   const bool withBefore = kind == 2 && !beforeItem.empty();
   const Combination before = groupCombination(group, after.company, bodega, beforeItem);
-  return inTransaction(*conn, {withBefore ? &before : &after, &after}, [&]() -> StoreResult {
-    if (withBefore && !(before == after)) {
-      if (auto failed = recompute(*conn, before, from, nullptr, extras)) return failed;
-    }
-    return recompute(*conn, after, from, nullptr, extras);
-  });
+  return inTransaction(*conn, {withBefore ? &before : &after, &after},
+                       [&](detail::CombinationLock& lock) -> StoreResult {
+                         if (withBefore && !(before == after)) {
+                           if (auto failed = recompute(*conn, before, from, nullptr, extras, lock)) return failed;
+                         }
+                         return recompute(*conn, after, from, nullptr, extras, lock);
+                       });
 }
 
 }  // namespace velt1::drom

@@ -143,6 +143,13 @@ class Connection {
   // one fixed order, none for a table held whole; SQLite: nothing more, the
   // file's write lock already serialises writers.
   virtual DbError lockKeys(std::string_view table, std::span<const std::string> keys) = 0;
+  // Inside a transaction: lockKeys and then read, together. On PostgreSQL
+  // the locks travel in the reads' round trip with no savepoint of their
+  // own, so a lock not granted spoils the transaction up to its innermost
+  // level, which the caller then rolls back. `locked` answers the locks;
+  // when they failed no read ran and every Rows answers that failure.
+  virtual std::vector<std::unique_ptr<Rows>> lockAndRead(std::string_view table, std::span<const std::string> keys,
+                                                         std::span<const Read> reads, DbError& locked);
   // Inside a transaction: whole tables for work that rewrites them (a
   // rebuild): PostgreSQL LOCK TABLE … IN EXCLUSIVE MODE; SQLite nothing more.
   virtual DbError lockTables(std::span<const std::string> tables) = 0;

@@ -225,11 +225,17 @@ DbError PostgresConnection::executeDeferred(std::string_view sql, std::span<cons
 }
 
 std::vector<std::unique_ptr<Rows>> PostgresConnection::read(std::span<const Read> reads) {
+  return readAfter({}, reads, nullptr);
+}
+
+std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(const std::vector<std::string>& locks,
+                                                                 std::span<const Read> reads, DbError* locked) {
   std::vector<std::unique_ptr<Rows>> rows(reads.size());
   DbError error;
   for (std::size_t i = 0; i < reads.size() && error.ok(); ++i) error = detail::checkSendable(reads[i].sql, reads[i].params);
   if (error.ok()) reconnect(error);
   if (!error.ok()) {
+    if (locked != nullptr) *locked = error;
     for (auto& one : rows) one = std::make_unique<PostgresRows>(error);
     return rows;
   }
@@ -237,6 +243,8 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::read(std::span<const Read
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
   const auto deferredSteps = addDeferred(pipeline);
+  std::vector<std::size_t> lockAt;
+  for (const std::string& lock : locks) lockAt.push_back(pipeline.add(lock));
   std::vector<std::string> texts;
   std::vector<std::size_t> prepareAt(reads.size(), kNone);
   std::vector<std::size_t> readAt(reads.size(), kNone);
@@ -252,6 +260,10 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::read(std::span<const Read
   send(pipeline);
   settlePending(pipeline, sent);
   error = deferredOutcome(pipeline, deferredSteps);
+  for (std::size_t step : lockAt) {
+    if (error.ok() && !pipeline.succeeded(step)) error = pgError(pipeline.outcome(step), conn_, password_);
+  }
+  if (locked != nullptr) *locked = error;
   bool stale = false;
   for (std::size_t i = 0; i < reads.size(); ++i) {
     DbError failed = error;
@@ -275,7 +287,7 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::read(std::span<const Read
   }
   // A kept plan whose result columns changed (a table rebuilt with a new
   // column) is prepared anew; outside a transaction nothing was spoilt.
-  if (stale && depth_ == 0) return read(reads);
+  if (stale && depth_ == 0) return readAfter(locks, reads, locked);
   return rows;
 }
 

@@ -47,6 +47,8 @@ class PostgresConnection final : public Connection {
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
   DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;
+  std::vector<std::unique_ptr<Rows>> lockAndRead(std::string_view table, std::span<const std::string> keys,
+                                                 std::span<const Read> reads, DbError& locked) override;
   DbError lockTables(std::span<const std::string> tables) override;
   DbError commit() override;
   DbError rollback() override;
@@ -99,6 +101,13 @@ class PostgresConnection final : public Connection {
   // Runs commands of the connection's own in one segment (BEGIN, LOCK,
   // COMMIT, …); answers the first failure.
   DbError control(const std::vector<std::string>& commands, PgResult* last = nullptr);
+  // The reads, in one round trip after `locks` (plain commands); `locked`,
+  // when given, answers the held writes and the locks.
+  std::vector<std::unique_ptr<Rows>> readAfter(const std::vector<std::string>& locks, std::span<const Read> reads,
+                                               DbError* locked);
+  // The advisory locks on a table's keys, in one order; none for a table
+  // held whole.
+  std::vector<std::string> keyLocks(std::string_view table, std::span<const std::string> keys) const;
   // Runs lock commands under a savepoint of their own.
   DbError lockUnderSavepoint(const std::vector<std::string>& locks);
   void addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent);

@@ -81,18 +81,35 @@ DbError PostgresConnection::lockUnderSavepoint(const std::vector<std::string>& l
   return error;
 }
 
-DbError PostgresConnection::lockKeys(std::string_view table, std::span<const std::string> keys) {
-  if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+std::vector<std::string> PostgresConnection::keyLocks(std::string_view table, std::span<const std::string> keys) const {
   if (std::find(wholeTables_.begin(), wholeTables_.end(), upper(table)) != wholeTables_.end()) return {};
   std::vector<std::int64_t> numbers;
   for (const std::string& key : keys) numbers.push_back(keyNumber(upper(table) + '\x1f' + key));
   // One order for every transaction, so two that share keys never deadlock.
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  if (numbers.empty()) return {};
   std::vector<std::string> locks;
   for (std::int64_t number : numbers) locks.push_back("SELECT pg_advisory_xact_lock(" + std::to_string(number) + ")");
+  return locks;
+}
+
+DbError PostgresConnection::lockKeys(std::string_view table, std::span<const std::string> keys) {
+  if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
+  const std::vector<std::string> locks = keyLocks(table, keys);
+  if (locks.empty()) return {};
   return lockUnderSavepoint(locks);
+}
+
+std::vector<std::unique_ptr<Rows>> PostgresConnection::lockAndRead(std::string_view table,
+                                                                   std::span<const std::string> keys,
+                                                                   std::span<const Read> reads, DbError& locked) {
+  locked = depth_ == 0 ? detail::usageError("no hay una transacción abierta") : DbError{};
+  if (!locked.ok()) {
+    std::vector<std::unique_ptr<Rows>> rows;
+    for (std::size_t i = 0; i < reads.size(); ++i) rows.push_back(std::make_unique<PostgresRows>(locked));
+    return rows;
+  }
+  return readAfter(keyLocks(table, keys), reads, &locked);
 }
 
 DbError PostgresConnection::lockTables(std::span<const std::string> tables) {

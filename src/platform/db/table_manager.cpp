@@ -52,6 +52,9 @@ struct TableManager::Walk {
   int rowsInPage = 0;
 };
 
+const WalkPlan& TableManager::walkPlan() const { return walk_->plan; }
+int TableManager::walkPageSize() const { return walk_->pageSize; }
+
 TableManager::TableManager(const TableDef& table, void* record) : table_(table), record_(record) {}
 TableManager::~TableManager() = default;
 
@@ -118,6 +121,16 @@ void TableManager::rememberRow() {
     const ColumnDef& column = table_.columns[static_cast<std::size_t>(table_.identity)];
     rowIdentity_.resize(1);
     rowIdentity_.front() = column.access.get(record_, column.type);
+    return;
+  }
+  // Without a unique key every column identifies the row: refreshed in
+  // the values already held, as a table read row by row (WDUM) needs.
+  if (std::none_of(table_.keys.begin(), table_.keys.end(), [](const KeyDef& k) { return k.unique; })) {
+    rowIdentity_.resize(table_.columns.size());
+    for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+      const ColumnDef& column = table_.columns[i];
+      rowIdentity_[i] = column.access.get(record_, column.type);
+    }
     return;
   }
   rowIdentity_ = keyValues(identifyingColumns(table_));
@@ -201,98 +214,6 @@ void TableManager::walk(WalkPlan plan) {
   walk_->plan = std::move(plan);
 }
 
-namespace {
-
-// A value bound as NULL: no value, or no date.
-bool isNull(const Value& value) {
-  if (std::holds_alternative<Null>(value)) return true;
-  const auto* date = std::get_if<DateValue>(&value);
-  return date != nullptr && date->day == 0;
-}
-
-// "column op value" (op one of > >= < <= =). A date column may hold NULL
-// (no date), which the engine sorts below every value (SQLite) or above
-// them (PostgreSQL); the comparison places it there too.
-std::string comparison(const ColumnDef& def, std::string_view op, const Value& value, bool nullsLow,
-                       std::vector<Value>& params) {
-  const std::string_view column = def.sqlName;
-  if (def.type != ColumnType::Date) return fmt::format("{} {} {}", column, op, placeholder(params, value));
-  const bool greater = op[0] == '>';
-  const bool orEqual = op == "=" || op.size() == 2;
-  if (isNull(value)) {
-    if (op == "=") return fmt::format("{} IS NULL", column);
-    // Above NULL lie the values when NULL is low; nothing when it is high.
-    if (greater == nullsLow) return orEqual ? "1 = 1" : fmt::format("{} IS NOT NULL", column);
-    return orEqual ? fmt::format("{} IS NULL", column) : "1 = 0";
-  }
-  const std::string plain = fmt::format("{} {} {}", column, op, placeholder(params, value));
-  if (op == "=" || greater == nullsLow) return plain;
-  return fmt::format("({} OR {} IS NULL)", plain, column);
-}
-
-}  // namespace
-
-// The rows after the walk's position. Where every column runs the same way
-// and holds a value in every row this is one row-value comparison, which
-// both engines answer from an index on the order. Otherwise (a sort by
-// headers, a date column) it is spelt out column by column, behind a
-// row-value bound over the leading columns that keeps the index in use.
-std::string TableManager::positionCondition(std::vector<Value>& params, const Dialect& dialect) const {
-  const WalkPlan& plan = walk_->plan;
-  const std::size_t n = plan.position.size();
-  const bool backward = plan.direction == Direction::Backward;
-  const bool nullsLow = dialect.kind() == EngineKind::Sqlite;
-  const auto descending = [&](std::size_t i) { return plan.order[i].descending != backward; };
-  const auto column = [&](std::size_t i) -> const ColumnDef& {
-    return table_.columns[static_cast<std::size_t>(plan.order[i].column)];
-  };
-  const auto nullable = [&](std::size_t i) { return column(i).type == ColumnType::Date; };
-  const auto after = [&](std::size_t i, bool orEqual) {
-    return descending(i) ? (orEqual ? "<=" : "<") : (orEqual ? ">=" : ">");
-  };
-  // The leading run of columns that can serve as one row-value comparison.
-  std::size_t lead = 0;
-  while (lead < n && !nullable(lead) && descending(lead) == descending(0)) ++lead;
-  std::string bound;
-  if (lead > 0) {
-    std::string cols;
-    std::string values;
-    for (std::size_t i = 0; i < lead; ++i) {
-      cols += fmt::format("{}{}", i == 0 ? "" : ", ", column(i).sqlName);
-      values += fmt::format("{}{}", i == 0 ? "" : ", ", placeholder(params, plan.position[i]));
-    }
-    const bool exact = lead == n;
-    const char* op = after(0, exact ? plan.inclusive : true);
-    bound = lead == 1 ? fmt::format("{} {} {}", cols, op, values) : fmt::format("({}) {} ({})", cols, op, values);
-    if (exact) return bound;
-  }
-  std::string any;
-  for (std::size_t j = 0; j < n; ++j) {
-    std::string term;
-    for (std::size_t i = 0; i < j; ++i) {
-      term += comparison(column(i), "=", plan.position[i], nullsLow, params) + " AND ";
-    }
-    term += comparison(column(j), after(j, j + 1 == n && plan.inclusive), plan.position[j], nullsLow, params);
-    any += fmt::format("{}({})", any.empty() ? "" : " OR ", term);
-  }
-  return bound.empty() ? "(" + any + ")" : bound + " AND (" + any + ")";
-}
-
-// The condition of the walk's next statement: the range, the filter and the
-// position.
-std::string TableManager::walkCondition(std::vector<Value>& params, const Dialect& dialect) const {
-  const WalkPlan& plan = walk_->plan;
-  std::string where;
-  const auto add = [&where](const std::string& term) { where += (where.empty() ? "" : " AND ") + term; };
-  for (const auto& [c, value] : plan.equal) {
-    const std::string_view name = table_.columns[static_cast<std::size_t>(c)].sqlName;
-    add(isNull(value) ? fmt::format("{} IS NULL", name) : fmt::format("{} = {}", name, placeholder(params, value)));
-  }
-  if (!plan.filter.empty()) add("(" + plan.filter + ")");
-  if (!plan.position.empty()) add(positionCondition(params, dialect));
-  return where;
-}
-
 Level TableManager::nextKeyed() {
   Walk& walk = *walk_;
   WalkPlan& plan = walk.plan;
@@ -320,17 +241,7 @@ Level TableManager::nextKeyed() {
     Connection* conn = connection();
     if (conn == nullptr) return fail(error_, true, "next");
     std::vector<Value> params;
-    const std::string where = walkCondition(params, conn->dialect());
-    const bool backward = plan.direction == Direction::Backward;
-    std::string order;
-    for (const OrderColumn& o : plan.order) {
-      const std::string_view name = table_.columns[static_cast<std::size_t>(o.column)].sqlName;
-      order += fmt::format("{}{}{}", order.empty() ? "" : ", ", name, o.descending != backward ? " DESC" : "");
-    }
-    const std::string_view from = plan.source.empty() ? table_.sqlName : std::string_view(plan.source);
-    const std::string sql = fmt::format("SELECT * FROM {}{}{} ORDER BY {} {}", from,
-                                        where.empty() ? "" : " WHERE ", where, order,
-                                        conn->dialect().limit(walk.pageSize));
+    const std::string& sql = walkStatement(conn->dialect(), params);
     walk.page = conn->queryPage(sql, params);
     walk.rowsInPage = 0;
     if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -143,9 +144,17 @@ class TableManager {
   Level takeRow(const Rows& rows);
   void rememberRow();
   std::vector<Value> keyValues(const std::vector<int>& columns) const;
-  std::string walkCondition(std::vector<Value>& params, const Dialect& dialect) const;
-  std::string positionCondition(std::vector<Value>& params, const Dialect& dialect) const;
   std::string rowIdentityCondition(std::vector<Value>& params) const;
+  // The walk's next statement (walk_statement.cpp): its text, kept by shape,
+  // and its values.
+  const std::string& walkStatement(const Dialect& dialect, std::vector<Value>& params);
+  std::string walkCondition(const WalkPlan& plan, std::vector<Value>& params, const Dialect& dialect) const;
+  std::string positionCondition(const WalkPlan& plan, std::vector<Value>& params, const Dialect& dialect) const;
+  std::string walkShape(const WalkPlan& plan, const Dialect& dialect, int pageSize) const;
+  std::vector<Value> walkValues(const WalkPlan& plan) const;
+  const WalkPlan& walkPlan() const;
+  int walkPageSize() const;
+  static constexpr std::size_t kWalkTextsKept = 32;
 
   const TableDef& table_;
   void* record_;
@@ -157,6 +166,8 @@ class TableManager {
   // Identity, or first unique key values, of the row last read: the row
   // that update and remove act on.
   std::vector<Value> rowIdentity_;
+  // Walk statement texts by shape, composed once each.
+  std::unordered_map<std::string, std::string> walkTexts_;
 };
 
 // Receives the failures that reporting operations (fetch, next, insert,

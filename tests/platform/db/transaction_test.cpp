@@ -159,6 +159,54 @@ TEST_P(Transactions, OnPostgresOnlyTheRowsAndKeysTouchedAreHeld) {
   EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 3}));
 }
 
+// Keys locked together with reads: the reads see the transaction's own
+// writes once the locks are granted; on PostgreSQL a key held elsewhere
+// answers Busy for the locks and for every read, and rolling back the
+// level that asked leaves the transaction usable.
+TEST_P(Transactions, KeysLockedWithReadsAnswerTheLocksApart) {
+  // Keys of their own: advisory locks are shared by every test on the server.
+  const std::vector<std::string> held{"read with A"};
+  const std::vector<std::string> free{"read with B"};
+  std::unique_ptr<db::Connection> holder;
+  if (engine() == Engine::Postgres) {
+    holder = connect();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(holder->begin(kTables, milliseconds(1000)).ok());
+    ASSERT_TRUE(holder->lockKeys("SAI", held).ok());
+  }
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+  ASSERT_TRUE(insert(1).ok());
+  const db::Read reads[] = {{"SELECT COUNT(*) FROM T", {}}, {"SELECT MAX(ID) FROM T", {}}};
+  db::DbError locked;
+  if (holder) {
+    ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+    auto refused = conn_->lockAndRead("SAI", held, reads, locked);
+    EXPECT_EQ(locked.status, db::Status::Busy) << locked.code << " " << locked.fileError;
+    ASSERT_EQ(refused.size(), 2U);
+    for (const auto& rows : refused) {
+      EXPECT_FALSE(rows->next());
+      EXPECT_EQ(rows->error().status, db::Status::Busy);
+    }
+    ASSERT_TRUE(conn_->rollback().ok());
+  }
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+  auto rows = conn_->lockAndRead("SAI", free, reads, locked);
+  EXPECT_TRUE(locked.ok()) << locked.fileError;
+  ASSERT_EQ(rows.size(), 2U);
+  ASSERT_TRUE(rows[0]->next());
+  EXPECT_EQ(rows[0]->integer(0), 1);
+  ASSERT_TRUE(rows[1]->next());
+  EXPECT_EQ(rows[1]->integer(0), 1);
+  rows.clear();
+  ASSERT_TRUE(insert(2).ok()) << "the level is usable after the refused locks";
+  ASSERT_TRUE(conn_->commit().ok());
+  ASSERT_TRUE(conn_->commit().ok());
+  if (holder) {
+    ASSERT_TRUE(holder->commit().ok());
+  }
+  EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2}));
+}
+
 // Two transactions that take each other's keys in turn: the engine gives
 // one up, and it answers Busy like any lock not granted.
 TEST_P(Transactions, OnPostgresADeadlockAnswersBusy) {

@@ -88,8 +88,13 @@ std::vector<std::string> PostgresConnection::keyLocks(std::string_view table, st
   // One order for every transaction, so two that share keys never deadlock.
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  // Advisory locks are shared by every schema of a database: the schema's
+  // hash is folded in, so the same key in another schema does not wait.
   std::vector<std::string> locks;
-  for (std::int64_t number : numbers) locks.push_back("SELECT pg_advisory_xact_lock(" + std::to_string(number) + ")");
+  for (std::int64_t number : numbers) {
+    locks.push_back("SELECT pg_advisory_xact_lock((" + std::to_string(number) +
+                    ")::bigint # hashtext(current_schema())::bigint)");
+  }
   return locks;
 }
 

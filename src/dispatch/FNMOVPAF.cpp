@@ -99,15 +99,15 @@ void printVoucher(PostingRun& run) {
   }
 }
 
+// Each stock query starts the SAI buffer afresh, so the articles' buffers
+// end as the last one's: only that one is read, every article is traced.
 void refreshStock(PostingRun& run) {
-  const qb40::PAFRecord& request = qb40::buffers().PAF;
-  for (const std::string& article : run.QART) {
-    trace(run, "* DESPUES DE PROCESAR ARTICULO " + article);
-    drom::StockQueryGroup& group = drom::stockQueryGroup();
-    group.clear();
-    drom::VEREXIST(request.BODEGA.str(), article, run.dto.ANO.str(), run.dto.MES.str(), group,
-                   run.settings.stockMode, 0, 0, 1);
-  }
+  if (run.QART.empty()) return;
+  for (const std::string& article : run.QART) trace(run, "* DESPUES DE PROCESAR ARTICULO " + article);
+  drom::StockQueryGroup& group = drom::stockQueryGroup();
+  group.clear();
+  drom::VEREXIST(qb40::buffers().PAF.BODEGA.str(), run.QART.back(), run.dto.ANO.str(), run.dto.MES.str(), group,
+                 run.settings.stockMode, 0, 0, 1);
 }
 
 // Two confirmations of one request post one after the other, so the second

@@ -5,6 +5,7 @@
 
 #include "dispatch/DISRMPTOPAF.h"
 #include "dispatch/classification_globals.h"
+#include "dispatch/keyed_reads.h"
 #include "dispatch/query_type.h"
 #include "frame/exports.h"
 #include "frame/library.h"
@@ -200,7 +201,9 @@ class RptPAFclaReport : public frame::ReportFrame {
     while ((read = access.PAFD.next()) == Level::Benign) {
       b.PAF = qb40::PAFRecord{};
       b.PAF.CNSPAF = b.PAFD.CNSPAF.str();
-      if (access.PAF.tryFetch("PAFLLAVE0") != Level::Benign) b.PAF = qb40::PAFRecord{};
+      if (requests_.fetch(b.PAF.CNSPAF.str(), b.PAF, access.PAF, "PAFLLAVE0") != Level::Benign) {
+        b.PAF = qb40::PAFRecord{};
+      }
       if (!itemPasses(type_, b.PAFD.Q_P_SOLICITA, b.PAFD.Q_P_APROB_T)) continue;
       ImprimirRenglonDespacho();
       if (++rows_ % 100 == 0 && process().Yield() != Level::Benign) return Level::Fatal;
@@ -214,7 +217,8 @@ class RptPAFclaReport : public frame::ReportFrame {
     b.ART.COMPANIA = GLO::CIAUSR.get().str();
     b.ART.BODEGA = GLO::BODEGA.get().str();
     b.ART.ARTICULO = b.PAFD.ARTICULO.str();
-    if (qb40::managers().ART.tryFetch("ARTLLAVE") != Level::Benign) b.ART = qb40::ARTRecord{};
+    const std::string key = memoKey(b.ART.COMPANIA.str(), b.ART.BODEGA.str(), b.ART.ARTICULO.str());
+    if (articles_.fetch(key, b.ART, qb40::managers().ART, "ARTLLAVE") != Level::Benign) b.ART = qb40::ARTRecord{};
     loc_.ITEM = std::atof(trim(b.PAFD.ITEM_P.str()).c_str());
     loc_.SUBTOTAL = b.PAFD.PRECIO * b.PAFD.Q_P_APROB_T;
     loc_.TOTAL += loc_.SUBTOTAL;
@@ -243,6 +247,9 @@ class RptPAFclaReport : public frame::ReportFrame {
   }
 
   Locals& loc_;
+  // The rows beside the items, read once per key for the report.
+  KeyedReads<qb40::PAFRecord> requests_;
+  KeyedReads<qb40::ARTRecord> articles_;
   QueryType type_ = QueryType::Other;
   bool done_ = false;
   long rows_ = 0;

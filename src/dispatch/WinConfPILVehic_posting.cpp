@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "dispatch/keyed_reads.h"
 #include "dispatch/vehicle_stock.h"
 #include "frame/library.h"
 #include "interfaces/drom.h"
@@ -186,13 +187,13 @@ class VehiclePosting {
     const std::string warehouse = deliveringWarehouse(request_, item);
     GLO::BODEGA.set(warehouse);
     outcome_.lastWarehouse = warehouse;
-    readWarehouse(warehouse);
+    readPlace(warehouse);
     GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
     if (!readArticle(warehouse, item.ARTICULO.str())) {
       refuse("Articulo no encontrado  " + clip(item.ARTICULO.str()));
       return true;
     }
-    const double factor = readFactor(warehouse, b.ART.UND.str(), item.UNDCIAL.str());
+    const double factor = readUnitFactor(warehouse, b.ART.UND.str(), item.UNDCIAL.str());
     if (factor <= 0) {
       refuse("Factor no Definido", "Factor");
       return true;
@@ -233,6 +234,28 @@ class VehiclePosting {
     posted_.push_back(&item);
     outcome_.delivered += item.Q_P_APROB_P;
     return true;
+  }
+
+  // As readWarehouse and readFactor, each key read once in the run.
+  void readPlace(std::string_view warehouse) {
+    qb40::BDGRecord& row = qb40::buffers().BDG;
+    row = qb40::BDGRecord{};
+    row.COMPANIA = GLO::CIAUSR.get().str();
+    row.BODEGA = std::string(warehouse);
+    const std::string key = memoKey(row.COMPANIA.str(), row.BODEGA.str());
+    if (places_.fetch(key, row, qb40::managers().BDG, "BDGLLAVE") != Level::Benign) row = qb40::BDGRecord{};
+  }
+  double readUnitFactor(std::string_view warehouse, std::string_view unit, std::string_view commercialUnit) {
+    qb40::UNCRecord& row = qb40::buffers().UNC;
+    row = qb40::UNCRecord{};
+    row.COMPANIA = GLO::CIAUSR.get().str();
+    row.BODEGA = std::string(warehouse);
+    row.UND = std::string(unit);
+    row.UNDCIAL = std::string(commercialUnit);
+    const std::string key = memoKey(row.COMPANIA.str(), row.BODEGA.str(), row.UND.str(), row.UNDCIAL.str());
+    if (unitPairs_.fetch(key, row, qb40::managers().UNC, "UNCLLAVE") == Level::Benign) return row.FACTOR;
+    row = qb40::UNCRecord{};
+    return 0;
   }
 
   // Lots lowest first, each taken whole until the running stock reaches the
@@ -297,7 +320,10 @@ class VehiclePosting {
       b.DTS = qb40::DTSRecord{};
       b.DTS.INDICE = index;
       b.DTS.CODIGO = code;
-      if (access.DTS.tryFetch("DTSLLAVE") != Level::Benign) return std::string();
+      if (descriptions_.fetch(memoKey(b.DTS.INDICE.str(), b.DTS.CODIGO.str()), b.DTS, access.DTS, "DTSLLAVE") !=
+          Level::Benign) {
+        return std::string();
+      }
       return clip(b.DTS.DESCRIPCION.str());
     };
     const qb40::LIVRecord received = b.LIV;
@@ -447,6 +473,10 @@ class VehiclePosting {
   std::string headerWarehouse_;
   std::int32_t headerNumber_ = 0;
   std::int32_t lineNumber_ = 0;
+  // Rows the run reads again for many items and never writes.
+  KeyedReads<qb40::BDGRecord> places_;
+  KeyedReads<qb40::UNCRecord> unitPairs_;
+  KeyedReads<qb40::DTSRecord> descriptions_;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

@@ -52,12 +52,15 @@ void noteArticle(PostingRun& run, std::string_view article) {
 }
 
 // The warehouse's cost type for the stock functions.
-void readWarehouse(const std::string& warehouse) {
+void readWarehouse(PostingRun& run, const std::string& warehouse) {
   qb40::Buffers& b = qb40::buffers();
   b.BDG = qb40::BDGRecord{};
   b.BDG.COMPANIA = GLO::CIAUSR.get().str();
   b.BDG.BODEGA = warehouse;
-  if (qb40::managers().BDG.tryFetch("BDGLLAVE") != Level::Benign) b.BDG = qb40::BDGRecord{};
+  const std::string key = memoKey(b.BDG.COMPANIA.str(), b.BDG.BODEGA.str());
+  if (run.warehouses.fetch(key, b.BDG, qb40::managers().BDG, "BDGLLAVE") != Level::Benign) {
+    b.BDG = qb40::BDGRecord{};
+  }
   GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
 }
 
@@ -74,19 +77,22 @@ void takeThirdParty(PostingRun& run) {
   qb40::Buffers& b = qb40::buffers();
   b.PRO = qb40::PRORecord{};
   b.PRO.IDTERCERO = b.PAF.COD_ENTREGA.str();
-  if (qb40::managers().PRO.tryFetch("PROLLAVE") != Level::Benign) b.PRO = qb40::PRORecord{};
+  if (run.thirdParties.fetch(b.PRO.IDTERCERO.str(), b.PRO, qb40::managers().PRO, "PROLLAVE") != Level::Benign) {
+    b.PRO = qb40::PRORecord{};
+  }
   if (upper(clip(run.settings.thirdPartyMode)) == "N") run.thirdParty = clip(b.PRO.NIT.str());
   if (run.thirdParty.empty()) run.thirdParty = clip(b.PAF.COD_ENTREGA.str());
 }
 
-double unitFactor(const std::string& warehouse, const qb40::PAFDRecord& item) {
+double unitFactor(PostingRun& run, const std::string& warehouse, const qb40::PAFDRecord& item) {
   qb40::Buffers& b = qb40::buffers();
   b.UNC = qb40::UNCRecord{};
   b.UNC.COMPANIA = GLO::CIAUSR.get().str();
   b.UNC.BODEGA = warehouse;
   b.UNC.UND = b.ART.UND.str();
   b.UNC.UNDCIAL = item.UNDCIAL.str();
-  if (qb40::managers().UNC.tryFetch("UNCLLAVE") != Level::Benign) return 1;
+  const std::string key = memoKey(b.UNC.COMPANIA.str(), b.UNC.BODEGA.str(), b.UNC.UND.str(), b.UNC.UNDCIAL.str());
+  if (run.unitPairs.fetch(key, b.UNC, qb40::managers().UNC, "UNCLLAVE") != Level::Benign) return 1;
   return b.UNC.FACTOR > 0 ? b.UNC.FACTOR : 1;
 }
 
@@ -176,7 +182,7 @@ void processItem(PostingRun& run) {
   const qb40::PAFDRecord item = b.PAFD;
   const std::string code = clip(item.ARTICULO.str());
   run.delivering = clip(item.BODEGAENTREGA.str()).empty() ? clip(b.PAF.BODEGA.str()) : clip(item.BODEGAENTREGA.str());
-  readWarehouse(run.delivering);
+  readWarehouse(run, run.delivering);
   if (!readArticle(run.delivering, item)) {
     fail(run, "ARTICULO NO ENCONTRADO  " + code);
     return;
@@ -184,7 +190,7 @@ void processItem(PostingRun& run) {
   takeThirdParty(run);
   drom::StockQueryGroup& group = drom::stockQueryGroup();
   fillStockQuery(run, group, item);
-  const double factor = unitFactor(run.delivering, item);
+  const double factor = unitFactor(run, run.delivering, item);
   trace(run, "* ANTES DE PROCESAR ARTICULO " + code);
   const double stock = drom::VEREXIST(b.PAF.BODEGA.str(), item.ARTICULO.str(), run.dto.ANO.str(), run.dto.MES.str(),
                                       group, run.settings.stockMode, 0, 0, 1);

@@ -97,6 +97,7 @@ std::int32_t writeLine(PostingRun& run, double quantity, double dispatchCost, do
                   " NO ENCONTRADO (MVM)");
     return number;
   }
+  run.storedLines.push_back(b.MVM);
   unitCost = free ? 0 : b.MVM.COSTO;
   qb40::MVMRecord queued = b.MVM;
   if (run.settings.classifierSwitch == 1) copyClassifiers(queued, b.PAFD);

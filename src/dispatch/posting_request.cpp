@@ -27,13 +27,19 @@ void recomputeBalances(PostingRun& run) {
   drom::TrcQueue trc;
   drom::SaiQueue sai;
   drom::MvmQueue mvm;
-  for (const qb40::MVMRecord& inserted : run.QMVMX) {
+  // Without the classifier pass no line changed since it was read back.
+  const bool asStored = run.settings.classifierSwitch != 1 && run.storedLines.size() == run.QMVMX.size();
+  for (std::size_t i = 0; i < run.QMVMX.size(); ++i) {
+    const qb40::MVMRecord& inserted = run.QMVMX[i];
     b.MVM = qb40::MVMRecord{};
     b.MVM.COMPANIA = inserted.COMPANIA;
     b.MVM.BODEGA = inserted.BODEGA;
     b.MVM.CNSMVI = inserted.CNSMVI;
     b.MVM.CNSMVM = inserted.CNSMVM;
-    if (lines.tryFetch("MVMLLAVE") != Level::Benign) {
+    if (asStored) {
+      b.MVM = run.storedLines[i];
+      lines.rememberRecord();
+    } else if (lines.tryFetch("MVMLLAVE") != Level::Benign) {
       failQuietly(run, lines.lastError());
       fail(run, "MOVIMIENTO DE ARTICULO " + clip(inserted.ARTICULO.str()) + " NO ENCONTRADO");
       continue;

@@ -10,6 +10,7 @@
 
 #include "components/qb40/tables.h"
 #include "dispatch/FNMOVPAF.h"
+#include "dispatch/keyed_reads.h"
 
 namespace velt1::dispatch {
 
@@ -52,6 +53,12 @@ struct PostingRun {
   QPAFD rows;
   QPAFD requestRows;  // the same rows in the request's units, for the half-page voucher
   std::vector<qb40::TRRRecord> QTRR;
+  // The lines as read back after their insert, in QMVMX order.
+  std::vector<qb40::MVMRecord> storedLines;
+  // Rows a posting reads per item and never writes.
+  KeyedReads<qb40::BDGRecord> warehouses;
+  KeyedReads<qb40::PRORecord> thirdParties;
+  KeyedReads<qb40::UNCRecord> unitPairs;
   bool requiredTypesFailed = false;
 
   // What the person is told once the transaction has ended, in run order.

@@ -49,8 +49,11 @@ constexpr const char* kStatement =
     " SELECT * FROM PAFD,PAF  WHERE  PAFD.CNSPAF = PAF.CNSPAF AND  PAF.COMPANIA = '01' AND  PAF.BODEGA = '01' "
     "ORDER BY pafd.articulo,pafd.bodegaentrega,PAFD.ITEM_P";
 
+// The folder of this run's databases and outputs, made by main.
+std::string folder;
+
 std::string build(long long items) {
-  const std::string file = (std::filesystem::temp_directory_path() / fmt::format("cla-{}.db", items)).string();
+  const std::string file = folder + fmt::format("/cla-{}.db", items);
   db::setDatabaseUrl("sqlite:" + file);
   db::DbError error;
   db::Connection* conn = db::threadConnection(error);
@@ -155,7 +158,7 @@ double bare(const std::string& file, const std::string& out) {
 
 std::pair<double, double> measure(long long items) {
   const std::string file = build(items);
-  const std::string out = (std::filesystem::temp_directory_path() / "salida").string();
+  const std::string out = folder + "/salida";
   std::vector<double> a, b;
   for (int i = 0; i < kRuns; ++i) {
     a.push_back(ours(file, out));
@@ -168,6 +171,8 @@ std::pair<double, double> measure(long long items) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  folder = (std::filesystem::temp_directory_path() / "velt1-cla-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return 1;
   const long long small = argc > 1 ? std::atoll(argv[1]) : 10'000;
   const long long large = argc > 2 ? std::atoll(argv[2]) : 100'000;
   const auto [s, sBare] = measure(small);
@@ -178,5 +183,6 @@ int main(int argc, char** argv) {
   std::printf("  per item, large/small %5.2f (bare %5.2f)\n", (l / large) / (s / small),
               (lBare / large) / (sBare / small));
   std::printf("goals: ratio to the bare loop within 2.00; per item flat (about 1)\n");
+  std::filesystem::remove_all(folder);
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "components/nuv40/security_admin.h"
 #include "components/qb40/database_setup.h"
 #include "components/qb40/globals.h"
+#include "dispatch/FrmPAFDDEV.h"
 #include "dispatch/FrmPAFDDes.h"
 #include "dispatch/FrmPAFDbdg.h"
 #include "dispatch/WinConfPAFD.h"
@@ -82,6 +83,10 @@ void openFrmPAFDbdg() {
   readDemoRequest();
   dispatch::FrmPAFDbdg();
 }
+void openFrmPAFDDEV() {
+  readDemoRequest();
+  dispatch::FrmPAFDDEV();
+}
 void openWinConfPAFD() {
   readDemoRequest();
   ui::threadState().GlobalRequest = ui::Request::None;
@@ -132,6 +137,7 @@ const Screen kScreens[] = {
     {"PRUEBA:CONSULTA", "Consulta por Ejemplo"},
     {"VELT1:FRMPAFDDES", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDDes},
     {"VELT1:FRMPAFDBDG", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDbdg},
+    {"VELT1:FRMPAFDDEV", "Cantidad a Devolver", ui::Request::None, false, &openFrmPAFDDEV},
     {"VELT1:WINCONFPAFD", "Confirmar Salida", ui::Request::None, false, &openWinConfPAFD},
     {"VELT1:BRWPAFDES", "Despacho de Solicitudes", ui::Request::None, true},
 };

@@ -166,21 +166,7 @@ class WinConfPALDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
     w.enable("?Button2");
     const std::string warehouse = deliveringWarehouse(b.PAF, b.PAFD);
     loc_.bodega = warehouse;
-    bool found = readWarehouse(warehouse);
-    if (!found) b.BDG.DESCRIPCION = "Bodega No Encontrada";
-    b.TRA = qb40::TRARecord{};
-    b.TRA.COMPANIA = GLO::CIAUSR.get().str();
-    b.TRA.TRANS = GLO::TRANS_F.str();
-    if (qb40::managers().TRA.tryFetch("TRALLAVE") != Level::Benign) {
-      b.TRA = qb40::TRARecord{};
-      b.TRA.DESCRIPCION = "Transaccion No Encontrada";
-      found = false;
-    }
-    if (!readArticle(warehouse, b.PAFD.ARTICULO.str())) {
-      b.ART.DESCRIPCION = "Articulo No Encontrada";
-      found = false;
-    }
-    if (!found) w.disable("?Button2");
+    if (!readConfirmationRows(warehouse)) w.disable("?Button2");
     GLO::CNSPAF = b.PAF.CNSPAF.str();
     w.display();
   }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dispatch/dispatch_globals.h"
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"
 #include "platform/core/text.h"
@@ -23,6 +24,25 @@ bool readWarehouse(std::string_view warehouse) {
   if (qb40::managers().BDG.tryFetch("BDGLLAVE") == Level::Benign) return true;
   row = qb40::BDGRecord{};
   return false;
+}
+
+bool readConfirmationRows(std::string_view warehouse) {
+  qb40::Buffers& b = qb40::buffers();
+  bool found = readWarehouse(warehouse);
+  if (!found) b.BDG.DESCRIPCION = "Bodega No Encontrada";
+  b.TRA = qb40::TRARecord{};
+  b.TRA.COMPANIA = GLO::CIAUSR.get().str();
+  b.TRA.TRANS = GLO::TRANS_F.str();
+  if (qb40::managers().TRA.tryFetch("TRALLAVE") != Level::Benign) {
+    b.TRA = qb40::TRARecord{};
+    b.TRA.DESCRIPCION = "Transaccion No Encontrada";
+    found = false;
+  }
+  if (!readArticle(warehouse, b.PAFD.ARTICULO.str())) {
+    b.ART.DESCRIPCION = "Articulo No Encontrada";
+    found = false;
+  }
+  return found;
 }
 
 double readFactor(std::string_view warehouse, std::string_view unit, std::string_view commercialUnit) {

@@ -28,6 +28,11 @@ YearMonth todayPeriod();
 // Keyed read into the thread's buffer; a row not found leaves the buffer
 // cleared and answers false.
 bool readWarehouse(std::string_view warehouse);
+// The rows a confirmation window shows for the item in the PAFD buffer: the
+// warehouse, the transaction GLO:TRANS_F and the article, each read in
+// `warehouse`; a missing one gets its "… No Encontrada" description and the
+// answer is false.
+bool readConfirmationRows(std::string_view warehouse);
 // UNC:FACTOR of the item's warehouse unit and the commercial unit; 0 when
 // the unit pair is missing.
 double readFactor(std::string_view warehouse, std::string_view unit, std::string_view commercialUnit);

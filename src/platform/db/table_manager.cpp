@@ -56,7 +56,9 @@ const WalkPlan& TableManager::walkPlan() const { return walk_->plan; }
 int TableManager::walkPageSize() const { return walk_->pageSize; }
 
 TableManager::TableManager(const TableDef& table, void* record) : table_(table), record_(record) {}
-TableManager::~TableManager() = default;
+TableManager::~TableManager() {
+  if (keptRow_ != nullptr) table_.copier.destroy(keptRow_);
+}
 
 Level TableManager::open() {
   ++openCount_;
@@ -123,9 +125,17 @@ void TableManager::rememberRow() {
     rowIdentity_.front() = column.access.get(record_, column.type);
     return;
   }
-  // Without a unique key every column identifies the row: refreshed in
-  // the values already held, as a table read row by row (WDUM) needs.
+  // Without a unique key every column identifies the row: the buffer is
+  // copied into the row kept (a table read row by row, WDUM, reads so);
+  // without a copier, refreshed in the values already held.
   if (std::none_of(table_.keys.begin(), table_.keys.end(), [](const KeyDef& k) { return k.unique; })) {
+    if (table_.copier.make != nullptr) {
+      if (keptRow_ == nullptr) keptRow_ = table_.copier.make(record_);
+      else table_.copier.assign(keptRow_, record_);
+      identityKept_ = true;
+      rowIdentity_.clear();
+      return;
+    }
     rowIdentity_.resize(table_.columns.size());
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
       const ColumnDef& column = table_.columns[i];
@@ -134,6 +144,16 @@ void TableManager::rememberRow() {
     return;
   }
   rowIdentity_ = keyValues(identifyingColumns(table_));
+}
+
+void TableManager::takeKeptIdentity() {
+  if (!identityKept_) return;
+  rowIdentity_.resize(table_.columns.size());
+  for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+    const ColumnDef& column = table_.columns[i];
+    rowIdentity_[i] = column.access.get(keptRow_, column.type);
+  }
+  identityKept_ = false;
 }
 
 Level TableManager::fetch(const KeyDef& key) { return readKeyed(key, true); }
@@ -328,6 +348,7 @@ Level TableManager::insert() {
 Level TableManager::update() {
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "update");
+  takeKeptIdentity();
   if (rowIdentity_.empty()) return fail(noRowRead(), true, "update");
   std::vector<Value> params;
   std::string set;
@@ -351,6 +372,7 @@ Level TableManager::update() {
 Level TableManager::remove() {
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "delete");
+  takeKeptIdentity();
   if (rowIdentity_.empty()) return fail(noRowRead(), true, "delete");
   std::vector<Value> params;
   const std::string where = rowIdentityCondition(params);

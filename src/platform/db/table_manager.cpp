@@ -55,7 +55,8 @@ struct TableManager::Walk {
 const WalkPlan& TableManager::walkPlan() const { return walk_->plan; }
 int TableManager::walkPageSize() const { return walk_->pageSize; }
 
-TableManager::TableManager(const TableDef& table, void* record) : table_(table), record_(record) {}
+TableManager::TableManager(const TableDef& table, void* record)
+    : table_(table), record_(record), identifying_(identifyingColumns(table)) {}
 TableManager::~TableManager() {
   if (keptRow_ != nullptr) table_.copier.destroy(keptRow_);
 }
@@ -98,7 +99,7 @@ std::vector<Value> TableManager::keyValues(const std::vector<int>& columns) cons
 // The condition that finds the row last read, by the values it was read with.
 std::string TableManager::rowIdentityCondition(std::vector<Value>& params) const {
   std::string where;
-  const std::vector<int> ids = identifyingColumns(table_);
+  const std::vector<int>& ids = identifying_;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (!where.empty()) where += " AND ";
     where += fmt::format("{} = {}", table_.columns[static_cast<std::size_t>(ids[i])].sqlName,
@@ -143,7 +144,7 @@ void TableManager::rememberRow() {
     }
     return;
   }
-  rowIdentity_ = keyValues(identifyingColumns(table_));
+  rowIdentity_ = keyValues(identifying_);
 }
 
 void TableManager::takeKeptIdentity() {
@@ -213,7 +214,7 @@ void TableManager::set(const KeyDef& key, Direction direction, int fixedColumns,
 }
 
 std::vector<OrderColumn> TableManager::totalOrder(std::vector<OrderColumn> order) const {
-  for (int c : identifyingColumns(table_)) {
+  for (int c : identifying_) {
     const bool present =
         std::any_of(order.begin(), order.end(), [c](const OrderColumn& o) { return o.column == c; });
     if (!present) order.push_back({c});
@@ -223,7 +224,13 @@ std::vector<OrderColumn> TableManager::totalOrder(std::vector<OrderColumn> order
 
 void TableManager::walk(WalkPlan plan) {
   sqlRows_.reset();
-  walk_ = std::make_unique<Walk>();
+  // The walk's object is reused: a list walks again for every page.
+  if (walk_) {
+    walk_->page.reset();
+    walk_->rowsInPage = 0;
+  } else {
+    walk_ = std::make_unique<Walk>();
+  }
   // A column held to one value orders nothing.
   std::erase_if(plan.order, [&](const OrderColumn& o) {
     return std::any_of(plan.equal.begin(), plan.equal.end(), [&](const auto& e) { return e.first == o.column; });

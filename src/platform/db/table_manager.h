@@ -160,6 +160,8 @@ class TableManager {
 
   const TableDef& table_;
   void* record_;
+  // The identity, else the first unique key, else every column.
+  std::vector<int> identifying_;
   int openCount_ = 0;
   DbError error_;
   std::uint64_t rowsRead_ = 0;

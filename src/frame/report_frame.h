@@ -63,8 +63,8 @@ class ReportFrame : public report::ReportManager {
   FrameCore& frame() { return frame_; }
   Destination destination() const { return destination_; }
 
-  // The ".kvx" text file of "Archivo": one line per call; nothing outside
-  // that destination.
+  // The ".kvx" text file of "Archivo": one line per call, all written
+  // before the preview; nothing outside that destination.
   void addTextLine(std::string_view line);
   // Adds `field` and the separator to `line` (the line so far clipped).
   static void addTextField(std::string& line, std::string_view field, std::string_view separator);
@@ -97,6 +97,7 @@ class ReportFrame : public report::ReportManager {
   void prepareTextFile();
   void closeTextFile();
   void SalidaReporte(const std::vector<std::string>& pages);
+  void countPages(const std::vector<std::string>& pages);
   void writeIndex();
   void ParametrosExportacion();
   void runExport();

@@ -285,6 +285,10 @@ void ReportFrame::enableExport(std::string title, std::vector<ExportColumn> colu
   export_ = true;
   exportTitle_ = std::move(title);
   exportColumns_ = std::move(columns);
+  exportPictures_.clear();
+  for (const ExportColumn& column : exportColumns_) {
+    exportPictures_.push_back(column.picture.empty() ? std::nullopt : parsePicture(column.picture));
+  }
 }
 
 void ReportFrame::addExportRow() {
@@ -299,7 +303,10 @@ void ReportFrame::addExportRow() {
       row.C(i + 1) = clip(*text);
     } else {
       const double number = std::get<double>(value);
-      row.C(i + 1) = column.picture.empty() ? numberText(number) : trim(format(number, column.picture));
+      const std::optional<Picture>& picture = exportPictures_[i];
+      // A picture that does not read as one shows the plain number, as format does.
+      row.C(i + 1) = column.picture.empty() ? numberText(number)
+                                            : trim(picture ? format(number, *picture) : numberText(number));
     }
   }
   QDAT.add();

@@ -33,6 +33,7 @@
 
 #include "frame/window_frame.h"
 #include "interfaces/nuv40_output.h"
+#include "platform/core/picture.h"
 #include "platform/report/printer.h"
 #include "platform/report/report_manager.h"
 #include "platform/report/text_file.h"
@@ -114,6 +115,7 @@ class ReportFrame : public report::ReportManager {
   bool export_ = false;
   std::string exportTitle_;
   std::vector<ExportColumn> exportColumns_;
+  std::vector<std::optional<Picture>> exportPictures_;  // the columns' pictures, read once
   nuv40::QHLQueue QHL;
   nuv40::QDATQueue QDAT;
   nuv40::OptionQueue Q;

@@ -131,7 +131,10 @@ std::string text(sqlite3_stmt* statement, int column) {
   return value == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(value));
 }
 
+// Opening the database counts on both sides: the report opens its
+// connection inside its run.
 Took bare(const std::string& file, const std::string& out) {
+  const Stopwatch watch;
   sqlite3* handle = nullptr;
   sqlite3_open(file.c_str(), &handle);
   sqlite3_stmt* rows = nullptr;
@@ -141,7 +144,6 @@ Took bare(const std::string& file, const std::string& out) {
   sqlite3_prepare_v2(handle, "SELECT * FROM PAF WHERE CNSPAF = ?1", -1, &header, nullptr);
   sqlite3_prepare_v2(handle, "SELECT * FROM ART WHERE COMPANIA = ?1 AND BODEGA = ?2 AND ARTICULO = ?3", -1, &article,
                      nullptr);
-  const Stopwatch watch;
   std::FILE* lines = std::fopen(out.c_str(), "w");
   std::fputs("ARTICULO,DESCRIPCION,ITEM,ENTREGADO,FECHA PEDIDO,NRO DESPACHO,NRO NAVEGACION,PRECIO,TOTAL\n", lines);
   while (sqlite3_step(rows) == SQLITE_ROW) {

@@ -76,12 +76,12 @@ KeyPrefix combinationKey(bool lines) {
 // row given as an upper bound beside the key's equalities, and would walk
 // from the key to the end of the company.
 std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key) {
+  const std::string ano = parameter(year);
+  const std::string mes = parameter(year + 1);
   const std::string row = " AND (" + key.columns + ", ANO, MES) ";
-  const std::string values = " (" + key.values + ", " + parameter(year) + ", " + parameter(year + 1) + ")";
-  const std::string year1 = parameter(year);
-  const std::string month1 = parameter(year + 1);
-  if (comparison == "=") return row + ">=" + values + " AND ANO = " + year1 + " AND MES = " + month1;
-  if (comparison == "<=") return " AND (ANO, MES) <= (" + year1 + ", " + month1 + ")";
+  const std::string values = " (" + key.values + ", " + ano + ", " + mes + ")";
+  if (comparison == "=") return row + ">=" + values + " AND ANO = " + ano + " AND MES = " + mes;
+  if (comparison == "<=") return " AND (ANO, MES) <= (" + ano + ", " + mes + ")";
   return row + std::string(comparison) + values;
 }
 

@@ -68,14 +68,20 @@ KeyPrefix combinationKey(bool lines) {
 }
 
 // " AND <the period compared with $year, $year + 1>": comparison is "=",
-// ">=", "<" or "<=". The period is compared as the tail of the key's row,
-// which only the index leading with that key can range: the planner never
-// trades it for an index of the period alone, even when its statistics hold
-// as empty a period that has filled since.
+// ">=", "<" or "<=". The period's bound is compared as the tail of the key's
+// row, which only the index leading with that key can range: the planner
+// never trades it for an index of the period alone, even when its
+// statistics hold as empty a period that has filled since. The far end of
+// "=" and "<=" is the period alone: PostgreSQL ends no index scan at a key's
+// row given as an upper bound beside the key's equalities, and would walk
+// from the key to the end of the company.
 std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key) {
+  const std::string ano = parameter(year);
+  const std::string mes = parameter(year + 1);
   const std::string row = " AND (" + key.columns + ", ANO, MES) ";
-  const std::string values = " (" + key.values + ", " + parameter(year) + ", " + parameter(year + 1) + ")";
-  if (comparison == "=") return row + ">=" + values + row + "<=" + values;
+  const std::string values = " (" + key.values + ", " + ano + ", " + mes + ")";
+  if (comparison == "=") return row + ">=" + values + " AND ANO = " + ano + " AND MES = " + mes;
+  if (comparison == "<=") return " AND (ANO, MES) <= (" + ano + ", " + mes + ")";
   return row + std::string(comparison) + values;
 }
 

@@ -5,9 +5,10 @@
 // a database of 1,000,000 lines of 10,000 items. The reference writes the
 // same header and lines with bare prepared statements and upserts each
 // line's balance, one transaction per request, as posting_bench's bare side
-// does. Prints lines per second of both, their ratio, and ours over the
-// first and the last half of the requests (flat when the size does not
-// weigh on a posting).
+// does. The two post in turns of 20 requests, so a busy moment of the
+// machine falls on both alike. Prints lines per second of both, their
+// ratio, and ours over the first and the last half of the requests (flat
+// when the size does not weigh on a posting).
 //
 //   request_posting_bench [sqlite|postgres [LINES]]
 #include <libpq-fe.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@ using velt1::qb40::MVMRecord;
 constexpr int kItems = 10'000;
 constexpr int kRequests = 200;
 constexpr int kItemsPerRequest = 25;
+constexpr int kRequestsPerTurn = 20;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -117,50 +120,68 @@ struct Rates {
   double all = 0;
   double firstHalf = 0;
   double lastHalf = 0;
+  double bare = 0;
   double statements = 0;  // per line
   double roundTrips = 0;
 };
 
-Rates ours() {
+// Our posting of one request, in seconds.
+double oursRequest(int r) {
   velt1::qb40::Buffers& b = velt1::qb40::buffers();
-  std::vector<double> took;
+  const auto start = Clock::now();
+  b.PAF.CNSPAF = requestKey(r);
+  velt1::qb40::managers().PAF.tryFetch("PAFLLAVE0");
+  velt1::dispatch::RequestPostingGroup group;
+  group.ANO = "2024";
+  group.MES = "12";
+  group.TIPO = 1;
+  group.F_TRANS = velt1::makeDate(2024, 12, 1);
+  group.LOTE = "SOLSALIDA";
+  group.PROGRAMA = "Velt1:WinPAFD";
+  if (velt1::dispatch::FNMOVPAF(group) != velt1::dispatch::PostingResult::Posted) {
+    std::fprintf(stderr, "request %d was not posted\n", r);
+  }
+  return seconds(start);
+}
+
+// Ours and the bare side in turns; `bare(from, to)` posts the bare lines of
+// those requests and answers its seconds.
+Rates inTurns(const std::function<double(int, int)>& bare) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
-  const velt1::db::Traffic before = conn->traffic();
-  for (int r = 0; r < kRequests; ++r) {
-    const auto start = Clock::now();
-    b.PAF.CNSPAF = requestKey(r);
-    velt1::qb40::managers().PAF.tryFetch("PAFLLAVE0");
-    velt1::dispatch::RequestPostingGroup group;
-    group.ANO = "2024";
-    group.MES = "12";
-    group.TIPO = 1;
-    group.F_TRANS = velt1::makeDate(2024, 12, 1);
-    group.LOTE = "SOLSALIDA";
-    group.PROGRAMA = "Velt1:WinPAFD";
-    if (velt1::dispatch::FNMOVPAF(group) != velt1::dispatch::PostingResult::Posted) {
-      std::fprintf(stderr, "request %d was not posted\n", r);
-    }
-    took.push_back(seconds(start));
+  std::vector<double> took;
+  double bareSeconds = 0;
+  velt1::db::Traffic traffic;
+  for (int from = 0; from < kRequests; from += kRequestsPerTurn) {
+    const velt1::db::Traffic before = conn->traffic();
+    for (int r = from; r < from + kRequestsPerTurn; ++r) took.push_back(oursRequest(r));
+    const velt1::db::Traffic after = conn->traffic();
+    traffic.statements += after.statements - before.statements;
+    traffic.roundTrips += after.roundTrips - before.roundTrips;
+    bareSeconds += bare(from, from + kRequestsPerTurn);
   }
   Rates rates;
-  const velt1::db::Traffic after = conn->traffic();
-  rates.statements = double(after.statements - before.statements) / (kRequests * kItemsPerRequest);
-  rates.roundTrips = double(after.roundTrips - before.roundTrips) / (kRequests * kItemsPerRequest);
+  const double lines = kRequests * kItemsPerRequest;
+  rates.statements = double(traffic.statements) / lines;
+  rates.roundTrips = double(traffic.roundTrips) / lines;
   double first = 0;
   double last = 0;
   for (int r = 0; r < kRequests; ++r) (r < kRequests / 2 ? first : last) += took[static_cast<std::size_t>(r)];
-  const double half = kRequests / 2 * kItemsPerRequest;
-  rates.firstHalf = half / first;
-  rates.lastHalf = half / last;
-  rates.all = 2 * half / (first + last);
+  rates.firstHalf = lines / 2 / first;
+  rates.lastHalf = lines / 2 / last;
+  rates.all = lines / (first + last);
+  rates.bare = lines / bareSeconds;
   return rates;
 }
+
+// The bare side posts in a warehouse of its own, so that its exits between
+// our turns leave the stock that our stock test sees as it was.
+constexpr const char* kBareWarehouse = "02";
 
 void bareHeader(MVIRecord& header) {
   header = MVIRecord{};
   header.COMPANIA = "01";
-  header.BODEGA = "01";
+  header.BODEGA = kBareWarehouse;
   header.ANO = "2024";
   header.MES = "12";
   header.TRANS = "SD";
@@ -169,7 +190,7 @@ void bareHeader(MVIRecord& header) {
 void bareLine(MVMRecord& line, int r, int i, std::int32_t number) {
   line = MVMRecord{};
   line.COMPANIA = "01";
-  line.BODEGA = "01";
+  line.BODEGA = kBareWarehouse;
   line.ANO = "2024";
   line.MES = "12";
   line.CNSMVI = number;
@@ -193,46 +214,57 @@ std::vector<velt1::db::Value> upsertValues(const MVMRecord& line) {
           double(line.Q_MVMES), double(line.COSTO)};
 }
 
-double bareSqlite(const std::string& file) {
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-  const auto& headers = velt1::qb40::tableOf<MVIRecord>();
-  const auto& lines = velt1::qb40::tableOf<MVMRecord>();
-  sqlite3_stmt* insertHeader = nullptr;
-  sqlite3_stmt* insertLine = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-  sqlite3_prepare_v2(db, velt1::db::insertSql(headers, false).c_str(), -1, &insertHeader, nullptr);
-  sqlite3_prepare_v2(db, velt1::db::insertSql(lines, false).c_str(), -1, &insertLine, nullptr);
-  sqlite3_prepare_v2(db, kBareUpsert, -1, &upsert, nullptr);
-  MVIRecord header;
-  MVMRecord line;
-  const auto start = Clock::now();
-  for (int r = 0; r < kRequests; ++r) {
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    bareHeader(header);
-    velt1::bench::bindAll(insertHeader, velt1::db::insertValues(headers, &header, false));
-    sqlite3_step(insertHeader);
-    const auto number = static_cast<std::int32_t>(sqlite3_column_int64(insertHeader, 0));
-    sqlite3_reset(insertHeader);
-    for (int i = 0; i < kItemsPerRequest; ++i) {
-      bareLine(line, r, i, number);
-      velt1::bench::bindAll(insertLine, velt1::db::insertValues(lines, &line, false));
-      sqlite3_step(insertLine);
-      sqlite3_reset(insertLine);
-      velt1::bench::bindAll(upsert, upsertValues(line));
-      sqlite3_step(upsert);
-      sqlite3_reset(upsert);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+class BareSqlite {
+ public:
+  explicit BareSqlite(const std::string& file) {
+    sqlite3_open(file.c_str(), &db_);
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db_, velt1::db::insertSql(headers_, false).c_str(), -1, &insertHeader_, nullptr);
+    sqlite3_prepare_v2(db_, velt1::db::insertSql(lines_, false).c_str(), -1, &insertLine_, nullptr);
+    sqlite3_prepare_v2(db_, kBareUpsert, -1, &upsert_, nullptr);
   }
-  const double rate = kRequests * kItemsPerRequest / seconds(start);
-  sqlite3_finalize(insertHeader);
-  sqlite3_finalize(insertLine);
-  sqlite3_finalize(upsert);
-  sqlite3_close(db);
-  return rate;
-}
+  ~BareSqlite() {
+    sqlite3_finalize(insertHeader_);
+    sqlite3_finalize(insertLine_);
+    sqlite3_finalize(upsert_);
+    sqlite3_close(db_);
+  }
+  BareSqlite(const BareSqlite&) = delete;
+  BareSqlite& operator=(const BareSqlite&) = delete;
+
+  double post(int from, int to) {
+    MVIRecord header;
+    MVMRecord line;
+    const auto start = Clock::now();
+    for (int r = from; r < to; ++r) {
+      sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      bareHeader(header);
+      velt1::bench::bindAll(insertHeader_, velt1::db::insertValues(headers_, &header, false));
+      sqlite3_step(insertHeader_);
+      const auto number = static_cast<std::int32_t>(sqlite3_column_int64(insertHeader_, 0));
+      sqlite3_reset(insertHeader_);
+      for (int i = 0; i < kItemsPerRequest; ++i) {
+        bareLine(line, r, i, number);
+        velt1::bench::bindAll(insertLine_, velt1::db::insertValues(lines_, &line, false));
+        sqlite3_step(insertLine_);
+        sqlite3_reset(insertLine_);
+        velt1::bench::bindAll(upsert_, upsertValues(line));
+        sqlite3_step(upsert_);
+        sqlite3_reset(upsert_);
+      }
+      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    return seconds(start);
+  }
+
+ private:
+  const velt1::db::TableDef& headers_ = velt1::qb40::tableOf<MVIRecord>();
+  const velt1::db::TableDef& lines_ = velt1::qb40::tableOf<MVMRecord>();
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insertHeader_ = nullptr;
+  sqlite3_stmt* insertLine_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+};
 
 struct PgBare {
   PGconn* conn = nullptr;
@@ -255,18 +287,21 @@ struct PgBare {
   }
 };
 
-double barePostgres(const std::string& conninfo) {
-  PgBare bare(conninfo);
+// The bare side's statements prepared on its own connection; false when
+// they could not be.
+bool prepareBare(PgBare& bare) {
+  return bare.prepare("header", velt1::db::insertSql(velt1::qb40::tableOf<MVIRecord>(), false)) &&
+         bare.prepare("line", velt1::db::insertSql(velt1::qb40::tableOf<MVMRecord>(), false)) &&
+         bare.prepare("upsert", kBareUpsert);
+}
+
+double barePostgres(PgBare& bare, int from, int to) {
   const auto& headers = velt1::qb40::tableOf<MVIRecord>();
   const auto& lines = velt1::qb40::tableOf<MVMRecord>();
-  if (!bare.prepare("header", velt1::db::insertSql(headers, false)) ||
-      !bare.prepare("line", velt1::db::insertSql(lines, false)) || !bare.prepare("upsert", kBareUpsert)) {
-    return 0;
-  }
   MVIRecord header;
   MVMRecord line;
   const auto start = Clock::now();
-  for (int r = 0; r < kRequests; ++r) {
+  for (int r = from; r < to; ++r) {
     bare.exec("BEGIN");
     bareHeader(header);
     const auto number = static_cast<std::int32_t>(bare.run("header", velt1::db::insertValues(headers, &header, false)));
@@ -277,13 +312,13 @@ double barePostgres(const std::string& conninfo) {
     }
     bare.exec("COMMIT");
   }
-  return kRequests * kItemsPerRequest / seconds(start);
+  return seconds(start);
 }
 
-void print(const char* engine, int lines, const Rates& rates, double bare) {
+void print(const char* engine, int lines, const Rates& rates) {
   std::printf("%s, %d lines held: ours %.0f lines/s (first half %.0f, last half %.0f), bare %.0f lines/s, "
               "ratio ours/bare %.2f; ours per line %.1f statements, %.1f round trips (bare 2)\n",
-              engine, lines, rates.all, rates.firstHalf, rates.lastHalf, bare, rates.all / bare, rates.statements,
+              engine, lines, rates.all, rates.firstHalf, rates.lastHalf, rates.bare, rates.all / rates.bare, rates.statements,
               rates.roundTrips);
 }
 
@@ -294,9 +329,8 @@ void benchSqlite(int lines) {
   velt1::db::setDatabaseUrl("sqlite:" + file);
   velt1::qb40::setRRUFileName(folder + "/VELT1LOG.TXT");
   if (fill(true, lines)) {
-    const Rates rates = ours();
-    velt1::db::closeThreadConnection();
-    print("SQLite", lines, rates, bareSqlite(file));
+    BareSqlite bare(file);
+    print("SQLite", lines, inTurns([&](int from, int to) { return bare.post(from, to); }));
   }
   velt1::db::closeThreadConnection();
   std::filesystem::remove_all(folder);
@@ -310,9 +344,10 @@ void benchPostgres(int lines) {
   velt1::qb40::setRRUFileName(folder + "/VELT1LOG.TXT");
   velt1::db::setDatabaseUrl(cluster.conninfo());
   if (fill(false, lines)) {
-    const Rates rates = ours();
-    velt1::db::closeThreadConnection();
-    print("PostgreSQL", lines, rates, barePostgres(cluster.conninfo()));
+    PgBare bare(cluster.conninfo());
+    if (prepareBare(bare)) {
+      print("PostgreSQL", lines, inTurns([&](int from, int to) { return barePostgres(bare, from, to); }));
+    }
   }
   velt1::db::closeThreadConnection();
   std::filesystem::remove_all(folder);

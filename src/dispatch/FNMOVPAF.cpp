@@ -116,9 +116,9 @@ void refreshStock(PostingRun& run) {
 db::DbError lockRequest(db::Connection& conn) {
   if (conn.dialect().kind() != db::EngineKind::Postgres) return {};
   const std::vector<db::Value> key{clip(qb40::buffers().PAF.CNSPAF.str())};
-  auto rows = conn.query("SELECT CNSPAF FROM PAF WHERE CNSPAF = $1 FOR UPDATE", key);
-  while (rows->next()) {
-  }
+  // A short read: a lock not granted spoils the transaction, which the
+  // caller then rolls back.
+  auto rows = conn.read("SELECT CNSPAF FROM PAF WHERE CNSPAF = $1 FOR UPDATE", key);
   return rows->error();
 }
 

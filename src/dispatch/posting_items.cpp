@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "components/drom/stock_read.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "dispatch/posting_run.h"
@@ -12,6 +13,7 @@
 #include "frame/library_globals.h"
 #include "interfaces/drom.h"
 #include "platform/core/text.h"
+#include "platform/db/database.h"
 #include "platform/ui/message.h"
 
 namespace velt1::dispatch {
@@ -64,13 +66,28 @@ void readWarehouse(PostingRun& run, const std::string& warehouse) {
   GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
 }
 
-bool readArticle(const std::string& warehouse, const qb40::PAFDRecord& item) {
+// The article and, when it is found, its stock as VEREXIST answers it: both
+// reads go in one round trip. Without the article the SAI buffer is left
+// untouched.
+bool readArticleAndStock(PostingRun& run, const qb40::PAFDRecord& item, drom::StockQueryGroup& group,
+                         double& stock) {
   qb40::Buffers& b = qb40::buffers();
   b.ART = qb40::ARTRecord{};
   b.ART.COMPANIA = GLO::CIAUSR.get().str();
-  b.ART.BODEGA = warehouse;
+  b.ART.BODEGA = run.delivering;
   b.ART.ARTICULO = item.ARTICULO.str();
-  return qb40::managers().ART.tryFetch("ARTLLAVE") == Level::Benign;
+  db::TableManager& articles = qb40::managers().ART;
+  db::DbError error;
+  db::Connection* conn = db::threadConnection(error);
+  if (conn == nullptr) return articles.tryFetch("ARTLLAVE") == Level::Benign;
+  const KeyedRead article = keyedRead(articles, conn->dialect(), "ARTLLAVE");
+  const drom::detail::StockRead stockRead =
+      drom::detail::stockRead(b.PAF.BODEGA.str(), item.ARTICULO.str(), run.dto.ANO.str(), run.dto.MES.str(), group);
+  const db::Read reads[] = {{article.sql, article.params}, {stockRead.statement.text, stockRead.statement.params}};
+  auto rows = conn->read(reads);
+  if (takeKeyed(articles, *rows[0]) != Level::Benign) return false;
+  stock = drom::detail::takeStock(stockRead, *rows[1]);
+  return true;
 }
 
 void takeThirdParty(PostingRun& run) {
@@ -183,17 +200,16 @@ void processItem(PostingRun& run) {
   const std::string code = clip(item.ARTICULO.str());
   run.delivering = clip(item.BODEGAENTREGA.str()).empty() ? clip(b.PAF.BODEGA.str()) : clip(item.BODEGAENTREGA.str());
   readWarehouse(run, run.delivering);
-  if (!readArticle(run.delivering, item)) {
+  drom::StockQueryGroup& group = drom::stockQueryGroup();
+  fillStockQuery(run, group, item);
+  double stock = 0;
+  if (!readArticleAndStock(run, item, group, stock)) {
     fail(run, "ARTICULO NO ENCONTRADO  " + code);
     return;
   }
   takeThirdParty(run);
-  drom::StockQueryGroup& group = drom::stockQueryGroup();
-  fillStockQuery(run, group, item);
   const double factor = unitFactor(run, run.delivering, item);
   trace(run, "* ANTES DE PROCESAR ARTICULO " + code);
-  const double stock = drom::VEREXIST(b.PAF.BODEGA.str(), item.ARTICULO.str(), run.dto.ANO.str(), run.dto.MES.str(),
-                                      group, run.settings.stockMode, 0, 0, 1);
   const double averageCost = b.SAI.COSTO;
   const double initialCost = b.SAI.COSTO_I;
   const double baseQuantity = run.dispatch() ? item.Q_P_APROB_P * factor : 0;

@@ -316,16 +316,15 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
   return std::nullopt;
 }
 
-StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& found) {
+StoreResult takeBalanceRows(db::Rows& rows, std::vector<qb40::SAIRecord>& found) {
   const db::TableDef& table = qb40::tableOf<qb40::SAIRecord>();
   found.clear();
-  auto rows = conn.query(st.text, st.params);
-  while (rows->next()) {
-    table.readRecord(&found.emplace_back(), *rows);
+  while (rows.next()) {
+    table.readRecord(&found.emplace_back(), rows);
   }
-  if (!rows->error().ok()) {
+  if (!rows.error().ok()) {
     found.clear();
-    return failure("SAI", "next", rows->error());
+    return failure("SAI", "next", rows.error());
   }
   return std::nullopt;
 }

@@ -131,8 +131,8 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
                             std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
                             CombinationLock* lock = nullptr);
 
-// The rows of a statement over SAI's columns, whole.
-StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& rows);
+// The rows of a read over SAI's columns (a short read, whole), as records.
+StoreResult takeBalanceRows(db::Rows& rows, std::vector<qb40::SAIRecord>& found);
 
 // Writes the balances: a row that exists is updated in its four figures, a
 // missing one is inserted with the extras. Q_INICIALR and EXIST_R are

@@ -61,6 +61,7 @@
 
 #include "components/drom/balance_store.h"
 #include "components/drom/combination_lock.h"
+#include "components/drom/stock_read.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
@@ -310,25 +311,28 @@ bool anyPreloaded(const TraQueue& tra, const TrcQueue& trc, const SaiQueue& sai,
 
 }  // namespace
 
-double VEREXIST(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
-                StockQueryGroup& group, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
+namespace detail {
+
+StockRead stockRead(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
+                    const StockQueryGroup& group) {
+  StockRead read{company(),
+                 firstOf(warehouse, GLO::BODEGA.get().str()),
+                 clip(item),
+                 periodOr(periodOf(year, month), currentPeriod()),
+                 {clip(group.text(PCTO::SUCURSAL)), clip(group.text(PCTO::AREA)), clip(group.text(PCTO::SECCION)),
+                  clip(group.text(PCTO::UBICACION)), clip(group.text(PCTO::DPTO)), clip(group.text(PCTO::CCOSTO)),
+                  clip(group.text(PCTO::GRUPO)), clip(group.text(PCTO::SUBGRUPO)),
+                  clip(group.text(PCTO::LOTENROINTERNO))},
+                 {}};
+  read.statement = stockStatement(read.company, read.warehouse, read.item, read.period, read.held);
+  return read;
+}
+
+double takeStock(const StockRead& read, db::Rows& found) {
   qb40::SAIRecord& row = qb40::buffers().SAI;
   row = qb40::SAIRecord{};
-  const std::string companyCode = company();
-  const std::string bodega = firstOf(warehouse, GLO::BODEGA.get().str());
-  const std::string itemCode = clip(item);
-  const Period period = periodOr(detail::periodOf(year, month), currentPeriod());
-  db::Connection* conn = connectionOrReport();
-  if (conn == nullptr) return 0;
-
-  const detail::HeldFields held{clip(group.text(PCTO::SUCURSAL)), clip(group.text(PCTO::AREA)),
-                                clip(group.text(PCTO::SECCION)),  clip(group.text(PCTO::UBICACION)),
-                                clip(group.text(PCTO::DPTO)),     clip(group.text(PCTO::CCOSTO)),
-                                clip(group.text(PCTO::GRUPO)),    clip(group.text(PCTO::SUBGRUPO)),
-                                clip(group.text(PCTO::LOTENROINTERNO))};
   std::vector<qb40::SAIRecord> rows;
-  if (auto failed = detail::readBalanceRows(
-          *conn, detail::stockStatement(companyCode, bodega, itemCode, period, held), rows)) {
+  if (auto failed = takeBalanceRows(found, rows)) {
     report(*failed);
     return 0;
   }
@@ -341,22 +345,34 @@ double VEREXIST(std::string_view warehouse, std::string_view item, std::string_v
     }
     return row.Q_INICIAL + row.EXIST;
   }
-  row.COMPANIA = companyCode;
-  row.BODEGA = bodega;
-  row.ANO = period.ano;
-  row.MES = period.mes;
-  row.ARTICULO = itemCode;
-  row.SUC_CIA = held[0];
-  row.AREA = held[1];
-  row.SECCION = held[2];
-  row.UBICACION = held[3];
-  row.DPTO = held[4];
-  row.CCOSTO = held[5];
-  row.GRUPO = held[6];
-  row.SUBGRUPO = held[7];
-  row.LOTENROINTERNO = held[8];
+  row.COMPANIA = read.company;
+  row.BODEGA = read.warehouse;
+  row.ANO = read.period.ano;
+  row.MES = read.period.mes;
+  row.ARTICULO = read.item;
+  row.SUC_CIA = read.held[0];
+  row.AREA = read.held[1];
+  row.SECCION = read.held[2];
+  row.UBICACION = read.held[3];
+  row.DPTO = read.held[4];
+  row.CCOSTO = read.held[5];
+  row.GRUPO = read.held[6];
+  row.SUBGRUPO = read.held[7];
+  row.LOTENROINTERNO = read.held[8];
   summarise(rows, row);
   return row.Q_INICIAL + row.EXIST;
+}
+
+}  // namespace detail
+
+double VEREXIST(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
+                StockQueryGroup& group, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
+  qb40::buffers().SAI = qb40::SAIRecord{};
+  const detail::StockRead read = detail::stockRead(warehouse, item, year, month, group);
+  db::Connection* conn = connectionOrReport();
+  if (conn == nullptr) return 0;
+  auto rows = conn->read(read.statement.text, read.statement.params);
+  return detail::takeStock(read, *rows);
 }
 
 Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {

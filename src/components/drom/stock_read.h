@@ -1,0 +1,30 @@
+// VEREXIST in two halves, for a caller that sends the stock read together
+// with reads of its own in one round trip: the read, and its rows taken as
+// VEREXIST takes them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "components/drom/balance_store.h"
+#include "interfaces/drom.h"
+#include "platform/db/connection.h"
+
+namespace velt1::drom::detail {
+
+struct StockRead {
+  std::string company, warehouse, item;
+  Period period;
+  HeldFields held;
+  Statement statement;
+};
+
+// The read VEREXIST sends for these arguments.
+StockRead stockRead(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
+                    const StockQueryGroup& group);
+
+// VEREXIST's answer from the read's rows, the SAI buffer left as VEREXIST
+// leaves it; 0 with the buffer cleared, reported, when the read failed.
+double takeStock(const StockRead& read, db::Rows& rows);
+
+}  // namespace velt1::drom::detail

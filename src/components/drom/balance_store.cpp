@@ -313,7 +313,8 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
 StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& found) {
   const db::TableDef& table = qb40::tableOf<qb40::SAIRecord>();
   found.clear();
-  auto rows = conn.query(st.text, st.params);
+  // A short read: the rows of one item's combinations, whole in one go.
+  auto rows = conn.read(st.text, st.params);
   while (rows->next()) {
     table.readRecord(&found.emplace_back(), *rows);
   }

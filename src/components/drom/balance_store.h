@@ -131,7 +131,7 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
                             std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
                             CombinationLock* lock = nullptr);
 
-// The rows of a statement over SAI's columns, whole.
+// The rows of a statement over SAI's columns, whole, as one short read.
 StoreResult readBalanceRows(db::Connection& conn, const Statement& st, std::vector<qb40::SAIRecord>& rows);
 
 // Writes the balances: a row that exists is updated in its four figures, a

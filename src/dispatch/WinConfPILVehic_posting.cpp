@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -28,6 +30,14 @@ std::string storedProgram() { return cutCodePoints(kProgram, 20); }
 constexpr std::string_view kOrigin = "SOLSALIDA";
 
 std::string literal(std::string_view value) { return drom::FNSQLFMT(clip(value)); }
+
+// Bound values of a statement, each a clipped text.
+std::vector<db::Value> clippedTexts(std::initializer_list<std::string_view> values) {
+  std::vector<db::Value> out;
+  out.reserve(values.size());
+  for (std::string_view value : values) out.emplace_back(clip(value));
+  return out;
+}
 
 // One take of an item from one lot (the lot blank for an item without lots).
 struct Take {
@@ -262,15 +272,8 @@ class VehiclePosting {
   // need; the lot that reaches it gives the rest. A lot without stock gives
   // nothing. No takes when the lots fall short.
   bool takeLots(const qb40::PAFDRecord& item, const std::string& warehouse, double need, std::vector<Take>& takes) {
-    db::TableManager& table = qb40::managers().ARTL;
-    const std::string statement = "SELECT * FROM ARTL WHERE ARTL.COMPANIA = " + literal(GLO::CIAUSR.get().str()) +
-                                  " AND ARTL.BODEGA = " + literal(warehouse) +
-                                  " AND ARTL.ARTICULO = " + literal(item.ARTICULO.str()) +
-                                  " ORDER BY ARTL.LOTENROINTERNO";
-    if (table.sql(statement) != Level::Benign) return fail("ERROR AL LEER ARTL ", table.lastError());
     std::vector<std::string> lots;
-    while (table.next() == Level::Benign) lots.push_back(clip(qb40::buffers().ARTL.LOTENROINTERNO.str()));
-    if (!table.lastError().ok()) return fail("ERROR AL LEER ARTL ", table.lastError());
+    if (!readLots(item, warehouse, lots)) return false;
     double accumulated = 0;
     for (const std::string& lot : lots) {
       const double stock = lotStock(item, warehouse, lot);
@@ -284,6 +287,28 @@ class VehiclePosting {
       takes.push_back({lot, stock, balanceCost()});
     }
     takes.clear();
+    return true;
+  }
+
+  // The item's lots in order, in one short read; the ARTL buffer is left at
+  // the last lot, as reading them row by row leaves it.
+  bool readLots(const qb40::PAFDRecord& item, const std::string& warehouse, std::vector<std::string>& lots) {
+    static constexpr std::string_view kLots =
+        "SELECT * FROM ARTL WHERE ARTL.COMPANIA = $1 AND ARTL.BODEGA = $2 AND ARTL.ARTICULO = $3"
+        " ORDER BY ARTL.LOTENROINTERNO";
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL LEER ARTL ", error);
+    const std::vector<db::Value> params = clippedTexts({GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str()});
+    const std::unique_ptr<db::Rows> rows = conn->read(kLots, params);
+    db::TableManager& table = qb40::managers().ARTL;
+    qb40::ARTLRecord& row = qb40::buffers().ARTL;
+    while (rows->next()) {
+      table.table().readRecord(&row, *rows);
+      lots.push_back(clip(row.LOTENROINTERNO.str()));
+    }
+    if (!rows->error().ok()) return fail("ERROR AL LEER ARTL ", rows->error());
+    if (!lots.empty()) table.rememberRecord();
     return true;
   }
 
@@ -313,7 +338,8 @@ class VehiclePosting {
     b.LIV.COMPANIA = GLO::CIAUSR.get().str();
     b.LIV.BODEGA = warehouse;
     b.LIV.LOTENROINTERNO = lot;
-    if (access.LIV.tryFetch("LIVLLAVE") != Level::Benign) b.LIV = qb40::LIVRecord{};
+    const std::string key = memoKey(b.LIV.COMPANIA.str(), b.LIV.BODEGA.str(), b.LIV.LOTENROINTERNO.str());
+    if (receipts_.fetch(key, b.LIV, access.LIV, "LIVLLAVE") != Level::Benign) b.LIV = qb40::LIVRecord{};
     auto description = [&](const std::string& index, const std::string& code) {
       // A value not recorded has no description to read.
       if (clip(index).empty() && clip(code).empty()) return std::string();
@@ -406,24 +432,36 @@ class VehiclePosting {
   // nothing of the lots used up (other procedures' lines), and the end
   // stock of the last lot on every line of it.
   bool updateLotLines(const qb40::PAFDRecord& item, const std::string& warehouse, const std::vector<Take>& takes) {
-    db::TableManager& lines = qb40::managers().MVM;
-    const std::string scope = " WHERE MVM.COMPANIA = " + literal(GLO::CIAUSR.get().str()) +
-                              " AND MVM.BODEGA = " + literal(warehouse) +
-                              " AND MVM.ARTICULO = " + literal(item.ARTICULO.str());
-    const std::string period =
-        " AND MVM.ANO = " + literal(period_.year) + " AND MVM.MES = " + literal(period_.month);
-    for (std::size_t i = 0; i + 1 < takes.size(); ++i) {
-      const std::string statement = "UPDATE MVM SET CANTIDAD = 0" + scope +
-                                    " AND MVM.LOTENROINTERNO = " + literal(takes[i].lot) + period +
-                                    " AND MVM.PROGRAMA <> " + literal(storedProgram()) +
-                                    " AND MVM.LOTE <> " + literal(kOrigin);
-      if (lines.sql(statement) != Level::Benign) return fail("ERROR AL BORRA MVM ", lines.lastError());
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL ACTUALIZAR MVM ", error);
+    constexpr std::string_view kScope =
+        " WHERE MVM.COMPANIA = $2 AND MVM.BODEGA = $3 AND MVM.ARTICULO = $4 AND MVM.ANO = $5 AND MVM.MES = $6";
+    std::vector<db::Value> params =
+        clippedTexts({"0", GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str(), period_.year, period_.month});
+    if (takes.size() > 1) {
+      std::string statement = "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) +
+                              " AND MVM.PROGRAMA <> $7 AND MVM.LOTE <> $8 AND MVM.LOTENROINTERNO IN (";
+      std::vector<db::Value> usedUp = params;
+      usedUp.emplace_back(clip(storedProgram()));
+      usedUp.emplace_back(std::string(kOrigin));
+      for (std::size_t i = 0; i + 1 < takes.size(); ++i) {
+        statement += fmt::format("{}${}", i == 0 ? "" : ", ", usedUp.size() + 1);
+        usedUp.emplace_back(clip(takes[i].lot));
+      }
+      statement += ")";
+      if (const db::DbError failed = conn->execute(statement, usedUp); !failed.ok()) {
+        return fail("ERROR AL BORRA MVM ", failed);
+      }
     }
-    const std::string& last = takes.back().lot;
-    const double remaining = lotStock(item, warehouse, last);
-    const std::string statement = "UPDATE MVM SET CANTIDAD = " + numberText(remaining) + scope + period +
-                                  " AND MVM.LOTENROINTERNO = " + literal(last);
-    if (lines.sql(statement) != Level::Benign) return fail("ERROR AL ACTUALIZAR MVM ", lines.lastError());
+    // The value goes as the text a literal would spell, so it is stored as
+    // that literal was.
+    params.front() = numberText(lotStock(item, warehouse, takes.back().lot));
+    params.emplace_back(clip(takes.back().lot));
+    const std::string statement = "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";
+    if (const db::DbError failed = conn->execute(statement, params); !failed.ok()) {
+      return fail("ERROR AL ACTUALIZAR MVM ", failed);
+    }
     return true;
   }
 
@@ -477,6 +515,7 @@ class VehiclePosting {
   KeyedReads<qb40::BDGRecord> places_;
   KeyedReads<qb40::UNCRecord> unitPairs_;
   KeyedReads<qb40::DTSRecord> descriptions_;
+  KeyedReads<qb40::LIVRecord> receipts_;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

@@ -284,7 +284,7 @@ Run barePostgres(const std::string& conninfo) {
 bool fillPostgres(const std::string& conninfo, int lines, const std::string& data) {
   {
     PgBare bare(conninfo);
-    if (!bare.exec("DROP SCHEMA public CASCADE; CREATE SCHEMA public")) return false;
+    if (!bare.exec("SET client_min_messages = warning; DROP SCHEMA public CASCADE; CREATE SCHEMA public")) return false;
   }
   velt1::db::setDatabaseUrl(conninfo);
   velt1::db::DbError error;

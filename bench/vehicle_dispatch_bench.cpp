@@ -3,9 +3,12 @@
 // the confirmation's run (stock queries, lots lowest first, load rows, one
 // line per lot with its balances recomputed, the lines' lot quantities, the
 // items and the request, in one transaction) into databases of 100,000 and
-// 1,000,000 lines. The reference inserts the same header, lines and load
+// 1,000,000 lines, three times, each with a request and items of its own.
+// The reference inserts the same header, lines and load
 // rows with bare prepared statements in one transaction. Prints lines per
-// second of each, their ratio, and ours' statements and round trips per line.
+// second of each (medians of the rounds, the two sides in turn), their
+// ratio with the range of the rounds' ratios, and ours' statements and
+// round trips per line.
 //
 //   vehicle_dispatch_bench [sqlite|postgres [LINES]]   (LINES held instead of
 //   the default sizes)
@@ -13,9 +16,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "dispatch/WinConfPILVehic_posting.h"
+#include "paired_medians.h"
 #include "pg_bench_cluster.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
@@ -40,6 +46,7 @@ using velt1::qb40::MVMRecord;
 using velt1::qb40::PAFMRecord;
 
 constexpr int kItems = 500;
+constexpr int kRounds = 3;
 constexpr int kHistoryItems = 10'000;
 constexpr double kDelivered = 10;
 
@@ -67,25 +74,26 @@ void historyLine(MVMRecord& line, int i) {
   line.UND = "UND";
 }
 
-// The request and its items, their articles, units, lots and February
+std::string requestOf(int round) { return "V" + std::to_string(round); }
+std::string itemOf(const std::string& prefix, int round, int i) { return fmt::format("{}{}-{}", prefix, round, i); }
+
+// The request of a round and its items, their articles, lots and February
 // balances: a lot item holds 4 in each of its three lots, so 10 takes 4, 4
 // and 2; the others hold 100 without lots.
-std::string dispatchData() {
-  std::string sql =
-      "INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR) VALUES ('EMPRESA1', '02', "
-      "'Salida', '02', '50', 'CR');"
-      "INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION, TIPO_COSTO) VALUES ('EMPRESA1', '01', 'Principal', 'P');"
-      "INSERT INTO UNC (COMPANIA, BODEGA, UND, UNDCIAL, FACTOR) VALUES ('EMPRESA1', '01', 'UND', 'CJ', 1);"
-      "INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, TRAMITE, Q_T_PEDIDA, Q_T_APROBADA) VALUES ('V1', "
-      "'EMPRESA1', '01', 'V1', '1', " + std::to_string(kItems * kDelivered) + ", 0);";
+std::string requestData(int round) {
+  const std::string request = requestOf(round);
+  std::string sql = fmt::format(
+      "INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, TRAMITE, Q_T_PEDIDA, Q_T_APROBADA) VALUES ('{0}', "
+      "'EMPRESA1', '01', '{0}', '1', {1}, 0);",
+      request, kItems * kDelivered);
   for (int i = 0; i < kItems; ++i) {
-    const std::string item = "V" + std::to_string(i);
+    const std::string item = itemOf("V", round, i);
     sql += fmt::format(
         "INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, UND, INDLOTE, TIPO) VALUES ('EMPRESA1', '01', '{}', 'UND', {}, "
         "'U');"
         "INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO, Q_P_SOLICITA, Q_P_APROB_T, Q_P_APROB_P, LOTENROINTERNO, "
-        "UNDCIAL, ESTADO) VALUES ('V1', '{:>4}', '{}', {}, 0, {}, '{}', 'CJ', '1');",
-        item, byLot(i) ? 1 : 0, i + 1, item, kDelivered, kDelivered, byLot(i) ? "A" : "");
+        "UNDCIAL, ESTADO) VALUES ('{}', '{:>4}', '{}', {}, 0, {}, '{}', 'CJ', '1');",
+        item, byLot(i) ? 1 : 0, request, i + 1, item, kDelivered, kDelivered, byLot(i) ? "A" : "");
     if (!byLot(i)) {
       sql += fmt::format(
           "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) VALUES "
@@ -101,6 +109,17 @@ std::string dispatchData() {
           item, lot);
     }
   }
+  return sql;
+}
+
+// The transaction type, warehouse, unit pair and every round's request.
+std::string dispatchData() {
+  std::string sql =
+      "INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR) VALUES ('EMPRESA1', '02', "
+      "'Salida', '02', '50', 'CR');"
+      "INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION, TIPO_COSTO) VALUES ('EMPRESA1', '01', 'Principal', 'P');"
+      "INSERT INTO UNC (COMPANIA, BODEGA, UND, UNDCIAL, FACTOR) VALUES ('EMPRESA1', '01', 'UND', 'CJ', 1);";
+  for (int round = 0; round < kRounds; ++round) sql += requestData(round);
   return sql;
 }
 
@@ -122,7 +141,7 @@ struct Run {
   double rate() const { return seconds > 0 ? lines / seconds : 0; }
 };
 
-Run ours(const std::string& url) {
+Run ours(const std::string& url, int round) {
   velt1::db::setDatabaseUrl(url);
   velt1::qb40::TRARecord type;
   type.COMPANIA = "EMPRESA1";
@@ -135,14 +154,16 @@ Run ours(const std::string& url) {
   if (conn == nullptr) return {};
   const velt1::db::Traffic before = conn->traffic();
   const auto start = Clock::now();
-  const velt1::dispatch::VehiclePostingOutcome outcome = velt1::dispatch::ConfirmarSalidaVehiculo("V1", type);
+  const velt1::dispatch::VehiclePostingOutcome outcome =
+      velt1::dispatch::ConfirmarSalidaVehiculo(requestOf(round), type);
   Run run;
   run.seconds = seconds(start);
   const velt1::db::Traffic after = conn->traffic();
   if (!outcome.committed || outcome.itemsPosted != kItems) {
     std::fprintf(stderr, "the posting failed: %s (%d items)\n", outcome.failure.c_str(), outcome.itemsPosted);
   }
-  auto counted = conn->query("SELECT COUNT(*) FROM MVM WHERE LOTE = 'SOLSALIDA'");
+  auto counted =
+      conn->query("SELECT COUNT(*) FROM MVM WHERE LOTE = 'SOLSALIDA' AND DOCTO = '" + requestOf(round) + "'");
   if (counted->next()) run.lines = static_cast<int>(counted->integer(0));
   if (run.lines > 0) {
     run.statements = double(after.statements - before.statements) / run.lines;
@@ -155,7 +176,7 @@ Run ours(const std::string& url) {
 // The header, lines and load rows the bare side writes, in order: `header`,
 // then `line` and, for a lot, `row` for each take.
 template <class Header, class Line, class Row>
-int writeBare(Header header, Line line, Row row) {
+int writeBare(int round, Header header, Line line, Row row) {
   velt1::qb40::MVIRecord head;
   head.COMPANIA = "EMPRESA1";
   head.BODEGA = "01";
@@ -178,7 +199,7 @@ int writeBare(Header header, Line line, Row row) {
       mvm.CNSMVI = 1;
       mvm.TRANS = "02";
       mvm.DB_CR = "CR";
-      mvm.ARTICULO = "V" + std::to_string(i);
+      mvm.ARTICULO = itemOf("B", round, i);
       mvm.Q_MVMES = quantity;
       mvm.CANTIDAD = quantity;
       mvm.LOTENROINTERNO = lot;
@@ -187,7 +208,7 @@ int writeBare(Header header, Line line, Row row) {
       ++lines;
       if (lot.empty()) continue;
       PAFMRecord load;
-      load.CNSPAF = "V2";
+      load.CNSPAF = "B" + std::to_string(round);
       load.ITEM_P = fmt::format("{:>4}", ++loadRow);
       load.ARTICULO = mvm.ARTICULO.str();
       load.LOTENROINTERNO = lot;
@@ -199,7 +220,7 @@ int writeBare(Header header, Line line, Row row) {
 }
 
 // The same header, lines and load rows, bare.
-Run bareSqlite(const std::string& file) {
+Run bareSqlite(const std::string& file, int round) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -221,6 +242,7 @@ Run bareSqlite(const std::string& file) {
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   run.lines = writeBare(
+      round,
       [&](const velt1::qb40::MVIRecord& h) { step(insertHeader, velt1::db::insertValues(headers, &h, false)); },
       [&](const MVMRecord& l) { step(insertLine, velt1::db::insertValues(lines, &l, false)); },
       [&](const PAFMRecord& r) { step(insertRow, velt1::db::insertValues(rows, &r, false)); });
@@ -258,7 +280,7 @@ struct PgBare {
   }
 };
 
-Run barePostgres(const std::string& conninfo) {
+Run barePostgres(const std::string& conninfo, int round) {
   PgBare bare(conninfo);
   const auto& headers = velt1::qb40::tableOf<velt1::qb40::MVIRecord>();
   const auto& lines = velt1::qb40::tableOf<MVMRecord>();
@@ -272,6 +294,7 @@ Run barePostgres(const std::string& conninfo) {
   const auto start = Clock::now();
   bare.exec("BEGIN");
   run.lines = writeBare(
+      round,
       [&](const velt1::qb40::MVIRecord& h) { bare.run("header", velt1::db::insertValues(headers, &h, false)); },
       [&](const MVMRecord& l) { bare.run("line", velt1::db::insertValues(lines, &l, false)); },
       [&](const PAFMRecord& r) { bare.run("row", velt1::db::insertValues(rows, &r, false)); });
@@ -306,12 +329,34 @@ void warm(const std::string& file) {
 
 void printHeading(const char* engine) {
   std::printf("Vehicle dispatch of %d items, half by three lots, %s\n", kItems, engine);
-  std::printf("  %-10s %14s %14s %8s %8s %8s\n", "lines", "ours lines/s", "bare lines/s", "ratio", "stmts", "trips");
+  std::printf("  %-10s %14s %14s %8s %10s %8s %8s\n", "lines", "ours lines/s", "bare lines/s", "ratio", "range",
+              "stmts", "trips");
 }
 
-void printRow(int size, const Run& mine, const Run& reference) {
-  std::printf("  %-10d %14.0f %14.0f %8.2f %8.1f %8.1f\n", size, mine.rate(), reference.rate(),
-              mine.rate() / reference.rate(), mine.statements, mine.roundTrips);
+// The rounds of one size, ours and bare in turn (ours first, then bare
+// first, …), printed as the medians and the range of the ratios.
+void rounds(int size, const std::function<Run(int)>& mine, const std::function<Run(int)>& reference) {
+  std::vector<double> ourRates, bareRates, ratios;
+  Run last;
+  for (int round = 0; round < kRounds; ++round) {
+    Run a, b;
+    if (round % 2 == 0) {
+      a = mine(round);
+      b = reference(round);
+    } else {
+      b = reference(round);
+      a = mine(round);
+    }
+    ourRates.push_back(a.rate());
+    bareRates.push_back(b.rate());
+    ratios.push_back(a.rate() / b.rate());
+    last = a;
+  }
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  const double ourMedian = velt1::bench::median(ourRates);
+  const double bareMedian = velt1::bench::median(bareRates);
+  std::printf("  %-10d %14.0f %14.0f %8.2f  %4.2f-%4.2f %8.1f %8.1f\n", size, ourMedian, bareMedian,
+              ourMedian / bareMedian, *low, *high, last.statements, last.roundTrips);
 }
 
 void benchSqlite(const std::vector<int>& sizes, const std::string& data) {
@@ -321,10 +366,16 @@ void benchSqlite(const std::vector<int>& sizes, const std::string& data) {
   for (const int size : sizes) {
     const std::string file = velt1::bench::writeLinesDatabase(folder + "/vehicle.db", velt1::qb40::allTables(), size,
                                                               historyLine, data.c_str());
-    warm(file);
-    const Run mine = ours("sqlite:" + file);
-    warm(file);
-    printRow(size, mine, bareSqlite(file));
+    rounds(
+        size,
+        [&](int round) {
+          warm(file);
+          return ours("sqlite:" + file, round);
+        },
+        [&](int round) {
+          warm(file);
+          return bareSqlite(file, round);
+        });
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
   }
   std::filesystem::remove_all(folder);
@@ -336,8 +387,9 @@ void benchPostgres(const std::vector<int>& sizes, const std::string& data) {
   if (!cluster.available()) return;
   for (const int size : sizes) {
     if (!fillPostgres(cluster.conninfo(), size, data)) return;
-    const Run mine = ours(cluster.conninfo());
-    printRow(size, mine, barePostgres(cluster.conninfo()));
+    rounds(
+        size, [&](int round) { return ours(cluster.conninfo(), round); },
+        [&](int round) { return barePostgres(cluster.conninfo(), round); });
   }
 }
 

@@ -9,8 +9,10 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 
+#include "dispatch/WinConfPILVehic_rows.h"
 #include "dispatch/keyed_reads.h"
 #include "dispatch/vehicle_stock.h"
 #include "frame/library.h"
@@ -555,9 +557,16 @@ class VehiclePosting {
     return true;
   }
 
+  // The posted items marked, their updates sent together; the request's
+  // item numbers read back then show that each found its row, as a keyed
+  // update checks.
   bool markItems() {
-    qb40::Managers& access = qb40::managers();
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL ACTUALIZAR PAFD ", error);
+    db::TableManager& table = qb40::managers().PAFD;
     qb40::PAFDRecord& row = qb40::buffers().PAFD;
+    const std::string statement = updateByKeySql(table.table());
     for (qb40::PAFDRecord* item : posted_) {
       item->Q_P_APROB_T = item->Q_P_APROB_T + item->Q_P_APROB_P;
       item->Q_P_APROB_P = 0;
@@ -565,8 +574,19 @@ class VehiclePosting {
       item->F_TRANS = date_;
       item->ESTADO = "5";
       row = *item;
-      access.PAFD.rememberRecord();
-      if (access.PAFD.update() != Level::Benign) return fail("ERROR AL ACTUALIZAR PAFD ", access.PAFD.lastError());
+      table.rememberRecord();
+      const db::DbError failed = conn->executeDeferred(statement, updateByKeyValues(table.table(), item));
+      if (!failed.ok()) return fail("ERROR AL ACTUALIZAR PAFD ", failed);
+    }
+    const std::unique_ptr<db::Rows> rows =
+        conn->read("SELECT ITEM_P FROM PAFD WHERE CNSPAF = $1", clippedTexts({cnspaf_}));
+    std::set<std::string> numbers;
+    while (rows->next()) numbers.insert(rows->text(0));
+    if (!rows->error().ok()) return fail("ERROR AL ACTUALIZAR PAFD ", rows->error());
+    for (const qb40::PAFDRecord* item : posted_) {
+      if (numbers.count(clip(item->ITEM_P.str())) == 0) {
+        return fail("ERROR AL ACTUALIZAR PAFD ", {db::Status::Error, "Registro no encontrado", "35", ""});
+      }
     }
     return true;
   }

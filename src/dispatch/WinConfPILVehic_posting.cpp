@@ -22,6 +22,7 @@
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "platform/db/record_sql.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/error_class.h"
 
@@ -239,8 +240,8 @@ class VehiclePosting {
     }
     const qb40::ARTRecord article = b.ART;
     const qb40::BDGRecord place = b.BDG;
+    if (byLot && !writeLoadRows(item, article, warehouse, takes)) return false;
     for (const Take& take : takes) {
-      if (byLot && !writeLoadRow(item, article, warehouse, take)) return false;
       if (!writeLine(item, article, place, warehouse, take, byLot, kept)) return false;
     }
     if (byLot && !updateLotLines(item, warehouse, takes)) return false;
@@ -432,21 +433,42 @@ class VehiclePosting {
                          40);
   }
 
-  bool writeLoadRow(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const std::string& warehouse,
-                    const Take& take) {
-    const std::string position = lotPosition(warehouse, take.lot);
+  // One load row per take, in one statement; the PAFM buffer is left at the
+  // last, as writing them one by one leaves it.
+  bool writeLoadRows(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const std::string& warehouse,
+                     const std::vector<Take>& takes) {
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL INSERTAR EN PAFM ", error);
     db::TableManager& table = qb40::managers().PAFM;
     qb40::PAFMRecord& row = qb40::buffers().PAFM;
-    row = qb40::PAFMRecord{};
-    row.CNSPAF = item.CNSPAF.str();
-    row.ITEM_P = fmt::format("{:>4}", ++lastLoadRow_);
-    row.ARTICULO = item.ARTICULO.str();
-    row.LOTENROINTERNO = take.lot;
-    row.UBICACION = position;
-    row.UNDCIAL = item.UNDCIAL.str();
-    row.UND = article.UND.str();
-    row.CANTIDAD = take.quantity;
-    if (table.insert() != Level::Benign) return fail("ERROR AL INSERTAR EN PAFM ", table.lastError());
+    // The single-row insert's text with a list of rows after VALUES.
+    const std::string one = db::insertSql(table.table(), false);
+    std::string statement = one.substr(0, one.find(" VALUES ")) + " VALUES ";
+    std::vector<db::Value> values;
+    for (const Take& take : takes) {
+      const std::string position = lotPosition(warehouse, take.lot);
+      row = qb40::PAFMRecord{};
+      row.CNSPAF = item.CNSPAF.str();
+      row.ITEM_P = fmt::format("{:>4}", ++lastLoadRow_);
+      row.ARTICULO = item.ARTICULO.str();
+      row.LOTENROINTERNO = take.lot;
+      row.UBICACION = position;
+      row.UNDCIAL = item.UNDCIAL.str();
+      row.UND = article.UND.str();
+      row.CANTIDAD = take.quantity;
+      const std::vector<db::Value> these = db::insertValues(table.table(), &row, false);
+      statement += values.empty() ? "(" : ", (";
+      for (std::size_t i = 0; i < these.size(); ++i) {
+        statement += fmt::format("{}${}", i == 0 ? "" : ", ", values.size() + i + 1);
+      }
+      statement += ")";
+      values.insert(values.end(), these.begin(), these.end());
+    }
+    if (const db::DbError failed = conn->execute(statement, values); !failed.ok()) {
+      return fail("ERROR AL INSERTAR EN PAFM ", failed);
+    }
+    table.rememberRecord();
     return true;
   }
 

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 
+#include "dispatch/WinConfPILVehic_articles.h"
 #include "dispatch/WinConfPILVehic_rows.h"
 #include "dispatch/keyed_reads.h"
 #include "dispatch/vehicle_stock.h"
@@ -155,7 +155,7 @@ class VehiclePosting {
     }
     request_ = request;
     if (!readItems() || !readLastLoadRow()) return false;
-    readArticles();
+    articles_.read(request_, items_);
     int examined = 0;
     for (qb40::PAFDRecord& item : items_) {
       ++examined;
@@ -205,7 +205,7 @@ class VehiclePosting {
     outcome_.lastWarehouse = warehouse;
     readPlace(warehouse);
     GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
-    if (!takeArticle(warehouse, item.ARTICULO.str())) {
+    if (!articles_.take(warehouse, item.ARTICULO.str())) {
       refuse("Articulo no encontrado  " + clip(item.ARTICULO.str()));
       return true;
     }
@@ -249,75 +249,6 @@ class VehiclePosting {
     item.NROINVENT = std::to_string(lineNumber_);
     posted_.push_back(&item);
     outcome_.delivered += item.Q_P_APROB_P;
-    return true;
-  }
-
-  // The articles of the items to deliver, in a few short reads per
-  // warehouse sent together. Should they fail, each item reads its own.
-  void readArticles() {
-    std::map<std::string, std::vector<db::Value>> wanted;  // keys by warehouse
-    for (const qb40::PAFDRecord& item : items_) {
-      if (item.Q_P_APROB_P <= 0) continue;
-      const ArticleKey key = articleKey(deliveringWarehouse(request_, item), item.ARTICULO.str());
-      wanted[key.warehouse].emplace_back(key.article);
-    }
-    db::DbError error;
-    db::Connection* conn = db::threadConnection(error);
-    if (conn == nullptr) return;
-    std::vector<std::string> texts;
-    std::vector<std::vector<db::Value>> params;
-    for (const auto& [warehouse, articles] : wanted) {
-      for (std::size_t from = 0; from < articles.size(); from += kArticlesPerRead) {
-        const std::size_t count = std::min(kArticlesPerRead, articles.size() - from);
-        std::string text = "SELECT * FROM ART WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO IN (";
-        for (std::size_t i = 0; i < count; ++i) text += fmt::format("{}${}", i == 0 ? "" : ", ", i + 3);
-        texts.push_back(text + ")");
-        params.push_back(clippedTexts({GLO::CIAUSR.get().str(), warehouse}));
-        params.back().insert(params.back().end(), articles.begin() + static_cast<std::ptrdiff_t>(from),
-                             articles.begin() + static_cast<std::ptrdiff_t>(from + count));
-      }
-    }
-    std::vector<db::Read> reads;
-    for (std::size_t i = 0; i < texts.size(); ++i) reads.push_back({texts[i], params[i]});
-    std::vector<std::unique_ptr<db::Rows>> answers = conn->read(reads);
-    std::map<std::string, qb40::ARTRecord> found;
-    const db::TableDef& table = qb40::managers().ART.table();
-    for (const std::unique_ptr<db::Rows>& rows : answers) {
-      while (rows->next()) {
-        qb40::ARTRecord row;
-        table.readRecord(&row, *rows);
-        found.emplace(memoKey(clip(row.BODEGA.str()), clip(row.ARTICULO.str())), row);
-      }
-      if (!rows->error().ok()) return;
-    }
-    articles_ = std::move(found);
-    articlesRead_ = true;
-  }
-
-  // The company, warehouse and article as a keyed read binds them.
-  struct ArticleKey {
-    std::string warehouse;
-    std::string article;
-  };
-  static ArticleKey articleKey(std::string_view warehouse, std::string_view article) {
-    qb40::ARTRecord probe;
-    probe.BODEGA = std::string(warehouse);
-    probe.ARTICULO = std::string(article);
-    return {clip(probe.BODEGA.str()), clip(probe.ARTICULO.str())};
-  }
-
-  // As readArticle, from the articles read for the run when they were.
-  bool takeArticle(std::string_view warehouse, std::string_view article) {
-    if (!articlesRead_) return readArticle(warehouse, article);
-    qb40::ARTRecord& row = qb40::buffers().ART;
-    const ArticleKey key = articleKey(warehouse, article);
-    const auto kept = articles_.find(memoKey(key.warehouse, key.article));
-    if (kept == articles_.end()) {
-      row = qb40::ARTRecord{};
-      return false;
-    }
-    row = kept->second;
-    qb40::managers().ART.rememberRecord();
     return true;
   }
 
@@ -442,9 +373,6 @@ class VehiclePosting {
     if (conn == nullptr) return fail("ERROR AL INSERTAR EN PAFM ", error);
     db::TableManager& table = qb40::managers().PAFM;
     qb40::PAFMRecord& row = qb40::buffers().PAFM;
-    // The single-row insert's text with a list of rows after VALUES.
-    const std::string one = db::insertSql(table.table(), false);
-    std::string statement = one.substr(0, one.find(" VALUES ")) + " VALUES ";
     std::vector<db::Value> values;
     for (const Take& take : takes) {
       const std::string position = lotPosition(warehouse, take.lot);
@@ -458,13 +386,9 @@ class VehiclePosting {
       row.UND = article.UND.str();
       row.CANTIDAD = take.quantity;
       const std::vector<db::Value> these = db::insertValues(table.table(), &row, false);
-      statement += values.empty() ? "(" : ", (";
-      for (std::size_t i = 0; i < these.size(); ++i) {
-        statement += fmt::format("{}${}", i == 0 ? "" : ", ", values.size() + i + 1);
-      }
-      statement += ")";
       values.insert(values.end(), these.begin(), these.end());
     }
+    const std::string statement = insertRowsSql(table.table(), takes.size());
     if (const db::DbError failed = conn->execute(statement, values); !failed.ok()) {
       return fail("ERROR AL INSERTAR EN PAFM ", failed);
     }
@@ -630,9 +554,7 @@ class VehiclePosting {
   KeyedReads<qb40::UNCRecord> unitPairs_;
   KeyedReads<qb40::DTSRecord> descriptions_;
   KeyedReads<qb40::LIVRecord> receipts_;
-  static constexpr std::size_t kArticlesPerRead = 100;
-  std::map<std::string, qb40::ARTRecord> articles_;  // by warehouse and article
-  bool articlesRead_ = false;
+  PostingArticles articles_;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstddef>
+
+#include "platform/db/record_sql.h"
 
 namespace velt1::dispatch {
 namespace {
@@ -50,6 +53,20 @@ std::vector<db::Value> updateByKeyValues(const db::TableDef& table, const void* 
     values.push_back(column.access.get(record, column.type));
   }
   return values;
+}
+
+std::string insertRowsSql(const db::TableDef& table, std::size_t rows) {
+  const std::string one = db::insertSql(table, false);
+  const std::size_t valuesAt = one.find(" VALUES ");
+  const auto perRow = static_cast<std::size_t>(std::count(one.begin() + static_cast<std::ptrdiff_t>(valuesAt),
+                                                          one.end(), '$'));
+  std::string sql = one.substr(0, valuesAt) + " VALUES ";
+  for (std::size_t r = 0; r < rows; ++r) {
+    sql += r == 0 ? "(" : ", (";
+    for (std::size_t i = 0; i < perRow; ++i) sql += fmt::format("{}${}", i == 0 ? "" : ", ", r * perRow + i + 1);
+    sql += ")";
+  }
+  return sql;
 }
 
 }  // namespace velt1::dispatch

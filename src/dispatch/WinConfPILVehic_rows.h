@@ -1,8 +1,8 @@
-// The table manager's update of a row read, spelled for rows the posting
-// holds in memory, so that many can go out together: every column but the
-// identity set, the row found by its identity or else its first unique key,
-// as it stands in the record.
+// The table manager's writes spelled for rows the posting holds in memory,
+// so that many go out together.
 #pragma once
+
+#include <cstddef>
 
 #include <string>
 #include <vector>
@@ -12,8 +12,15 @@
 
 namespace velt1::dispatch {
 
+// The update of a row read: every column but the identity set, the row
+// found by its identity or else its first unique key, as it stands in the
+// record.
 std::string updateByKeySql(const db::TableDef& table);
 // The values of updateByKeySql's parameters for one record.
 std::vector<db::Value> updateByKeyValues(const db::TableDef& table, const void* record);
+
+// The insert of `rows` rows of a table without identity in one statement;
+// its values are each row's insertValues in turn.
+std::string insertRowsSql(const db::TableDef& table, std::size_t rows);
 
 }  // namespace velt1::dispatch

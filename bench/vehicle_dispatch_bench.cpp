@@ -1,19 +1,26 @@
-// The vehicle dispatch posting beside the engine's bare speed, on SQLite: a
-// request of 500 items, half of them taken from three lots each, posted by
+// The vehicle dispatch posting beside the engine's bare speed, on SQLite and
+// on PostgreSQL: a request of 500 items, half of them taken from three lots each, posted by
 // the confirmation's run (stock queries, lots lowest first, load rows, one
 // line per lot with its balances recomputed, the lines' lot quantities, the
 // items and the request, in one transaction) into databases of 100,000 and
-// 1,000,000 lines. The reference inserts the same header, lines and load
+// 1,000,000 lines, three times, each with a request and items of its own.
+// The reference inserts the same header, lines and load
 // rows with bare prepared statements in one transaction. Prints lines per
-// second of each and their ratio.
+// second of each (medians of the rounds, the two sides in turn), their
+// ratio with the range of the rounds' ratios, and ours' statements and
+// round trips per line.
 //
-//   vehicle_dispatch_bench [LINES]   (LINES held instead of the default sizes)
+//   vehicle_dispatch_bench [sqlite|postgres [LINES]]   (LINES held instead of
+//   the default sizes)
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,8 +30,12 @@
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "dispatch/WinConfPILVehic_posting.h"
+#include "paired_medians.h"
+#include "pg_bench_cluster.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
+#include "platform/db/migrate.h"
+#include "platform/db/postgres_pipeline.h"
 #include "platform/db/record_sql.h"
 #include "sqlite_bench.h"
 
@@ -35,6 +46,7 @@ using velt1::qb40::MVMRecord;
 using velt1::qb40::PAFMRecord;
 
 constexpr int kItems = 500;
+constexpr int kRounds = 3;
 constexpr int kHistoryItems = 10'000;
 constexpr double kDelivered = 10;
 
@@ -62,25 +74,26 @@ void historyLine(MVMRecord& line, int i) {
   line.UND = "UND";
 }
 
-// The request and its items, their articles, units, lots and February
+std::string requestOf(int round) { return "V" + std::to_string(round); }
+std::string itemOf(const std::string& prefix, int round, int i) { return fmt::format("{}{}-{}", prefix, round, i); }
+
+// The request of a round and its items, their articles, lots and February
 // balances: a lot item holds 4 in each of its three lots, so 10 takes 4, 4
 // and 2; the others hold 100 without lots.
-std::string dispatchData() {
-  std::string sql =
-      "INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR) VALUES ('EMPRESA1', '02', "
-      "'Salida', '02', '50', 'CR');"
-      "INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION, TIPO_COSTO) VALUES ('EMPRESA1', '01', 'Principal', 'P');"
-      "INSERT INTO UNC (COMPANIA, BODEGA, UND, UNDCIAL, FACTOR) VALUES ('EMPRESA1', '01', 'UND', 'CJ', 1);"
-      "INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, TRAMITE, Q_T_PEDIDA, Q_T_APROBADA) VALUES ('V1', "
-      "'EMPRESA1', '01', 'V1', '1', " + std::to_string(kItems * kDelivered) + ", 0);";
+std::string requestData(int round) {
+  const std::string request = requestOf(round);
+  std::string sql = fmt::format(
+      "INSERT INTO PAF (CNSPAF, COMPANIA, BODEGA, PEDIDO, TRAMITE, Q_T_PEDIDA, Q_T_APROBADA) VALUES ('{0}', "
+      "'EMPRESA1', '01', '{0}', '1', {1}, 0);",
+      request, kItems * kDelivered);
   for (int i = 0; i < kItems; ++i) {
-    const std::string item = "V" + std::to_string(i);
+    const std::string item = itemOf("V", round, i);
     sql += fmt::format(
         "INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, UND, INDLOTE, TIPO) VALUES ('EMPRESA1', '01', '{}', 'UND', {}, "
         "'U');"
         "INSERT INTO PAFD (CNSPAF, ITEM_P, ARTICULO, Q_P_SOLICITA, Q_P_APROB_T, Q_P_APROB_P, LOTENROINTERNO, "
-        "UNDCIAL, ESTADO) VALUES ('V1', '{:>4}', '{}', {}, 0, {}, '{}', 'CJ', '1');",
-        item, byLot(i) ? 1 : 0, i + 1, item, kDelivered, kDelivered, byLot(i) ? "A" : "");
+        "UNDCIAL, ESTADO) VALUES ('{}', '{:>4}', '{}', {}, 0, {}, '{}', 'CJ', '1');",
+        item, byLot(i) ? 1 : 0, request, i + 1, item, kDelivered, kDelivered, byLot(i) ? "A" : "");
     if (!byLot(i)) {
       sql += fmt::format(
           "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) VALUES "
@@ -99,14 +112,37 @@ std::string dispatchData() {
   return sql;
 }
 
+// The transaction type, warehouse, unit pair and every round's request.
+std::string dispatchData() {
+  std::string sql =
+      "INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR) VALUES ('EMPRESA1', '02', "
+      "'Salida', '02', '50', 'CR');"
+      "INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION, TIPO_COSTO) VALUES ('EMPRESA1', '01', 'Principal', 'P');"
+      "INSERT INTO UNC (COMPANIA, BODEGA, UND, UNDCIAL, FACTOR) VALUES ('EMPRESA1', '01', 'UND', 'CJ', 1);";
+  for (int round = 0; round < kRounds; ++round) sql += requestData(round);
+  return sql;
+}
+
+// The same history as historyLine gives, in one statement.
+std::string historySql(int lines) {
+  return fmt::format(
+      "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, TRANS, DB_CR, Q_MVMES, COSTO, COSTO_TOTAL, "
+      "UND) SELECT 'EMPRESA1', '01', '2023', lpad((1 + (i / {0}) % 11)::text, 2, '0'), 1 + i / 10, 'H' || (i % {0}), "
+      "CASE WHEN i % 4 = 3 THEN '02' ELSE '01' END, CASE WHEN i % 4 = 3 THEN 'CR' ELSE 'DB' END, 1 + i % 7, 10, "
+      "(1 + i % 7) * 10, 'UND' FROM generate_series(0, {1}) AS s(i)",
+      kHistoryItems, lines - 1);
+}
+
 struct Run {
   double seconds = 0;
   int lines = 0;
+  double statements = 0;  // per line
+  double roundTrips = 0;
   double rate() const { return seconds > 0 ? lines / seconds : 0; }
 };
 
-Run ours(const std::string& file) {
-  velt1::db::setDatabaseUrl("sqlite:" + file);
+Run ours(const std::string& url, int round) {
+  velt1::db::setDatabaseUrl(url);
   velt1::qb40::TRARecord type;
   type.COMPANIA = "EMPRESA1";
   type.TRANS = "02";
@@ -116,21 +152,75 @@ Run ours(const std::string& file) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
   if (conn == nullptr) return {};
+  const velt1::db::Traffic before = conn->traffic();
   const auto start = Clock::now();
-  const velt1::dispatch::VehiclePostingOutcome outcome = velt1::dispatch::ConfirmarSalidaVehiculo("V1", type);
+  const velt1::dispatch::VehiclePostingOutcome outcome =
+      velt1::dispatch::ConfirmarSalidaVehiculo(requestOf(round), type);
   Run run;
   run.seconds = seconds(start);
+  const velt1::db::Traffic after = conn->traffic();
   if (!outcome.committed || outcome.itemsPosted != kItems) {
     std::fprintf(stderr, "the posting failed: %s (%d items)\n", outcome.failure.c_str(), outcome.itemsPosted);
   }
-  auto counted = conn->query("SELECT COUNT(*) FROM MVM WHERE LOTE = 'SOLSALIDA'");
+  auto counted =
+      conn->query("SELECT COUNT(*) FROM MVM WHERE LOTE = 'SOLSALIDA' AND DOCTO = '" + requestOf(round) + "'");
   if (counted->next()) run.lines = static_cast<int>(counted->integer(0));
+  if (run.lines > 0) {
+    run.statements = double(after.statements - before.statements) / run.lines;
+    run.roundTrips = double(after.roundTrips - before.roundTrips) / run.lines;
+  }
   velt1::db::closeThreadConnection();
   return run;
 }
 
+// The header, lines and load rows the bare side writes, in order: `header`,
+// then `line` and, for a lot, `row` for each take.
+template <class Header, class Line, class Row>
+int writeBare(int round, Header header, Line line, Row row) {
+  velt1::qb40::MVIRecord head;
+  head.COMPANIA = "EMPRESA1";
+  head.BODEGA = "01";
+  head.ANO = "2024";
+  head.MES = "03";
+  head.TRANS = "02";
+  header(head);
+  int lines = 0;
+  int loadRow = 0;
+  for (int i = 0; i < kItems; ++i) {
+    const std::vector<std::pair<std::string, double>> takes =
+        byLot(i) ? std::vector<std::pair<std::string, double>>{{"A", 4}, {"B", 4}, {"C", 2}}
+                 : std::vector<std::pair<std::string, double>>{{"", kDelivered}};
+    for (const auto& [lot, quantity] : takes) {
+      MVMRecord mvm;
+      mvm.COMPANIA = "EMPRESA1";
+      mvm.BODEGA = "01";
+      mvm.ANO = "2024";
+      mvm.MES = "03";
+      mvm.CNSMVI = 1;
+      mvm.TRANS = "02";
+      mvm.DB_CR = "CR";
+      mvm.ARTICULO = itemOf("B", round, i);
+      mvm.Q_MVMES = quantity;
+      mvm.CANTIDAD = quantity;
+      mvm.LOTENROINTERNO = lot;
+      mvm.LOTE = "SOLSALIDA";
+      line(mvm);
+      ++lines;
+      if (lot.empty()) continue;
+      PAFMRecord load;
+      load.CNSPAF = "B" + std::to_string(round);
+      load.ITEM_P = fmt::format("{:>4}", ++loadRow);
+      load.ARTICULO = mvm.ARTICULO.str();
+      load.LOTENROINTERNO = lot;
+      load.CANTIDAD = quantity;
+      row(load);
+    }
+  }
+  return lines;
+}
+
 // The same header, lines and load rows, bare.
-Run bare(const std::string& file) {
+Run bareSqlite(const std::string& file, int round) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -143,53 +233,19 @@ Run bare(const std::string& file) {
   sqlite3_prepare_v2(db, velt1::db::insertSql(headers, false).c_str(), -1, &insertHeader, nullptr);
   sqlite3_prepare_v2(db, velt1::db::insertSql(lines, false).c_str(), -1, &insertLine, nullptr);
   sqlite3_prepare_v2(db, velt1::db::insertSql(rows, false).c_str(), -1, &insertRow, nullptr);
+  const auto step = [](sqlite3_stmt* insert, const std::vector<velt1::db::Value>& values) {
+    velt1::bench::bindAll(insert, values);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  };
   Run run;
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  velt1::qb40::MVIRecord header;
-  header.COMPANIA = "EMPRESA1";
-  header.BODEGA = "01";
-  header.ANO = "2024";
-  header.MES = "03";
-  header.TRANS = "02";
-  velt1::bench::bindAll(insertHeader, velt1::db::insertValues(headers, &header, false));
-  sqlite3_step(insertHeader);
-  sqlite3_reset(insertHeader);
-  int loadRow = 0;
-  for (int i = 0; i < kItems; ++i) {
-    const std::vector<std::pair<std::string, double>> takes =
-        byLot(i) ? std::vector<std::pair<std::string, double>>{{"A", 4}, {"B", 4}, {"C", 2}}
-                 : std::vector<std::pair<std::string, double>>{{"", kDelivered}};
-    for (const auto& [lot, quantity] : takes) {
-      MVMRecord line;
-      line.COMPANIA = "EMPRESA1";
-      line.BODEGA = "01";
-      line.ANO = "2024";
-      line.MES = "03";
-      line.CNSMVI = 1;
-      line.TRANS = "02";
-      line.DB_CR = "CR";
-      line.ARTICULO = "V" + std::to_string(i);
-      line.Q_MVMES = quantity;
-      line.CANTIDAD = quantity;
-      line.LOTENROINTERNO = lot;
-      line.LOTE = "SOLSALIDA";
-      velt1::bench::bindAll(insertLine, velt1::db::insertValues(lines, &line, false));
-      sqlite3_step(insertLine);
-      sqlite3_reset(insertLine);
-      ++run.lines;
-      if (lot.empty()) continue;
-      PAFMRecord row;
-      row.CNSPAF = "V2";
-      row.ITEM_P = fmt::format("{:>4}", ++loadRow);
-      row.ARTICULO = line.ARTICULO.str();
-      row.LOTENROINTERNO = lot;
-      row.CANTIDAD = quantity;
-      velt1::bench::bindAll(insertRow, velt1::db::insertValues(rows, &row, false));
-      sqlite3_step(insertRow);
-      sqlite3_reset(insertRow);
-    }
-  }
+  run.lines = writeBare(
+      round,
+      [&](const velt1::qb40::MVIRecord& h) { step(insertHeader, velt1::db::insertValues(headers, &h, false)); },
+      [&](const MVMRecord& l) { step(insertLine, velt1::db::insertValues(lines, &l, false)); },
+      [&](const PAFMRecord& r) { step(insertRow, velt1::db::insertValues(rows, &r, false)); });
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   run.seconds = seconds(start);
   sqlite3_finalize(insertHeader);
@@ -199,10 +255,141 @@ Run bare(const std::string& file) {
   return run;
 }
 
+struct PgBare {
+  PGconn* conn = nullptr;
+  explicit PgBare(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
+  ~PgBare() { PQfinish(conn); }
+  PgBare(const PgBare&) = delete;
+  PgBare& operator=(const PgBare&) = delete;
+  bool exec(const std::string& sql) {
+    PGresult* r = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
+    PQclear(r);
+    return ok;
+  }
+  bool prepare(const char* name, const std::string& sql) {
+    PGresult* r = PQprepare(conn, name, sql.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    return ok;
+  }
+  void run(const char* name, const std::vector<velt1::db::Value>& values) {
+    const velt1::db::PgParams params(values);
+    PQclear(PQexecPrepared(conn, name, params.count(), params.values(), nullptr, nullptr, 0));
+  }
+};
+
+Run barePostgres(const std::string& conninfo, int round) {
+  PgBare bare(conninfo);
+  const auto& headers = velt1::qb40::tableOf<velt1::qb40::MVIRecord>();
+  const auto& lines = velt1::qb40::tableOf<MVMRecord>();
+  const auto& rows = velt1::qb40::tableOf<PAFMRecord>();
+  if (!bare.prepare("header", velt1::db::insertSql(headers, false)) ||
+      !bare.prepare("line", velt1::db::insertSql(lines, false)) ||
+      !bare.prepare("row", velt1::db::insertSql(rows, false))) {
+    return {};
+  }
+  Run run;
+  const auto start = Clock::now();
+  bare.exec("BEGIN");
+  run.lines = writeBare(
+      round,
+      [&](const velt1::qb40::MVIRecord& h) { bare.run("header", velt1::db::insertValues(headers, &h, false)); },
+      [&](const MVMRecord& l) { bare.run("line", velt1::db::insertValues(lines, &l, false)); },
+      [&](const PAFMRecord& r) { bare.run("row", velt1::db::insertValues(rows, &r, false)); });
+  bare.exec("COMMIT");
+  run.seconds = seconds(start);
+  return run;
+}
+
+// A fresh schema of `lines` lines of history and the request's data.
+bool fillPostgres(const std::string& conninfo, int lines, const std::string& data) {
+  {
+    PgBare bare(conninfo);
+    if (!bare.exec("SET client_min_messages = warning; DROP SCHEMA public CASCADE; CREATE SCHEMA public")) return false;
+  }
+  velt1::db::setDatabaseUrl(conninfo);
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  if (conn == nullptr) return false;
+  velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
+  velt1::db::closeThreadConnection();
+  PgBare bare(conninfo);
+  return bare.exec("BEGIN") && bare.exec(historySql(lines)) && bare.exec(data) && bare.exec("COMMIT") &&
+         bare.exec("ANALYZE");
+}
+
 void warm(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> chunk(1 << 20);
   while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+  }
+}
+
+void printHeading(const char* engine) {
+  std::printf("Vehicle dispatch of %d items, half by three lots, %s\n", kItems, engine);
+  std::printf("  %-10s %14s %14s %8s %10s %8s %8s\n", "lines", "ours lines/s", "bare lines/s", "ratio", "range",
+              "stmts", "trips");
+}
+
+// The rounds of one size, ours and bare in turn (ours first, then bare
+// first, …), printed as the medians and the range of the ratios.
+void rounds(int size, const std::function<Run(int)>& mine, const std::function<Run(int)>& reference) {
+  std::vector<double> ourRates, bareRates, ratios;
+  Run last;
+  for (int round = 0; round < kRounds; ++round) {
+    Run a, b;
+    if (round % 2 == 0) {
+      a = mine(round);
+      b = reference(round);
+    } else {
+      b = reference(round);
+      a = mine(round);
+    }
+    ourRates.push_back(a.rate());
+    bareRates.push_back(b.rate());
+    ratios.push_back(a.rate() / b.rate());
+    last = a;
+  }
+  const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+  const double ourMedian = velt1::bench::median(ourRates);
+  const double bareMedian = velt1::bench::median(bareRates);
+  std::printf("  %-10d %14.0f %14.0f %8.2f  %4.2f-%4.2f %8.1f %8.1f\n", size, ourMedian, bareMedian,
+              ourMedian / bareMedian, *low, *high, last.statements, last.roundTrips);
+}
+
+void benchSqlite(const std::vector<int>& sizes, const std::string& data) {
+  printHeading("SQLite");
+  std::string folder = (std::filesystem::temp_directory_path() / "velt1-bench-vehicle.XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return;
+  for (const int size : sizes) {
+    const std::string file = velt1::bench::writeLinesDatabase(folder + "/vehicle.db", velt1::qb40::allTables(), size,
+                                                              historyLine, data.c_str());
+    rounds(
+        size,
+        [&](int round) {
+          warm(file);
+          return ours("sqlite:" + file, round);
+        },
+        [&](int round) {
+          warm(file);
+          return bareSqlite(file, round);
+        });
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+void benchPostgres(const std::vector<int>& sizes, const std::string& data) {
+  printHeading("PostgreSQL");
+  const velt1::bench::PgBenchCluster cluster;
+  if (!cluster.available()) return;
+  for (const int size : sizes) {
+    if (!fillPostgres(cluster.conninfo(), size, data)) return;
+    rounds(
+        size, [&](int round) { return ours(cluster.conninfo(), round); },
+        [&](int round) { return barePostgres(cluster.conninfo(), round); });
   }
 }
 
@@ -214,23 +401,11 @@ int main(int argc, char** argv) {
   velt1::GLO::BODEGA.set("01");
   velt1::GLO::USUARIO.set("bench");
   velt1::setWallTimeSource([] { return velt1::WallTime{{2024, 3, 10}, {10, 0, 0, 0}}; });
-  const int held = argc > 1 ? std::atoi(argv[1]) : 0;
+  const std::string only = argc > 1 ? argv[1] : "";
+  const int held = argc > 2 ? std::atoi(argv[2]) : 0;
   const std::vector<int> sizes = held > 0 ? std::vector<int>{held} : std::vector<int>{100'000, 1'000'000};
-  std::printf("Vehicle dispatch of %d items, half by three lots, SQLite\n", kItems);
-  std::printf("  %-10s %14s %14s %8s\n", "lines", "ours lines/s", "bare lines/s", "ratio");
-  std::string folder = (std::filesystem::temp_directory_path() / "velt1-bench-vehicle.XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) return 1;
   const std::string data = dispatchData();
-  for (const int size : sizes) {
-    const std::string file = velt1::bench::writeLinesDatabase(folder + "/vehicle.db", velt1::qb40::allTables(), size,
-                                                              historyLine, data.c_str());
-    warm(file);
-    const Run mine = ours(file);
-    warm(file);
-    const Run reference = bare(file);
-    std::printf("  %-10d %14.0f %14.0f %8.2f\n", size, mine.rate(), reference.rate(), mine.rate() / reference.rate());
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
-  }
-  std::filesystem::remove_all(folder);
+  if (only.empty() || only == "sqlite") benchSqlite(sizes, data);
+  if (only.empty() || only == "postgres") benchPostgres(sizes, data);
   return 0;
 }

@@ -2,11 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <set>
 #include <span>
 
+#include "dispatch/WinConfPILVehic_articles.h"
+#include "dispatch/WinConfPILVehic_rows.h"
 #include "dispatch/keyed_reads.h"
 #include "dispatch/vehicle_stock.h"
 #include "frame/library.h"
@@ -16,6 +22,7 @@
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "platform/db/record_sql.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/error_class.h"
 
@@ -28,6 +35,14 @@ std::string storedProgram() { return cutCodePoints(kProgram, 20); }
 constexpr std::string_view kOrigin = "SOLSALIDA";
 
 std::string literal(std::string_view value) { return drom::FNSQLFMT(clip(value)); }
+
+// Bound values of a statement, each a clipped text.
+std::vector<db::Value> clippedTexts(std::initializer_list<std::string_view> values) {
+  std::vector<db::Value> out;
+  out.reserve(values.size());
+  for (std::string_view value : values) out.emplace_back(clip(value));
+  return out;
+}
 
 // One take of an item from one lot (the lot blank for an item without lots).
 struct Take {
@@ -140,6 +155,7 @@ class VehiclePosting {
     }
     request_ = request;
     if (!readItems() || !readLastLoadRow()) return false;
+    articles_.read(request_, items_);
     int examined = 0;
     for (qb40::PAFDRecord& item : items_) {
       ++examined;
@@ -189,7 +205,7 @@ class VehiclePosting {
     outcome_.lastWarehouse = warehouse;
     readPlace(warehouse);
     GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
-    if (!readArticle(warehouse, item.ARTICULO.str())) {
+    if (!articles_.take(warehouse, item.ARTICULO.str())) {
       refuse("Articulo no encontrado  " + clip(item.ARTICULO.str()));
       return true;
     }
@@ -224,8 +240,8 @@ class VehiclePosting {
     }
     const qb40::ARTRecord article = b.ART;
     const qb40::BDGRecord place = b.BDG;
+    if (byLot && !writeLoadRows(item, article, warehouse, takes)) return false;
     for (const Take& take : takes) {
-      if (byLot && !writeLoadRow(item, article, warehouse, take)) return false;
       if (!writeLine(item, article, place, warehouse, take, byLot, kept)) return false;
     }
     if (byLot && !updateLotLines(item, warehouse, takes)) return false;
@@ -262,15 +278,8 @@ class VehiclePosting {
   // need; the lot that reaches it gives the rest. A lot without stock gives
   // nothing. No takes when the lots fall short.
   bool takeLots(const qb40::PAFDRecord& item, const std::string& warehouse, double need, std::vector<Take>& takes) {
-    db::TableManager& table = qb40::managers().ARTL;
-    const std::string statement = "SELECT * FROM ARTL WHERE ARTL.COMPANIA = " + literal(GLO::CIAUSR.get().str()) +
-                                  " AND ARTL.BODEGA = " + literal(warehouse) +
-                                  " AND ARTL.ARTICULO = " + literal(item.ARTICULO.str()) +
-                                  " ORDER BY ARTL.LOTENROINTERNO";
-    if (table.sql(statement) != Level::Benign) return fail("ERROR AL LEER ARTL ", table.lastError());
     std::vector<std::string> lots;
-    while (table.next() == Level::Benign) lots.push_back(clip(qb40::buffers().ARTL.LOTENROINTERNO.str()));
-    if (!table.lastError().ok()) return fail("ERROR AL LEER ARTL ", table.lastError());
+    if (!readLots(item, warehouse, lots)) return false;
     double accumulated = 0;
     for (const std::string& lot : lots) {
       const double stock = lotStock(item, warehouse, lot);
@@ -284,6 +293,28 @@ class VehiclePosting {
       takes.push_back({lot, stock, balanceCost()});
     }
     takes.clear();
+    return true;
+  }
+
+  // The item's lots in order, in one short read; the ARTL buffer is left at
+  // the last lot, as reading them row by row leaves it.
+  bool readLots(const qb40::PAFDRecord& item, const std::string& warehouse, std::vector<std::string>& lots) {
+    static constexpr std::string_view kLots =
+        "SELECT * FROM ARTL WHERE ARTL.COMPANIA = $1 AND ARTL.BODEGA = $2 AND ARTL.ARTICULO = $3"
+        " ORDER BY ARTL.LOTENROINTERNO";
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL LEER ARTL ", error);
+    const std::vector<db::Value> params = clippedTexts({GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str()});
+    const std::unique_ptr<db::Rows> rows = conn->read(kLots, params);
+    db::TableManager& table = qb40::managers().ARTL;
+    qb40::ARTLRecord& row = qb40::buffers().ARTL;
+    while (rows->next()) {
+      table.table().readRecord(&row, *rows);
+      lots.push_back(clip(row.LOTENROINTERNO.str()));
+    }
+    if (!rows->error().ok()) return fail("ERROR AL LEER ARTL ", rows->error());
+    if (!lots.empty()) table.rememberRecord();
     return true;
   }
 
@@ -313,7 +344,8 @@ class VehiclePosting {
     b.LIV.COMPANIA = GLO::CIAUSR.get().str();
     b.LIV.BODEGA = warehouse;
     b.LIV.LOTENROINTERNO = lot;
-    if (access.LIV.tryFetch("LIVLLAVE") != Level::Benign) b.LIV = qb40::LIVRecord{};
+    const std::string key = memoKey(b.LIV.COMPANIA.str(), b.LIV.BODEGA.str(), b.LIV.LOTENROINTERNO.str());
+    if (receipts_.fetch(key, b.LIV, access.LIV, "LIVLLAVE") != Level::Benign) b.LIV = qb40::LIVRecord{};
     auto description = [&](const std::string& index, const std::string& code) {
       // A value not recorded has no description to read.
       if (clip(index).empty() && clip(code).empty()) return std::string();
@@ -332,21 +364,35 @@ class VehiclePosting {
                          40);
   }
 
-  bool writeLoadRow(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const std::string& warehouse,
-                    const Take& take) {
-    const std::string position = lotPosition(warehouse, take.lot);
+  // One load row per take, in one statement; the PAFM buffer is left at the
+  // last, as writing them one by one leaves it.
+  bool writeLoadRows(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const std::string& warehouse,
+                     const std::vector<Take>& takes) {
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL INSERTAR EN PAFM ", error);
     db::TableManager& table = qb40::managers().PAFM;
     qb40::PAFMRecord& row = qb40::buffers().PAFM;
-    row = qb40::PAFMRecord{};
-    row.CNSPAF = item.CNSPAF.str();
-    row.ITEM_P = fmt::format("{:>4}", ++lastLoadRow_);
-    row.ARTICULO = item.ARTICULO.str();
-    row.LOTENROINTERNO = take.lot;
-    row.UBICACION = position;
-    row.UNDCIAL = item.UNDCIAL.str();
-    row.UND = article.UND.str();
-    row.CANTIDAD = take.quantity;
-    if (table.insert() != Level::Benign) return fail("ERROR AL INSERTAR EN PAFM ", table.lastError());
+    std::vector<db::Value> values;
+    for (const Take& take : takes) {
+      const std::string position = lotPosition(warehouse, take.lot);
+      row = qb40::PAFMRecord{};
+      row.CNSPAF = item.CNSPAF.str();
+      row.ITEM_P = fmt::format("{:>4}", ++lastLoadRow_);
+      row.ARTICULO = item.ARTICULO.str();
+      row.LOTENROINTERNO = take.lot;
+      row.UBICACION = position;
+      row.UNDCIAL = item.UNDCIAL.str();
+      row.UND = article.UND.str();
+      row.CANTIDAD = take.quantity;
+      const std::vector<db::Value> these = db::insertValues(table.table(), &row, false);
+      values.insert(values.end(), these.begin(), these.end());
+    }
+    const std::string statement = insertRowsSql(table.table(), takes.size());
+    if (const db::DbError failed = conn->execute(statement, values); !failed.ok()) {
+      return fail("ERROR AL INSERTAR EN PAFM ", failed);
+    }
+    table.rememberRecord();
     return true;
   }
 
@@ -406,24 +452,36 @@ class VehiclePosting {
   // nothing of the lots used up (other procedures' lines), and the end
   // stock of the last lot on every line of it.
   bool updateLotLines(const qb40::PAFDRecord& item, const std::string& warehouse, const std::vector<Take>& takes) {
-    db::TableManager& lines = qb40::managers().MVM;
-    const std::string scope = " WHERE MVM.COMPANIA = " + literal(GLO::CIAUSR.get().str()) +
-                              " AND MVM.BODEGA = " + literal(warehouse) +
-                              " AND MVM.ARTICULO = " + literal(item.ARTICULO.str());
-    const std::string period =
-        " AND MVM.ANO = " + literal(period_.year) + " AND MVM.MES = " + literal(period_.month);
-    for (std::size_t i = 0; i + 1 < takes.size(); ++i) {
-      const std::string statement = "UPDATE MVM SET CANTIDAD = 0" + scope +
-                                    " AND MVM.LOTENROINTERNO = " + literal(takes[i].lot) + period +
-                                    " AND MVM.PROGRAMA <> " + literal(storedProgram()) +
-                                    " AND MVM.LOTE <> " + literal(kOrigin);
-      if (lines.sql(statement) != Level::Benign) return fail("ERROR AL BORRA MVM ", lines.lastError());
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL ACTUALIZAR MVM ", error);
+    constexpr std::string_view kScope =
+        " WHERE MVM.COMPANIA = $2 AND MVM.BODEGA = $3 AND MVM.ARTICULO = $4 AND MVM.ANO = $5 AND MVM.MES = $6";
+    std::vector<db::Value> params =
+        clippedTexts({"0", GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str(), period_.year, period_.month});
+    if (takes.size() > 1) {
+      std::string statement = "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) +
+                              " AND MVM.PROGRAMA <> $7 AND MVM.LOTE <> $8 AND MVM.LOTENROINTERNO IN (";
+      std::vector<db::Value> usedUp = params;
+      usedUp.emplace_back(clip(storedProgram()));
+      usedUp.emplace_back(std::string(kOrigin));
+      for (std::size_t i = 0; i + 1 < takes.size(); ++i) {
+        statement += fmt::format("{}${}", i == 0 ? "" : ", ", usedUp.size() + 1);
+        usedUp.emplace_back(clip(takes[i].lot));
+      }
+      statement += ")";
+      if (const db::DbError failed = conn->execute(statement, usedUp); !failed.ok()) {
+        return fail("ERROR AL BORRA MVM ", failed);
+      }
     }
-    const std::string& last = takes.back().lot;
-    const double remaining = lotStock(item, warehouse, last);
-    const std::string statement = "UPDATE MVM SET CANTIDAD = " + numberText(remaining) + scope + period +
-                                  " AND MVM.LOTENROINTERNO = " + literal(last);
-    if (lines.sql(statement) != Level::Benign) return fail("ERROR AL ACTUALIZAR MVM ", lines.lastError());
+    // The value goes as the text a literal would spell, so it is stored as
+    // that literal was.
+    params.front() = numberText(lotStock(item, warehouse, takes.back().lot));
+    params.emplace_back(clip(takes.back().lot));
+    const std::string statement = "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";
+    if (const db::DbError failed = conn->execute(statement, params); !failed.ok()) {
+      return fail("ERROR AL ACTUALIZAR MVM ", failed);
+    }
     return true;
   }
 
@@ -445,9 +503,16 @@ class VehiclePosting {
     return true;
   }
 
+  // The posted items marked, their updates sent together; the request's
+  // item numbers read back then show that each found its row, as a keyed
+  // update checks.
   bool markItems() {
-    qb40::Managers& access = qb40::managers();
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (conn == nullptr) return fail("ERROR AL ACTUALIZAR PAFD ", error);
+    db::TableManager& table = qb40::managers().PAFD;
     qb40::PAFDRecord& row = qb40::buffers().PAFD;
+    const std::string statement = updateByKeySql(table.table());
     for (qb40::PAFDRecord* item : posted_) {
       item->Q_P_APROB_T = item->Q_P_APROB_T + item->Q_P_APROB_P;
       item->Q_P_APROB_P = 0;
@@ -455,8 +520,19 @@ class VehiclePosting {
       item->F_TRANS = date_;
       item->ESTADO = "5";
       row = *item;
-      access.PAFD.rememberRecord();
-      if (access.PAFD.update() != Level::Benign) return fail("ERROR AL ACTUALIZAR PAFD ", access.PAFD.lastError());
+      table.rememberRecord();
+      const db::DbError failed = conn->executeDeferred(statement, updateByKeyValues(table.table(), item));
+      if (!failed.ok()) return fail("ERROR AL ACTUALIZAR PAFD ", failed);
+    }
+    const std::unique_ptr<db::Rows> rows =
+        conn->read("SELECT ITEM_P FROM PAFD WHERE CNSPAF = $1", clippedTexts({cnspaf_}));
+    std::set<std::string> numbers;
+    while (rows->next()) numbers.insert(rows->text(0));
+    if (!rows->error().ok()) return fail("ERROR AL ACTUALIZAR PAFD ", rows->error());
+    for (const qb40::PAFDRecord* item : posted_) {
+      if (numbers.count(clip(item->ITEM_P.str())) == 0) {
+        return fail("ERROR AL ACTUALIZAR PAFD ", {db::Status::Error, "Registro no encontrado", "35", ""});
+      }
     }
     return true;
   }
@@ -477,6 +553,8 @@ class VehiclePosting {
   KeyedReads<qb40::BDGRecord> places_;
   KeyedReads<qb40::UNCRecord> unitPairs_;
   KeyedReads<qb40::DTSRecord> descriptions_;
+  KeyedReads<qb40::LIVRecord> receipts_;
+  PostingArticles articles_;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

@@ -6,6 +6,7 @@
 // or meets a second run and leaves nothing half-written.
 #include "dispatch/WinConfPILVehic.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -242,22 +243,33 @@ TEST_P(WinConfPILVehicTest, ABusyRunOrAFailedLineLeavesNothing) {
     other->rollback();
     nothingStays();
   }
-  {
-    SCOPED_TRACE("failed line");
+  struct FailedWrite {
+    const char* table;
+    const char* event;
+    const char* when;  // the rows of the run the trigger refuses
+    const char* stop;  // the stop text shown
+  };
+  for (const FailedWrite& write : {FailedWrite{"MVM", "INSERT", "NEW.LOTE = 'SOLSALIDA'", "ERROR AL INSERTAR EN MVM "},
+                                   FailedWrite{"PAFD", "UPDATE", "NEW.ESTADO = '5'", "ERROR AL ACTUALIZAR PAFD "}}) {
+    SCOPED_TRACE(write.stop);
     if (engine() == Engine::Sqlite) {
-      exec("CREATE TRIGGER refuse_line BEFORE INSERT ON MVM WHEN NEW.LOTE = 'SOLSALIDA' BEGIN "
-           "SELECT RAISE(ABORT, 'rehusado'); END");
+      exec(fmt::format("CREATE TRIGGER refuse_write BEFORE {} ON {} WHEN {} BEGIN SELECT RAISE(ABORT, 'rehusado'); "
+                       "END",
+                       write.event, write.table, write.when));
     } else {
-      exec("CREATE FUNCTION refuse_line() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; END $$ "
-           "LANGUAGE plpgsql");
-      exec("CREATE TRIGGER refuse_line BEFORE INSERT ON MVM FOR EACH ROW WHEN (NEW.LOTE = "
-           "'SOLSALIDA') EXECUTE FUNCTION refuse_line()");
+      exec("CREATE OR REPLACE FUNCTION refuse_write() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; END "
+           "$$ LANGUAGE plpgsql");
+      exec(fmt::format("CREATE TRIGGER refuse_write BEFORE {} ON {} FOR EACH ROW WHEN ({}) EXECUTE FUNCTION "
+                       "refuse_write()",
+                       write.event, write.table, write.when));
     }
     const Texts seen = post("R1", 1);
     ASSERT_EQ(seen.size(), 1U);
-    EXPECT_EQ(seen[0].rfind("ERROR AL INSERTAR EN MVM ", 0), 0U) << seen[0];
+    EXPECT_EQ(seen[0].rfind(write.stop, 0), 0U) << seen[0];
     EXPECT_NE(seen[0].find("rehusado"), std::string::npos) << seen[0];
     nothingStays();
+    const std::string on = engine() == Engine::Sqlite ? "" : fmt::format(" ON {}", write.table);
+    exec("DROP TRIGGER refuse_write" + on);
   }
 }
 

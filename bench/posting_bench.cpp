@@ -8,8 +8,9 @@
 // posted transaction. Prints lines per second, p50 and p99 of a posting, the
 // first and the last hundred postings, the statements (and on PostgreSQL the
 // round trips) per posting, and on PostgreSQL N concurrent posters on
-// different items, each with its own connection. The two sides run in
-// turns, so that a busy moment of the machine falls on both.
+// different items, each with its own connection, and eight on one item
+// (checked for a lost update). The two sides run in turns, so that a busy
+// moment of the machine falls on both.
 //
 //   posting_bench [sqlite|postgres [LINES]]   (both engines without an
 //   argument; LINES held instead of the default sizes)
@@ -358,6 +359,33 @@ double concurrentRate(int n, const std::function<void(int, Run&)>& poster) {
   return static_cast<double>(done) / elapsed;
 }
 
+// A number from a query of one value, through a bare connection.
+double valueOf(const std::string& conninfo, const char* sql) {
+  PgBare bare(conninfo);
+  PGresult* r = PQexec(bare.conn, sql);
+  const double value = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? std::atof(PQgetvalue(r, 0, 0)) : -1;
+  PQclear(r);
+  return value;
+}
+
+// Eight posters at once, every line on one item: its balance must equal its
+// lines (a lost update would leave it short).
+void sameItemCheck(const std::string& conninfo) {
+  constexpr int kPosters = 8;
+  constexpr int kEach = 50;
+  concurrentRate(kPosters, [&](int, Run& run) {
+    // One poster's share of a catalogue of kItems posters is item 0 alone.
+    if (!postThroughLibrary(kEach, 0, kItems, run)) std::fprintf(stderr, "a posting failed\n");
+  });
+  const double balance = valueOf(conninfo,
+                                 "SELECT EXIST FROM SAI WHERE ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
+  const double lines = valueOf(conninfo,
+                               "SELECT SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE -Q_MVMES END) FROM MVM"
+                               " WHERE ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
+  std::printf("  %d posters on one item, %d transactions each: balance %.0f, its lines %.0f: %s\n", kPosters, kEach,
+              balance, lines, balance == lines ? "equal" : "LOST UPDATE");
+}
+
 void printHeading() {
   std::printf("  %-10s %-6s %10s %9s %9s %11s %11s %7s %7s\n", "lines held", "side", "lines/s", "p50 ms",
               "p99 ms", "first100 ms", "last100 ms", "stmts", "trips");
@@ -460,6 +488,7 @@ void benchPostgres(int lines) {
     std::printf("  %-8d %12.0f %12.0f %8.2f %14.2f\n", n, oursRate, bareRate, oursRate / bareRate,
                 oursRate / single);
   }
+  sameItemCheck(cluster.conninfo());
 }
 
 }  // namespace

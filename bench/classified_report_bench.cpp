@@ -4,15 +4,16 @@
 // and 100,000 request items (five per request) ordered by item and
 // delivering warehouse.
 //   classified_report_bench [small large]
-// Each figure is the median of three runs, printed with its ratio (goal:
-// within 2) and the ratio of the large run to the small one per item
-// (goal: flat, about 1).
+// Each figure is the median of three runs, wall and process CPU time,
+// printed with its ratio (goal: within 2) and the ratio of the large run to
+// the small one per item (goal: flat, about 1).
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,9 +85,25 @@ std::string build(long long items) {
   return file;
 }
 
-double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+// Wall and CPU seconds of one run.
+struct Took {
+  double wall = 0;
+  double cpu = 0;
+};
 
-double ours(const std::string& file, const std::string& out) {
+double cpuNow() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+struct Stopwatch {
+  Clock::time_point wall = Clock::now();
+  double cpu = cpuNow();
+  Took took() const { return {std::chrono::duration<double>(Clock::now() - wall).count(), cpuNow() - cpu}; }
+};
+
+Took ours(const std::string& file, const std::string& out) {
   db::setDatabaseUrl("sqlite:" + file);
   velt1::NUV::USUARIO.set("bench");
   velt1::NUV::GRUPO.set("G1");
@@ -101,9 +118,9 @@ double ours(const std::string& file, const std::string& out) {
   cla::FILTRADO.clear();
   cla::ORDEN = "pafd.articulo,pafd.bodegaentrega";
   velt1::ui::threadState().GlobalRequest = velt1::ui::Request::None;
-  const auto start = Clock::now();
+  const Stopwatch watch;
   velt1::dispatch::RptPAFcla();
-  const double took = seconds(start);
+  const Took took = watch.took();
   if (velt1::ui::threadState().GlobalResponse != velt1::ui::Response::Completed) std::fprintf(stderr, "not completed\n");
   db::closeThreadConnection();
   return took;
@@ -114,7 +131,10 @@ std::string text(sqlite3_stmt* statement, int column) {
   return value == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(value));
 }
 
-double bare(const std::string& file, const std::string& out) {
+// Opening the database counts on both sides: the report opens its
+// connection inside its run.
+Took bare(const std::string& file, const std::string& out) {
+  const Stopwatch watch;
   sqlite3* handle = nullptr;
   sqlite3_open(file.c_str(), &handle);
   sqlite3_stmt* rows = nullptr;
@@ -124,7 +144,6 @@ double bare(const std::string& file, const std::string& out) {
   sqlite3_prepare_v2(handle, "SELECT * FROM PAF WHERE CNSPAF = ?1", -1, &header, nullptr);
   sqlite3_prepare_v2(handle, "SELECT * FROM ART WHERE COMPANIA = ?1 AND BODEGA = ?2 AND ARTICULO = ?3", -1, &article,
                      nullptr);
-  const auto start = Clock::now();
   std::FILE* lines = std::fopen(out.c_str(), "w");
   std::fputs("ARTICULO,DESCRIPCION,ITEM,ENTREGADO,FECHA PEDIDO,NRO DESPACHO,NRO NAVEGACION,PRECIO,TOTAL\n", lines);
   while (sqlite3_step(rows) == SQLITE_ROW) {
@@ -150,22 +169,42 @@ double bare(const std::string& file, const std::string& out) {
                  day / 10000, number.c_str(), navigation.c_str(), price, price * delivered);
   }
   std::fclose(lines);
-  const double took = seconds(start);
+  const Took took = watch.took();
   for (sqlite3_stmt* statement : {rows, header, article}) sqlite3_finalize(statement);
   sqlite3_close(handle);
   return took;
 }
 
-std::pair<double, double> measure(long long items) {
+// The medians of ours and bare, wall and CPU.
+struct Figures {
+  Took ours;
+  Took bare;
+};
+
+Figures measure(long long items) {
   const std::string file = build(items);
   const std::string out = folder + "/salida";
-  std::vector<double> a, b;
+  std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
   for (int i = 0; i < kRuns; ++i) {
-    a.push_back(ours(file, out));
-    b.push_back(bare(file, out + "-bare.kvx"));
+    const Took a = ours(file, out);
+    const Took b = bare(file, out + "-bare.kvx");
+    oursWall.push_back(a.wall);
+    oursCpu.push_back(a.cpu);
+    bareWall.push_back(b.wall);
+    bareCpu.push_back(b.cpu);
   }
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
-  return {median(a), median(b)};
+  return {{median(oursWall), median(oursCpu)}, {median(bareWall), median(bareCpu)}};
+}
+
+void printLine(const char* what, long long items, double ours, double bare) {
+  std::printf("  %lld items, %s: %8.3f s (bare loop %8.3f s, ratio %5.2f)\n", items, what, ours, bare, ours / bare);
+}
+
+void printFlatness(const char* what, long long small, long long large, double s, double l, double sBare,
+                   double lBare) {
+  std::printf("  %s per item, large/small %5.2f (bare %5.2f)\n", what, (l / large) / (s / small),
+              (lBare / large) / (sBare / small));
 }
 
 }  // namespace
@@ -175,13 +214,15 @@ int main(int argc, char** argv) {
   if (mkdtemp(folder.data()) == nullptr) return 1;
   const long long small = argc > 1 ? std::atoll(argv[1]) : 10'000;
   const long long large = argc > 2 ? std::atoll(argv[2]) : 100'000;
-  const auto [s, sBare] = measure(small);
-  const auto [l, lBare] = measure(large);
+  const Figures s = measure(small);
+  const Figures l = measure(large);
   std::printf("classified dispatch report to Archivo (SQLite), median of %d runs\n", kRuns);
-  std::printf("  %lld items: %8.3f s (bare loop %8.3f s, ratio %5.2f)\n", small, s, sBare, s / sBare);
-  std::printf("  %lld items: %8.3f s (bare loop %8.3f s, ratio %5.2f)\n", large, l, lBare, l / lBare);
-  std::printf("  per item, large/small %5.2f (bare %5.2f)\n", (l / large) / (s / small),
-              (lBare / large) / (sBare / small));
+  printLine("wall", small, s.ours.wall, s.bare.wall);
+  printLine("wall", large, l.ours.wall, l.bare.wall);
+  printLine("CPU ", small, s.ours.cpu, s.bare.cpu);
+  printLine("CPU ", large, l.ours.cpu, l.bare.cpu);
+  printFlatness("wall", small, large, s.ours.wall, l.ours.wall, s.bare.wall, l.bare.wall);
+  printFlatness("CPU ", small, large, s.ours.cpu, l.ours.cpu, s.bare.cpu, l.bare.cpu);
   std::printf("goals: ratio to the bare loop within 2.00; per item flat (about 1)\n");
   std::filesystem::remove_all(folder);
   return 0;

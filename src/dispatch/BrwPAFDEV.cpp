@@ -10,6 +10,7 @@
 
 #include "dispatch/FrmPAFDDEV.h"
 #include "dispatch/WinConfPALDEV.h"
+#include "dispatch/dispatch_browse.h"
 #include "dispatch/dispatch_globals.h"
 #include "dispatch/return_lock.h"
 #include "dispatch/vehicle_stock.h"
@@ -158,9 +159,9 @@ class ItemList : public ui::BrowseClass {
   Locals& loc_;
 };
 
-class BrwPAFDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
+class BrwPAFDEVWindow : public SteppedButtonsWindow {
  public:
-  BrwPAFDEVWindow(ui::Window& window, Locals& loc) : ProcedureWindow("BrwPAFDEV", window), loc_(loc) {
+  BrwPAFDEVWindow(ui::Window& window, Locals& loc) : SteppedButtonsWindow("BrwPAFDEV", window), loc_(loc) {
     SecureControls({"?CallLookup:2", "?LOC:ANO_CAI", "?LOC:MES_CAI", "?Glo:Trans_f", "?CallLookup", "?Close",
                     "?Help", "?Query", "?Button9", "?LOC:PEDIDO", "?loc:navegacion", "?Change:3", "?Button6",
                     "?Button8"});
@@ -172,16 +173,6 @@ class BrwPAFDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
     items_ = &items;
     AddBrowse(requests);
     AddBrowse(items, {.change = "?Change:3", .procedure = kQuantityForm});
-  }
-
-  Level TakeEvent() override {
-    buttonStates();
-    return ProcedureWindow::TakeEvent();
-  }
-  Level TakeNewSelection() override {
-    const Level level = ProcedureWindow::TakeNewSelection();
-    buttonStates();
-    return level;
   }
 
   Level TakeAccepted() override {
@@ -228,11 +219,7 @@ class BrwPAFDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
     if (qb40::managers().VSS.tryFetch("VSSLLAVE") != Level::Benign) b.VSS = qb40::VSSRecord{};
     parameters_ = b.VSS;
     GLO::TRANS_F = b.VSS.TRANSDEVOLUCION.str();
-    b.TRA = qb40::TRARecord{};
-    b.TRA.COMPANIA = GLO::CIAUSR.get().str();
-    b.TRA.TRANS = GLO::TRANS_F.str();
-    if (qb40::managers().TRA.tryFetch("TRALLAVE") != Level::Benign) {
-      b.TRA = qb40::TRARecord{};
+    if (!readTransaction(GLO::TRANS_F.str())) {
       w.disable("?Button6");
       ui::message("Defina Transacciones de Solicitudes de Devolución", " Verifique en Parametros ");
       w.unhide("?CallLookup");
@@ -245,22 +232,14 @@ class BrwPAFDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
 
   void SetupBrowses() override {
     requests_->AddSortOrder("PAFLLAVE");
-    for (const char* column : {"BODEGA", "IDNAVEGACION", "PEDIDO", "NOM_ENTREGA", "F_PEDIDO", "Q_T_PEDIDA"}) {
-      requests_->AddField(column);
-    }
-    requests_->AddField(ui::Binding(loc_.SALDO));
-    for (const char* column : {"NOM_PIDIO", "Q_T_APROBADA", "TRAMITE", "CNSPAF", "COMPANIA", "IDCONTRATANTE"}) {
-      requests_->AddField(column);
-    }
+    addRequestFields(*requests_, loc_.SALDO);
     query_.Init(visual_, frame::GlobalINIMgr(), "Velt1:BrwPAFDEV", frame::GlobalErrors());
     query_.QkSupport("QkQBE.ico", "QkLoad.ico");
     requests_->UpdateQuery(query_, true);
     requests_->QueryControl = window().number("?Query");
     requests_->Query = &query_;
 
-    items_->AddSortOrder("PAFDLLAVE0");
-    items_->AddRange(static_cast<ui::BrowseClass&>(*requests_), ui::ColumnPairs{{"CNSPAF", "CNSPAF"}});
-    items_->AddLocator(ui::LocatorKind::Step, {}, "ITEM_P");
+    itemsOfRequest(*items_, *requests_);
     for (const char* column : {"BODEGAENTREGA", "ITEM_P", "ARTICULO", "Q_P_APROB_T", "Q_P_SOLICITA", "Q_P_APROB_D",
                                "PRECIO", "UNDCIAL", "CNSPAF"}) {
       items_->AddField(column);
@@ -474,16 +453,11 @@ class BrwPAFDEVWindow : public frame::ProcedureWindow<ui::WindowManager> {
 
   // "Confirma la D&evolución" and "&Cantidad a Devolver" follow the
   // highlighted item; the parameters' transaction stays.
-  void buttonStates() {
+  void buttonStates() override {
     ui::Window& w = window();
     const ui::BrowseRow* row = items_ != nullptr ? items_->current() : nullptr;
-    const double* toReturn = row != nullptr && row->values.size() > kItemToReturn
-                                 ? std::get_if<double>(&row->values[kItemToReturn])
-                                 : nullptr;
-    const bool article = row != nullptr && row->values.size() > kItemArticle &&
-                         !clip(ui::plainText(row->values[kItemArticle])).empty();
-    w.setDisabled("?Button6", !(toReturn != nullptr && *toReturn > 0));
-    w.setDisabled("?Change:3", !article);
+    w.setDisabled("?Button6", !(rowNumber(row, kItemToReturn) > 0));
+    w.setDisabled("?Change:3", !rowHasText(row, kItemArticle));
     if (!parameterTrans_.empty()) {
       GLO::TRANS_F = parameterTrans_;
       loc_.transF = parameterTrans_;

@@ -5,6 +5,7 @@
 
 #include "dispatch/FrmPAFDDesVehic.h"
 #include "dispatch/WinConfPILVehic.h"
+#include "dispatch/dispatch_browse.h"
 #include "dispatch/dispatch_globals.h"
 #include "dispatch/vehicle_stock.h"
 #include "frame/exports.h"
@@ -225,9 +226,10 @@ class BalanceList : public ui::BrowseClass {
   Locals& loc_;
 };
 
-class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
+class BrwPAFdesVehicWindow : public SteppedButtonsWindow {
  public:
-  BrwPAFdesVehicWindow(ui::Window& window, Locals& loc) : ProcedureWindow("BrwPAFdesVehic", window), loc_(loc) {
+  BrwPAFdesVehicWindow(ui::Window& window, Locals& loc)
+      : SteppedButtonsWindow("BrwPAFdesVehic", window), loc_(loc) {
     SecureControls({"?Glo:Trans_f", "?CallLookup", "?Close", "?Help", "?Button7", "?loc:pedido", "?Button11",
                     "?loc:navegacion", "?Button9", "?Change:3", "?Button6", "?Button10"});
     procedures = {&tova1::SLCTRA, &FrmPAFDDesVehic};
@@ -240,16 +242,6 @@ class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
     AddBrowse(requests);
     AddBrowse(items, {.change = "?Change:3", .procedure = kQuantityForm});
     AddBrowse(balances);
-  }
-
-  Level TakeEvent() override {
-    buttonStates();
-    return ProcedureWindow::TakeEvent();
-  }
-  Level TakeNewSelection() override {
-    const Level level = ProcedureWindow::TakeNewSelection();
-    buttonStates();
-    return level;
   }
 
   Level TakeAccepted() override {
@@ -291,12 +283,8 @@ class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
     GLO::TRANS_F = b.VSS.TRANSDESPACHO.str();
     loc_.transF = GLO::TRANS_F.str();
     loc_.bodega = GLO::BODEGA.get().str();
-    b.TRA = qb40::TRARecord{};
-    b.TRA.COMPANIA = GLO::CIAUSR.get().str();
-    b.TRA.TRANS = GLO::TRANS_F.str();
-    transactionFound_ = qb40::managers().TRA.tryFetch("TRALLAVE") == Level::Benign;
+    transactionFound_ = readTransaction(GLO::TRANS_F.str());
     if (!transactionFound_) {
-      b.TRA = qb40::TRARecord{};
       w.disable("?Button6");
       ui::message("Defina Transacciones de Solicitudes de Salida", " Verifique en Parametros ",
                   ui::Icon::Exclamation);
@@ -319,18 +307,10 @@ class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
     requests_->AddRange("COMPANIA", company);
     requests_->AddLocator(ui::LocatorKind::Entry, "?PAF:F_PEDIDO");
     requests_->AddJoin(access.PRO, "PROLLAVE", {{"IDTERCERO", "IDCONTRATANTE"}});
-    for (const char* column : {"BODEGA", "IDNAVEGACION", "PEDIDO", "NOM_ENTREGA", "F_PEDIDO", "Q_T_PEDIDA"}) {
-      requests_->AddField(column);
-    }
-    requests_->AddField(ui::Binding(loc_.SALDO));
-    for (const char* column : {"NOM_PIDIO", "Q_T_APROBADA", "TRAMITE", "CNSPAF", "COMPANIA", "IDCONTRATANTE"}) {
-      requests_->AddField(column);
-    }
+    addRequestFields(*requests_, loc_.SALDO);
     requests_->AddField(ui::Binding(loc_.RAZONSOCIAL));
 
-    items_->AddSortOrder("PAFDLLAVE0");
-    items_->AddRange(static_cast<ui::BrowseClass&>(*requests_), ui::ColumnPairs{{"CNSPAF", "CNSPAF"}});
-    items_->AddLocator(ui::LocatorKind::Step, {}, "ITEM_P");
+    itemsOfRequest(*items_, *requests_);
     for (const char* column : {"BODEGAENTREGA", "ITEM_P", "ARTICULO"}) items_->AddField(column);
     items_->AddField(ui::Binding(loc_.EXIST));
     for (const char* column : {"Q_P_SOLICITA", "Q_P_APROB_T"}) items_->AddField(column);
@@ -353,18 +333,11 @@ class BrwPAFdesVehicWindow : public frame::ProcedureWindow<ui::WindowManager> {
   bool transactionPasses() const { return transactionFound_; }
 
   // From the highlighted item: its quantity to deliver and its article.
-  void buttonStates() {
+  void buttonStates() override {
     ui::Window& w = window();
     const ui::BrowseRow* row = items_ != nullptr ? items_->current() : nullptr;
-    const auto number = [&](std::size_t field) {
-      const double* value = row != nullptr && row->values.size() > field ? std::get_if<double>(&row->values[field])
-                                                                          : nullptr;
-      return value != nullptr ? *value : 0.0;
-    };
-    const bool article = row != nullptr && row->values.size() > kItemArticle &&
-                         !clip(ui::plainText(row->values[kItemArticle])).empty();
-    w.setDisabled("?Button6", !(transactionPasses() && number(kItemToDeliver) > 0));
-    w.setDisabled("?Change:3", !article);
+    w.setDisabled("?Button6", !(transactionPasses() && rowNumber(row, kItemToDeliver) > 0));
+    w.setDisabled("?Change:3", !rowHasText(row, kItemArticle));
   }
 
   void otherStock() {

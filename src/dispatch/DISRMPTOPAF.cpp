@@ -2,6 +2,7 @@
 
 #include "dispatch/classification_globals.h"
 #include "dispatch/group_break.h"
+#include "dispatch/keyed_reads.h"
 #include "frame/exports.h"
 #include "frame/procedure_name.h"
 #include "interfaces/qb40.h"
@@ -9,7 +10,21 @@
 #include "platform/core/text.h"
 
 namespace velt1::dispatch {
+
+struct BreakWarehouseMemo::Reads {
+  KeyedReads<qb40::BDGRecord> warehouses;
+};
+
 namespace {
+
+thread_local BreakWarehouseMemo::Reads* memo = nullptr;
+
+Level readWarehouse() {
+  qb40::Buffers& b = qb40::buffers();
+  db::TableManager& table = qb40::managers().BDG;
+  if (memo == nullptr) return table.tryFetch("BDGLLAVE");
+  return memo->warehouses.fetch(memoKey(b.BDG.COMPANIA.str(), b.BDG.BODEGA.str()), b.BDG, table, "BDGLLAVE");
+}
 
 // The description of a break value, taken from the current row; the
 // delivering warehouse's is read from BDG.
@@ -20,7 +35,7 @@ std::string describe(const QCLEntry& entry) {
     b.BDG = qb40::BDGRecord{};
     b.BDG.COMPANIA = GLO::CIAUSR.get().str();
     b.BDG.BODEGA = b.PAFD.BODEGAENTREGA.str();
-    if (qb40::managers().BDG.tryFetch("BDGLLAVE") != Level::Benign) b.BDG = qb40::BDGRecord{};
+    if (readWarehouse() != Level::Benign) b.BDG = qb40::BDGRecord{};
     return b.BDG.DESCRIPCION.str();
   }
   if (label == "NRO PEDIDO") return b.PAF.PEDIDO.str();
@@ -52,5 +67,9 @@ const frame::Export kDISRMPTOPAF{frame::ProcedureName("DISRMPTOPAF"), &runDISRMP
 }  // namespace
 
 void DISRMPTOPAF() { runDISRMPTOPAF(); }
+
+BreakWarehouseMemo::BreakWarehouseMemo() : reads_(std::make_unique<Reads>()), outer_(memo) { memo = reads_.get(); }
+
+BreakWarehouseMemo::~BreakWarehouseMemo() { memo = outer_; }
 
 }  // namespace velt1::dispatch

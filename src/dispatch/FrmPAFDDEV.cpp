@@ -1,27 +1,22 @@
 #include "dispatch/FrmPAFDDEV.h"
 
-#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "dispatch/request_item_form.h"
 #include "dispatch/vehicle_stock.h"
-#include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/library.h"
-#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/window_frame.h"
 #include "interfaces/qb40.h"
 #include "interfaces/tova.h"
-#include "platform/core/date_time.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/ui/control_def.h"
-#include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
-#include "platform/ui/update_form.h"
 #include "platform/ui/window.h"
 
 namespace velt1::dispatch {
@@ -30,7 +25,6 @@ namespace {
 using Kind = ui::ControlKind;
 
 constexpr std::string_view kG = "?Tab:1";
-constexpr std::string_view kLotControls[] = {"?PAFD:LOTENROINTERNO:Prompt", "?PAFD:LOTENROINTERNO", "?CallLookup"};
 
 constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Sheet, .name = "?Sheet1"},
@@ -60,41 +54,20 @@ constexpr ui::ControlDef kControls[] = {
 };
 constexpr ui::WindowDef kWindow{.title = "Cantidad a Devolver", .controls = kControls};
 
-enum Lookup : unsigned short { kLots = 1 };
-
-struct Locals {
-  Text<2> bodega;
-  double saldo = 0;
-};
-
 double cents(double value) { return std::round(value * 100) / 100; }
 
-class FrmPAFDDEVWindow : public frame::ProcedureWindow<ui::UpdateForm> {
+class FrmPAFDDEVWindow : public RequestItemForm {
  public:
-  FrmPAFDDEVWindow(ui::Window& window, Locals& loc)
-      : ProcedureWindow("FrmPAFDDEV", window, qb40::managers().PAFD), loc_(loc) {
+  FrmPAFDDEVWindow(ui::Window& window, ItemFormLocals& loc) : RequestItemForm("FrmPAFDDEV", window, loc) {
     SecureControls({"?PAFD:LOTENROINTERNO", "?CallLookup", "?PAFD:Q_P_APROB_D", "?PAFD:Q_P_APROB_T", "?OK",
                     "?Cancel", "?Help"});
     procedures = {&tova1::BRWARTL};
   }
 
   Level TakeAccepted() override {
-    if (fieldIs("?PAFD:LOTENROINTERNO")) {
-      if (frame::enterCode(*this, lotEntry()) != Level::Benign) return Level::Notify;
-      Reset();
-    }
-    if (fieldIs("?CallLookup")) {
-      frame::pickCode(*this, lotEntry());
-      Reset(true);
-    }
+    if (takeLot() != Level::Benign) return Level::Notify;
     if (fieldIs("?OK") && quantityAccepted() != Level::Benign) return Level::Notify;
     return ProcedureWindow::TakeAccepted();
-  }
-
-  // The item is written in a posting its caller's refresh joins.
-  Level WriteRecord() override {
-    return frame::post(primary().table(), frame::operationOf(request), {"PAFD"},
-                       [this] { return ProcedureWindow::WriteRecord(); });
   }
 
  protected:
@@ -108,12 +81,7 @@ class FrmPAFDDEVWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   }
 
   Level BeforeOpen() override {
-    if (request == ui::Request::Insert || request == ui::Request::Delete) {
-      if (ui::ErrorClass* errors = frame::GlobalErrors()) {
-        errors->Throw(request == ui::Request::Insert ? ui::ErrorId::InsertIllegal : ui::ErrorId::DeleteIllegal);
-      }
-      return Level::Fatal;
-    }
+    if (RequestItemForm::BeforeOpen() != Level::Benign) return Level::Fatal;
     window().setTitle(request == ui::Request::View ? "View Record" : "Cantidad a Devolver");
     return Level::Benign;
   }
@@ -121,56 +89,20 @@ class FrmPAFDDEVWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   // The request's period holds while the form is open, so the lot list sees
   // it; the whole delivered quantity is proposed.
   Level AfterOpen() override {
-    qb40::Buffers& b = qb40::buffers();
-    savedYear_ = GLO::ANO.get().str();
-    savedMonth_ = GLO::MES.get().str();
-    periodSaved_ = true;
-    const Date ordered = b.PAF.F_PEDIDO;
-    GLO::ANO.set(fmt::format("{:04}", yearOf(ordered)));
-    GLO::MES.set(fmt::format("{:02}", monthOf(ordered)));
-    loc_.bodega = GLO::BODEGA.get().str();
-    ui::Window& w = window();
-    for (std::string_view control : kLotControls) w.disable(control);
-    w.setRequired("?PAFD:LOTENROINTERNO", false);
-    if (!readArticle(warehouse(), b.PAFD.ARTICULO.str())) {
+    holdPeriodOf(b_.PAF.F_PEDIDO);
+    setLotUsable(false);
+    if (!readArticle(warehouse(), b_.PAFD.ARTICULO.str())) {
       ui::message("Articulo no encontrado", "ATENCION", ui::Icon::Stop);
       return Level::Fatal;
     }
-    loc_.saldo = b.PAFD.Q_P_SOLICITA - b.PAFD.Q_P_APROB_T;
-    if (b.ART.INDLOTE == 1) {
-      for (std::string_view control : kLotControls) w.enable(control);
-      w.setRequired("?PAFD:LOTENROINTERNO", true);
-    }
-    b.PAFD.Q_P_APROB_D = b.PAFD.Q_P_APROB_T;
-    w.display();
+    showBalanceDue();
+    if (b_.ART.INDLOTE == 1) setLotUsable(true);
+    b_.PAFD.Q_P_APROB_D = b_.PAFD.Q_P_APROB_T;
+    window().display();
     return Level::Benign;
   }
 
-  void BeforeKill() override {
-    if (!periodSaved_) return;
-    GLO::ANO.set(savedYear_);
-    GLO::MES.set(savedMonth_);
-  }
-
  private:
-  std::string warehouse() const {
-    const qb40::Buffers& b = qb40::buffers();
-    return deliveringWarehouse(b.PAF, b.PAFD);
-  }
-
-  frame::CodedEntry lotEntry() {
-    return {"?PAFD:LOTENROINTERNO", kLots,
-            [this] {
-              qb40::ARTLRecord& lot = qb40::buffers().ARTL;
-              lot.COMPANIA = GLO::CIAUSR.get().str();
-              lot.BODEGA = warehouse();
-              lot.ARTICULO = qb40::buffers().PAFD.ARTICULO.str();
-              lot.LOTENROINTERNO = qb40::buffers().PAFD.LOTENROINTERNO.str();
-            },
-            [] { return qb40::managers().ARTL.tryFetch("ARTLLLAVE") == Level::Benign; },
-            [] { qb40::buffers().PAFD.LOTENROINTERNO = qb40::buffers().ARTL.LOTENROINTERNO.str(); }};
-  }
-
   // Not more than was delivered, at two decimals.
   Level quantityAccepted() {
     const qb40::PAFDRecord& item = qb40::buffers().PAFD;
@@ -206,27 +138,9 @@ class FrmPAFDDEVWindow : public frame::ProcedureWindow<ui::UpdateForm> {
                     numberText(level),
                 "Aviso de Reposicion", ui::Icon::Exclamation);
   }
-
-  Locals& loc_;
-  bool periodSaved_ = false;
-  std::string savedYear_;
-  std::string savedMonth_;
 };
 
-void runFrmPAFDDEV() {
-  frame::runProcedure([] {
-    qb40::Managers& access = qb40::managers();
-    Locals loc;
-    ui::Window window(kWindow, ui::Bindings()
-                                   .record(access.PAFD)
-                                   .record(access.PAF)
-                                   .record(access.ART)
-                                   .local("LOC:BODEGA", loc.bodega)
-                                   .local("LOC:SALDO", loc.saldo));
-    FrmPAFDDEVWindow form(window, loc);
-    form.Run();
-  });
-}
+void runFrmPAFDDEV() { runItemForm<FrmPAFDDEVWindow>(kWindow); }
 
 const frame::Export kFrmPAFDDEV{frame::ProcedureName("FrmPAFDDEV"), &runFrmPAFDDEV, "Cantidad a Devolver",
                                 "Despachos", "PAFD"};

@@ -6,11 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "dispatch/form_period.h"
+#include "dispatch/request_item_form.h"
 #include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/library.h"
-#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/sql_conventions.h"
 #include "frame/window_frame.h"
@@ -19,10 +18,8 @@
 #include "interfaces/tova.h"
 #include "platform/core/text.h"
 #include "platform/ui/control_def.h"
-#include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
 #include "platform/ui/thread_state.h"
-#include "platform/ui/update_form.h"
 #include "platform/ui/window.h"
 
 namespace velt1::dispatch {
@@ -71,22 +68,13 @@ constexpr ui::ControlDef kControls[] = {
 };
 constexpr ui::WindowDef kWindow{.title = "Cantidad a Entregar", .controls = kControls};
 
-constexpr std::string_view kBatchControls[] = {"?PAFD:LOTENROINTERNO:Prompt", "?PAFD:LOTENROINTERNO",
-                                               "?CallLookup"};
-constexpr unsigned short kBatches = 1;
 
 std::string plainNumber(double value) { return fmt::format("{}", value); }
 
-struct Locals {
-  Text<2> warehouse;  // GLO:BODEGA as shown
-  double saldo = 0;
-};
-
-class FrmPAFDDesWindow : public frame::ProcedureWindow<ui::UpdateForm> {
+class FrmPAFDDesWindow : public RequestItemForm {
  public:
-  FrmPAFDDesWindow(ui::Window& window, Locals& loc, std::string year, std::string month)
-      : ProcedureWindow("FrmPAFDDes", window, qb40::managers().PAFD),
-        loc_(loc),
+  FrmPAFDDesWindow(ui::Window& window, ItemFormLocals& loc, std::string year, std::string month)
+      : RequestItemForm("FrmPAFDDes", window, loc),
         year_(std::move(year)),
         month_(std::move(month)) {
     SecureControls({"?PAFD:LOTENROINTERNO", "?CallLookup", "?PAFD:Q_P_SOLICITA", "?PAFD:Q_P_APROB_P", "?OK",
@@ -99,11 +87,6 @@ class FrmPAFDDesWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     if (fieldIs("?CallLookup")) batchPressed();
     if (fieldIs("?PAFD:Q_P_APROB_P")) return quantityEntered();
     return ProcedureWindow::TakeAccepted();
-  }
-
-  Level WriteRecord() override {
-    return frame::post(primary().table(), frame::operationOf(request), {"PAFD"},
-                       [this] { return ProcedureWindow::WriteRecord(); });
   }
 
  protected:
@@ -120,74 +103,36 @@ class FrmPAFDDesWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     for (db::TableManager* table : {&access.SAI, &access.ARTL, &access.SAIL}) OpenTable(*table);
   }
 
-  // A form that neither inserts nor deletes: either request is refused.
-  Level BeforeOpen() override {
-    if (request != ui::Request::Insert && request != ui::Request::Delete) return Level::Benign;
-    if (ui::ErrorClass* errors = frame::GlobalErrors()) {
-      errors->Throw(request == ui::Request::Insert ? ui::ErrorId::InsertIllegal : ui::ErrorId::DeleteIllegal);
-    }
-    return Level::Fatal;
-  }
-
   Level AfterOpen() override {
-    loc_.warehouse = GLO::BODEGA.get().str();
     period_.set(year_, month_);
-    setBatchUsable(false);
+    setLotUsable(false);
     if (!readItem()) {
       ui::message("Articulo no encontrado", {}, ui::Icon::Question);
       return Level::Fatal;
     }
-    loc_.saldo = b_.PAFD.Q_P_SOLICITA - b_.PAFD.Q_P_APROB_T;
-    if (b_.ART.INDLOTE == 1) setBatchUsable(true);
+    showBalanceDue();
+    if (b_.ART.INDLOTE == 1) setLotUsable(true);
     window().setTitle(request == ui::Request::View ? "View Record" : "Cantidad A Entregar");
     window().display();
     return Level::Benign;
   }
 
-  void BeforeKill() override { period_.restore(); }
-
  private:
-  // The warehouse that delivers the item: its own when set, else the
-  // request's.
-  std::string deliveringWarehouse() const {
-    const std::string own = clip(b_.PAFD.BODEGAENTREGA.str());
-    return own.empty() ? clip(b_.PAF.BODEGA.str()) : own;
-  }
-
   bool readItem() {
     qb40::Managers& access = qb40::managers();
     b_.ART.COMPANIA = clip(GLO::CIAUSR.get().str());
-    b_.ART.BODEGA = deliveringWarehouse();
+    b_.ART.BODEGA = warehouse();
     b_.ART.ARTICULO = b_.PAFD.ARTICULO.str();
     return access.ART.tryFetch("ARTLLAVE") == Level::Benign;
   }
 
-  void setBatchUsable(bool usable) {
-    for (std::string_view control : kBatchControls) window().setDisabled(control, !usable);
-    window().setRequired("?PAFD:LOTENROINTERNO", usable);
-  }
-
-  // The batch is looked up among the item's batches in its delivering
-  // warehouse, from the field and from the button alike.
-  void prepareBatchKey() {
-    b_.ARTL.COMPANIA = clip(GLO::CIAUSR.get().str());
-    b_.ARTL.BODEGA = deliveringWarehouse();
-    b_.ARTL.ARTICULO = b_.PAFD.ARTICULO.str();
-    b_.ARTL.LOTENROINTERNO = b_.PAFD.LOTENROINTERNO.str();
-  }
-  frame::CodedEntry batchEntry() {
-    return {"?PAFD:LOTENROINTERNO", kBatches, [this] { prepareBatchKey(); },
-            [] { return qb40::managers().ARTL.tryFetch("ARTLLLAVE") == Level::Benign; },
-            [this] { b_.PAFD.LOTENROINTERNO = b_.ARTL.LOTENROINTERNO.str(); }};
-  }
   Level batchEntered() {
-    const Level level = frame::enterCode(*this, batchEntry());
+    const Level level = frame::enterCode(*this, lotEntry());
     window().display();
     return level == Level::Benign ? Level::Benign : Level::Notify;
   }
   void batchPressed() {
-    prepareBatchKey();
-    frame::pickCode(*this, batchEntry());
+    frame::pickCode(*this, lotEntry());
     window().display();
   }
 
@@ -244,12 +189,9 @@ class FrmPAFDDesWindow : public frame::ProcedureWindow<ui::UpdateForm> {
                 "Aviso de Reposicion", ui::Icon::Information);
   }
 
-  qb40::Buffers& b_ = qb40::buffers();
-  Locals& loc_;
   std::string year_;
   std::string month_;
   bool ignoreClassifiers_ = false;
-  FormPeriod period_;
 };
 
 // The period is tested before anything of the form opens; without one the
@@ -263,18 +205,7 @@ void runFrmPAFDDes(std::string_view year, std::string_view month) {
     thread.GlobalResponse = ui::Response::Cancelled;
     return;
   }
-  frame::runProcedure([&y, &m] {
-    qb40::Managers& access = qb40::managers();
-    Locals loc;
-    ui::Window window(kWindow, ui::Bindings()
-                                   .record(access.PAFD)
-                                   .record(access.PAF)
-                                   .record(access.ART)
-                                   .local("LOC:BODEGA", loc.warehouse)
-                                   .local("LOC:SALDO", loc.saldo));
-    FrmPAFDDesWindow form(window, loc, y, m);
-    form.Run();
-  });
+  runItemForm<FrmPAFDDesWindow>(kWindow, y, m);
 }
 
 void runExported() { runFrmPAFDDes({}, {}); }

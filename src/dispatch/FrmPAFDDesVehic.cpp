@@ -1,27 +1,22 @@
 #include "dispatch/FrmPAFDDesVehic.h"
 
-#include <fmt/format.h>
 
 #include <string>
 #include <vector>
 
+#include "dispatch/request_item_form.h"
 #include "dispatch/vehicle_stock.h"
-#include "frame/coded_entry.h"
 #include "frame/exports.h"
 #include "frame/library.h"
-#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/window_frame.h"
 #include "interfaces/drom.h"
 #include "interfaces/qb40.h"
 #include "interfaces/tova.h"
-#include "platform/core/date_time.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/ui/control_def.h"
-#include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
-#include "platform/ui/update_form.h"
 #include "platform/ui/window.h"
 
 namespace velt1::dispatch {
@@ -30,7 +25,6 @@ namespace {
 using Kind = ui::ControlKind;
 
 constexpr std::string_view kG = "?Tab:1";
-constexpr std::string_view kLotControls[] = {"?PAFD:LOTENROINTERNO:Prompt", "?PAFD:LOTENROINTERNO", "?CallLookup"};
 
 constexpr ui::ControlDef kControls[] = {
     {.kind = Kind::Sheet, .name = "?Sheet1"},
@@ -62,41 +56,21 @@ constexpr ui::ControlDef kControls[] = {
 };
 constexpr ui::WindowDef kWindow{.title = "Cantidad a Entregar", .controls = kControls};
 
-enum Lookup : unsigned short { kLots = 1 };
-
-struct Locals {
-  Text<2> bodega;
-  double saldo = 0;
-};
-
 std::string plain(double value) { return numberText(value); }
 
-class FrmPAFDDesVehicWindow : public frame::ProcedureWindow<ui::UpdateForm> {
+class FrmPAFDDesVehicWindow : public RequestItemForm {
  public:
-  FrmPAFDDesVehicWindow(ui::Window& window, Locals& loc)
-      : ProcedureWindow("FrmPAFDDesVehic", window, qb40::managers().PAFD), loc_(loc) {
+  FrmPAFDDesVehicWindow(ui::Window& window, ItemFormLocals& loc)
+      : RequestItemForm("FrmPAFDDesVehic", window, loc) {
     SecureControls({"?PAFD:LOTENROINTERNO", "?CallLookup", "?PAFD:Q_P_SOLICITA", "?PAFD:Q_P_APROB_P", "?OK",
                     "?Cancel", "?Help"});
     procedures = {&tova1::BRWARTLQOR};
   }
 
   Level TakeAccepted() override {
-    if (fieldIs("?PAFD:LOTENROINTERNO")) {
-      if (frame::enterCode(*this, lotEntry()) != Level::Benign) return Level::Notify;
-      Reset();
-    }
-    if (fieldIs("?CallLookup")) {
-      frame::pickCode(*this, lotEntry());
-      Reset(true);
-    }
+    if (takeLot() != Level::Benign) return Level::Notify;
     if (fieldIs("?PAFD:Q_P_APROB_P") && quantityAccepted() != Level::Benign) return Level::Notify;
     return ProcedureWindow::TakeAccepted();
-  }
-
-  // The item is written in a posting its caller's refresh joins.
-  Level WriteRecord() override {
-    return frame::post(primary().table(), frame::operationOf(request), {"PAFD"},
-                       [this] { return ProcedureWindow::WriteRecord(); });
   }
 
  protected:
@@ -107,12 +81,7 @@ class FrmPAFDDesVehicWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   }
 
   Level BeforeOpen() override {
-    if (request == ui::Request::Insert || request == ui::Request::Delete) {
-      if (ui::ErrorClass* errors = frame::GlobalErrors()) {
-        errors->Throw(request == ui::Request::Insert ? ui::ErrorId::InsertIllegal : ui::ErrorId::DeleteIllegal);
-      }
-      return Level::Fatal;
-    }
+    if (RequestItemForm::BeforeOpen() != Level::Benign) return Level::Fatal;
     window().setTitle(request == ui::Request::View ? "View Record" : "Cantidad A Entregar");
     return Level::Benign;
   }
@@ -120,56 +89,20 @@ class FrmPAFDDesVehicWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   // The request's period holds while the form is open, so the lot lookup
   // sees it; the article decides whether the lot is asked for.
   Level AfterOpen() override {
-    qb40::Buffers& b = qb40::buffers();
-    savedYear_ = GLO::ANO.get().str();
-    savedMonth_ = GLO::MES.get().str();
-    periodSaved_ = true;
-    const Date ordered = b.PAF.F_PEDIDO;
-    GLO::ANO.set(fmt::format("{:04}", yearOf(ordered)));
-    GLO::MES.set(fmt::format("{:02}", monthOf(ordered)));
-    loc_.bodega = GLO::BODEGA.get().str();
-    ui::Window& w = window();
-    for (std::string_view control : kLotControls) w.disable(control);
-    w.setRequired("?PAFD:LOTENROINTERNO", false);
-    if (!readArticle(warehouse(), b.PAFD.ARTICULO.str())) {
+    holdPeriodOf(b_.PAF.F_PEDIDO);
+    setLotUsable(false);
+    if (!readArticle(warehouse(), b_.PAFD.ARTICULO.str())) {
       ui::message("Articulo no encontrado", {}, ui::Icon::Stop);
       return Level::Fatal;
     }
-    loc_.saldo = b.PAFD.Q_P_SOLICITA - b.PAFD.Q_P_APROB_T;
-    byLot_ = b.ART.INDLOTE == 1;
-    if (byLot_) {
-      for (std::string_view control : kLotControls) w.enable(control);
-      w.setRequired("?PAFD:LOTENROINTERNO", true);
-    }
-    w.display();
+    showBalanceDue();
+    byLot_ = b_.ART.INDLOTE == 1;
+    if (byLot_) setLotUsable(true);
+    window().display();
     return Level::Benign;
   }
 
-  void BeforeKill() override {
-    if (!periodSaved_) return;
-    GLO::ANO.set(savedYear_);
-    GLO::MES.set(savedMonth_);
-  }
-
  private:
-  std::string warehouse() const {
-    const qb40::Buffers& b = qb40::buffers();
-    return deliveringWarehouse(b.PAF, b.PAFD);
-  }
-
-  frame::CodedEntry lotEntry() {
-    return {"?PAFD:LOTENROINTERNO", kLots,
-            [this] {
-              qb40::ARTLRecord& lot = qb40::buffers().ARTL;
-              lot.COMPANIA = GLO::CIAUSR.get().str();
-              lot.BODEGA = warehouse();
-              lot.ARTICULO = qb40::buffers().PAFD.ARTICULO.str();
-              lot.LOTENROINTERNO = qb40::buffers().PAFD.LOTENROINTERNO.str();
-            },
-            [] { return qb40::managers().ARTL.tryFetch("ARTLLLAVE") == Level::Benign; },
-            [] { qb40::buffers().PAFD.LOTENROINTERNO = qb40::buffers().ARTL.LOTENROINTERNO.str(); }};
-  }
-
   Level refuse(const std::string& text, std::string_view caption) {
     ui::message(text, caption, ui::Icon::Stop);
     window().select("?PAFD:Q_P_APROB_P");
@@ -232,27 +165,10 @@ class FrmPAFDDesVehicWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     return sum;
   }
 
-  Locals& loc_;
   bool byLot_ = false;
-  bool periodSaved_ = false;
-  std::string savedYear_;
-  std::string savedMonth_;
 };
 
-void runFrmPAFDDesVehic() {
-  frame::runProcedure([] {
-    qb40::Managers& access = qb40::managers();
-    Locals loc;
-    ui::Window window(kWindow, ui::Bindings()
-                                   .record(access.PAFD)
-                                   .record(access.PAF)
-                                   .record(access.ART)
-                                   .local("LOC:BODEGA", loc.bodega)
-                                   .local("LOC:SALDO", loc.saldo));
-    FrmPAFDDesVehicWindow form(window, loc);
-    form.Run();
-  });
-}
+void runFrmPAFDDesVehic() { runItemForm<FrmPAFDDesVehicWindow>(kWindow); }
 
 const frame::Export kFrmPAFDDesVehic{frame::ProcedureName("FrmPAFDDesVehic"), &runFrmPAFDDesVehic,
                                      "Cantidad a Entregar", "Despachos", "PAFD"};

@@ -1,22 +1,16 @@
 #include "dispatch/FrmPAFDbdg.h"
 
-#include <fmt/format.h>
-
 #include <string>
 
-#include "dispatch/form_period.h"
+#include "dispatch/request_item_form.h"
 #include "frame/exports.h"
 #include "frame/library.h"
-#include "frame/posting.h"
 #include "frame/procedure_name.h"
 #include "frame/window_frame.h"
 #include "interfaces/qb40.h"
-#include "platform/core/date_time.h"
 #include "platform/core/text.h"
 #include "platform/ui/control_def.h"
-#include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
-#include "platform/ui/update_form.h"
 #include "platform/ui/window.h"
 #include "transactions/ExistART.h"
 
@@ -60,15 +54,9 @@ constexpr ui::WindowDef kWindow{.title = "Cambiar Bodega", .controls = kControls
 
 constexpr unsigned short kWarehouses = 1;
 
-struct Locals {
-  Text<2> warehouse;  // GLO:BODEGA as shown
-  double saldo = 0;
-};
-
-class FrmPAFDbdgWindow : public frame::ProcedureWindow<ui::UpdateForm> {
+class FrmPAFDbdgWindow : public RequestItemForm {
  public:
-  FrmPAFDbdgWindow(ui::Window& window, Locals& loc)
-      : ProcedureWindow("FrmPAFDbdg", window, qb40::managers().PAFD), loc_(loc) {
+  FrmPAFDbdgWindow(ui::Window& window, ItemFormLocals& loc) : RequestItemForm("FrmPAFDbdg", window, loc) {
     SecureControls({"?PAFD:Q_P_SOLICITA", "?PAFD:BODEGAENTREGA", "?CallLookup", "?OK", "?Cancel", "?Help"});
     for (const char* column : {"ITEM_P", "ARTICULO", "Q_P_SOLICITA", "BODEGAENTREGA"}) {
       AddHistoryField(std::string("?PAFD:") + column, column);
@@ -82,11 +70,6 @@ class FrmPAFDbdgWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     return ProcedureWindow::TakeAccepted();
   }
 
-  Level WriteRecord() override {
-    return frame::post(primary().table(), frame::operationOf(request), {"PAFD"},
-                       [this] { return ProcedureWindow::WriteRecord(); });
-  }
-
  protected:
   void OpenTables() override {
     qb40::Managers& access = qb40::managers();
@@ -95,32 +78,19 @@ class FrmPAFDbdgWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     for (db::TableManager* table : {&access.SAI, &access.ARTL, &access.SAIL, &access.BDG}) OpenTable(*table);
   }
 
-  // A form that neither inserts nor deletes: either request is refused.
-  Level BeforeOpen() override {
-    if (request != ui::Request::Insert && request != ui::Request::Delete) return Level::Benign;
-    if (ui::ErrorClass* errors = frame::GlobalErrors()) {
-      errors->Throw(request == ui::Request::Insert ? ui::ErrorId::InsertIllegal : ui::ErrorId::DeleteIllegal);
-    }
-    return Level::Fatal;
-  }
-
   Level AfterOpen() override {
-    loc_.warehouse = GLO::BODEGA.get().str();
-    const Date date = b_.PAF.F_PEDIDO;
-    period_.set(fmt::format("{:04}", yearOf(date)), fmt::format("{:02}", monthOf(date)));
+    holdPeriodOf(b_.PAF.F_PEDIDO);
     if (!readItem(clip(GLO::BODEGA.get().str()))) {
       ui::message("Articulo no encontrado", {}, ui::Icon::Question);
       return Level::Fatal;
     }
     company_ = b_.ART.COMPANIA.str();
     article_ = b_.ART.ARTICULO.str();
-    loc_.saldo = b_.PAFD.Q_P_SOLICITA - b_.PAFD.Q_P_APROB_T;
+    showBalanceDue();
     window().setTitle(request == ui::Request::View ? "View Record" : "Cantidad A Entregar");
     window().display();
     return Level::Benign;
   }
-
-  void BeforeKill() override { period_.restore(); }
 
  private:
   bool readItem(std::string_view warehouse) {
@@ -178,27 +148,11 @@ class FrmPAFDbdgWindow : public frame::ProcedureWindow<ui::UpdateForm> {
     Reset(true);
   }
 
-  qb40::Buffers& b_ = qb40::buffers();
-  Locals& loc_;
   std::string company_;
   std::string article_;
-  FormPeriod period_;
 };
 
-void runFrmPAFDbdg() {
-  frame::runProcedure([] {
-    qb40::Managers& access = qb40::managers();
-    Locals loc;
-    ui::Window window(kWindow, ui::Bindings()
-                                   .record(access.PAFD)
-                                   .record(access.PAF)
-                                   .record(access.ART)
-                                   .local("LOC:BODEGA", loc.warehouse)
-                                   .local("LOC:SALDO", loc.saldo));
-    FrmPAFDbdgWindow form(window, loc);
-    form.Run();
-  });
-}
+void runFrmPAFDbdg() { runItemForm<FrmPAFDbdgWindow>(kWindow); }
 
 const frame::Export kFrmPAFDbdg{frame::ProcedureName("FrmPAFDbdg"), &runFrmPAFDbdg, "Cambiar Bodega", "Despachos",
                                 "PAFD"};

@@ -32,7 +32,16 @@ using report::fixedText;
 namespace cla = GLO::classified;
 
 constexpr std::string_view kGeometry = "#REPORT,AT(229,1479,8167,9073),PAPER(PAPER:LETTER)#DETAIL,AT(,,,177)";
-constexpr std::string_view kTextNumber = "@n015.2";
+// The text file's pictures, read once.
+struct TextPictures {
+  Picture item = *parsePicture("@n015");
+  Picture number = *parsePicture("@n015.2");
+  Picture day = *parsePicture("@d6.");
+};
+const TextPictures& textPictures() {
+  static const TextPictures pictures;
+  return pictures;
+}
 constexpr const char* kTextHeader =
     "ARTICULO,DESCRIPCION,ITEM,ENTREGADO,FECHA PEDIDO,NRO DESPACHO,NRO NAVEGACION,PRECIO,TOTAL";
 
@@ -230,15 +239,16 @@ class RptPAFclaReport : public frame::ReportFrame {
 
   void LineaArchivoDespacho() {
     const qb40::Buffers& b = qb40::buffers();
+    const TextPictures& pictures = textPictures();
     const std::string fields[] = {clip(b.PAFD.ARTICULO.str()),
                                   clip(b.ART.DESCRIPCION.str()),
-                                  format(loc_.ITEM, "@n015"),
-                                  format(b.PAFD.Q_P_APROB_T, kTextNumber),
-                                  format(static_cast<double>(b.PAF.F_PEDIDO), "@d6."),
+                                  format(loc_.ITEM, pictures.item),
+                                  format(b.PAFD.Q_P_APROB_T, pictures.number),
+                                  format(static_cast<double>(b.PAF.F_PEDIDO), pictures.day),
                                   clip(b.PAF.PEDIDO.str()),
                                   clip(b.PAF.IDNAVEGACION.str()),
-                                  format(b.PAFD.PRECIO, kTextNumber),
-                                  format(loc_.SUBTOTAL, kTextNumber)};
+                                  format(b.PAFD.PRECIO, pictures.number),
+                                  format(loc_.SUBTOTAL, pictures.number)};
     std::string line;
     for (std::size_t i = 0; i < std::size(fields); ++i) {
       addTextField(line, fields[i], i + 1 < std::size(fields) ? "," : "");
@@ -250,6 +260,7 @@ class RptPAFclaReport : public frame::ReportFrame {
   // The rows beside the items, read once per key for the report.
   KeyedReads<qb40::PAFRecord> requests_;
   KeyedReads<qb40::ARTRecord> articles_;
+  BreakWarehouseMemo warehouses_;
   QueryType type_ = QueryType::Other;
   bool done_ = false;
   long rows_ = 0;

@@ -16,6 +16,8 @@
 #include "platform/core/date_time.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
 #include "platform/report/report_definition.h"
 #include "platform/ui/error_class.h"
 #include "platform/ui/ini_class.h"
@@ -158,6 +160,7 @@ Level ReportFrame::OpenReport() {
 }
 
 void ReportFrame::AskPreview() {
+  if (text_.isOpen()) text_.flush();
   // A cancelled or failed run prints nothing and leaves no files.
   if (outcome() != ui::ProcessOutcome::Completed || EndReport() != Level::Benign) {
     ReportManager::AskPreview();
@@ -195,6 +198,8 @@ void ReportFrame::prepareTextFile() {
   text_.create();
   text_.close();
   text_.open(FileAccess::ReadWrite, FileShare::DenyWrite);
+  // Nobody reads the lines before the run ends: they go out in blocks.
+  text_.writeBehind(true);
 }
 
 void ReportFrame::closeTextFile() {
@@ -214,8 +219,7 @@ void ReportFrame::addTextField(std::string& line, std::string_view field, std::s
 }
 
 void ReportFrame::SalidaReporte(const std::vector<std::string>& pages) {
-  const auto count = static_cast<std::int32_t>(pages.size());
-  for (std::int32_t i = 0; i < count; ++i) nuv40::CONTEOPAGINAS(pages[static_cast<std::size_t>(i)], count, i + 1);
+  countPages(pages);
   copied_.clear();
   if ((destination_ != Destination::MetaFile && destination_ != Destination::Email) || pages.empty()) return;
   const std::string base = clip(NUV::TMPFILE.get().str());
@@ -245,6 +249,19 @@ void ReportFrame::SalidaReporte(const std::vector<std::string>& pages) {
   }
 }
 
+// One commit for all the pages' counts, not one per page; when the count
+// table stays locked, each page is counted on its own as it comes.
+void ReportFrame::countPages(const std::vector<std::string>& pages) {
+  const auto count = static_cast<std::int32_t>(pages.size());
+  if (count == 0) return;
+  db::DbError error;
+  db::Connection* conn = db::threadConnection(error);
+  std::optional<db::Transaction> counting;
+  if (conn != nullptr && count > 1) counting.emplace(*conn, std::initializer_list<std::string>{"NCP"});
+  for (std::int32_t i = 0; i < count; ++i) nuv40::CONTEOPAGINAS(pages[static_cast<std::size_t>(i)], count, i + 1);
+  if (counting && counting->active()) counting->commit();
+}
+
 void ReportFrame::writeIndex() {
   GLO::ARCHIVOTXT = clip(NUV::TMPFILE.get().str()) + ".pqz";
   report::TextFile index(5000);
@@ -268,6 +285,10 @@ void ReportFrame::enableExport(std::string title, std::vector<ExportColumn> colu
   export_ = true;
   exportTitle_ = std::move(title);
   exportColumns_ = std::move(columns);
+  exportPictures_.clear();
+  for (const ExportColumn& column : exportColumns_) {
+    exportPictures_.push_back(column.picture.empty() ? std::nullopt : parsePicture(column.picture));
+  }
 }
 
 void ReportFrame::addExportRow() {
@@ -282,7 +303,10 @@ void ReportFrame::addExportRow() {
       row.C(i + 1) = clip(*text);
     } else {
       const double number = std::get<double>(value);
-      row.C(i + 1) = column.picture.empty() ? numberText(number) : trim(format(number, column.picture));
+      const std::optional<Picture>& picture = exportPictures_[i];
+      // A picture that does not read as one shows the plain number, as format does.
+      row.C(i + 1) = column.picture.empty() ? numberText(number)
+                                            : trim(picture ? format(number, *picture) : numberText(number));
     }
   }
   QDAT.add();

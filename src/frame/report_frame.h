@@ -33,6 +33,7 @@
 
 #include "frame/window_frame.h"
 #include "interfaces/nuv40_output.h"
+#include "platform/core/picture.h"
 #include "platform/report/printer.h"
 #include "platform/report/report_manager.h"
 #include "platform/report/text_file.h"
@@ -63,8 +64,8 @@ class ReportFrame : public report::ReportManager {
   FrameCore& frame() { return frame_; }
   Destination destination() const { return destination_; }
 
-  // The ".kvx" text file of "Archivo": one line per call; nothing outside
-  // that destination.
+  // The ".kvx" text file of "Archivo": one line per call, all written
+  // before the preview; nothing outside that destination.
   void addTextLine(std::string_view line);
   // Adds `field` and the separator to `line` (the line so far clipped).
   static void addTextField(std::string& line, std::string_view field, std::string_view separator);
@@ -97,6 +98,7 @@ class ReportFrame : public report::ReportManager {
   void prepareTextFile();
   void closeTextFile();
   void SalidaReporte(const std::vector<std::string>& pages);
+  void countPages(const std::vector<std::string>& pages);
   void writeIndex();
   void ParametrosExportacion();
   void runExport();
@@ -113,6 +115,7 @@ class ReportFrame : public report::ReportManager {
   bool export_ = false;
   std::string exportTitle_;
   std::vector<ExportColumn> exportColumns_;
+  std::vector<std::optional<Picture>> exportPictures_;  // the columns' pictures, read once
   nuv40::QHLQueue QHL;
   nuv40::QDATQueue QDAT;
   nuv40::OptionQueue Q;

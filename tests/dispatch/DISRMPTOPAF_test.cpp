@@ -128,6 +128,37 @@ TEST_P(DISRMPTOPAFTest, ValuesThatRunTogetherAlikeStillBreakApart) {
   EXPECT_NE(cla::RPMTOKEY, first);
 }
 
+// Row after row with the memo of a report run: the same texts and the same
+// BDG buffer as the reads themselves give, a missing warehouse included; a
+// later run reads the warehouses again.
+TEST_P(DISRMPTOPAFTest, TheWarehouseMemoLeavesWhatTheReadsLeave) {
+  exec("INSERT INTO BDG (COMPANIA, BODEGA, DESCRIPCION) VALUES ('EMP1', '02', 'Bodega Norte')");
+  use("Bodega", 1);
+  qb40::Buffers& b = qb40::buffers();
+  const auto rows = [&b] {
+    std::vector<std::string> seen;
+    for (const char* warehouse : {"01", "07", "02", "01", "07", "02"}) {
+      b.PAFD.BODEGAENTREGA = warehouse;
+      b.BDG.DESCRIPCION = "left over";
+      dispatch::DISRMPTOPAF();
+      seen.push_back(cla::RPMTO + "|" + cla::DESCPMTO + "|" + b.BDG.COMPANIA.str() + "|" + b.BDG.BODEGA.str() + "|" +
+                     b.BDG.DESCRIPCION.str());
+    }
+    return seen;
+  };
+  const std::vector<std::string> read = rows();
+  EXPECT_EQ(read[1], "07|,|||") << "a missing warehouse leaves an empty buffer";
+  {
+    dispatch::BreakWarehouseMemo memo;
+    EXPECT_EQ(rows(), read);
+  }
+  exec("UPDATE BDG SET DESCRIPCION = 'Bodega Sur' WHERE BODEGA = '02'");
+  dispatch::BreakWarehouseMemo memo;
+  b.PAFD.BODEGAENTREGA = "02";
+  dispatch::DISRMPTOPAF();
+  EXPECT_EQ(cla::DESCPMTO, ",Bodega Sur");
+}
+
 VELT1_ON_BOTH_ENGINES(DISRMPTOPAFTest);
 
 }  // namespace

@@ -71,16 +71,17 @@ void QDATRow::texts(std::vector<std::string_view>& out) const {
 
 void QDATRow::set(std::size_t n, std::string_view text) {
   const std::string value = cutCodePoints(text, kWidth);
-  std::vector<std::string_view> held;
-  texts(held);
-  if (n > held.size()) {
+  const std::size_t count = used();
+  if (n > count) {
     // The common case, a row filled from its first column on: appended.
     if (value.empty()) return;
-    packed_.append(n - 1 - held.size(), '\0');
+    packed_.append(n - 1 - count, '\0');
     appendLength(packed_, value.size());
     packed_ += value;
     return;
   }
+  std::vector<std::string_view> held;
+  texts(held);
   held[n - 1] = value;
   while (!held.empty() && held.back().empty()) held.pop_back();
   std::string packed;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -116,11 +117,17 @@ class Metafile {
   std::string selected_[3];  // font, pen, brush
   std::optional<Colour> textColour_;
   int textAlign_ = -1;
+  std::optional<Font> lastFont_;
+  std::string lastFontKey_;
 };
 
 void Metafile::useFont(const Font& font) {
-  const std::string key = fmt::format("F{}|{}|{}", font.face, font.size, font.style);
-  use(key, 0, [&](uint32_t* handle) -> char* {
+  // Most texts of a page share one font: its key is made once.
+  if (!lastFont_ || !(*lastFont_ == font)) {
+    lastFont_ = font;
+    lastFontKey_ = fmt::format("F{}|{}|{}", font.face, font.size, font.style);
+  }
+  use(lastFontKey_, 0, [&](uint32_t* handle) -> char* {
     char face[32] = {};
     const std::string latin = toLatin1(font.face);
     std::strncpy(face, latin.c_str(), sizeof face - 1);

@@ -173,7 +173,11 @@ void ReportEngine::placeFlowing(int band) {
 
 void ReportEngine::openPage() {
   const Paper size = pageSize(definition_);
-  page_ = Page{pagesDone_ + 1, size.width, size.height, {}};
+  // The item list keeps its room from page to page.
+  page_.number = pagesDone_ + 1;
+  page_.width = size.width;
+  page_.height = size.height;
+  page_.items.clear();
   pageOpen_ = true;
   flowStarted_ = false;
   breakPending_ = false;

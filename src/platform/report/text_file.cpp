@@ -13,6 +13,7 @@ namespace velt1::report {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kWriteBlock = 64 * 1024;
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -89,15 +90,33 @@ bool TextFile::open(FileAccess access, FileShare share) {
   return succeed();
 }
 
+bool TextFile::writePending() {
+  if (pending_.empty()) return true;
+  const bool written = writeAll(fd_, pending_);
+  pending_.clear();
+  return written;
+}
+
+bool TextFile::flush() {
+  if (!isOpen()) return fail(FileErrorCode::NotOpen);
+  if (!writePending()) {
+    const int e = errno;
+    return fail(FileErrorCode::SystemError, e);
+  }
+  return succeed();
+}
+
 bool TextFile::close() {
   if (!isOpen()) return fail(FileErrorCode::NotOpen);
+  const bool written = writePending();
+  const int e = errno;
   releaseShare(hold_);
   ::close(fd_);
   fd_ = -1;
   openName_.clear();
   buffer_.clear();
   bufferStart_ = 0;
-  return succeed();
+  return written ? succeed() : fail(FileErrorCode::SystemError, e);
 }
 
 bool TextFile::add() {
@@ -105,7 +124,13 @@ bool TextFile::add() {
   if (mode_.access == FileAccess::ReadOnly) return fail(FileErrorCode::AccessDenied);
   std::string line = cutCodePoints(clip(record_), width_);
   line += '\n';
-  if (!writeAll(fd_, line)) {
+  if (writeBehind_) {
+    pending_ += line;
+    if (pending_.size() < kWriteBlock || writePending()) return succeed();
+    const int e = errno;
+    return fail(FileErrorCode::SystemError, e);
+  }
+  if (!writePending() || !writeAll(fd_, line)) {
     const int e = errno;
     return fail(FileErrorCode::SystemError, e);
   }
@@ -130,6 +155,7 @@ bool TextFile::fillBuffer() {
 bool TextFile::next() {
   if (!isOpen()) return fail(FileErrorCode::NotOpen);
   if (mode_.access == FileAccess::WriteOnly) return fail(FileErrorCode::AccessDenied);
+  if (!flush()) return false;
   for (;;) {
     const std::size_t end = buffer_.find('\n', bufferStart_);
     if (end != std::string::npos) {
@@ -153,7 +179,7 @@ bool TextFile::next() {
 }
 
 bool TextFile::set() {
-  if (!isOpen()) return fail(FileErrorCode::NotOpen);
+  if (!flush()) return false;
   readOffset_ = 0;
   buffer_.clear();
   bufferStart_ = 0;
@@ -174,6 +200,7 @@ bool TextFile::remove() {
 std::int64_t TextFile::bytes() {
   struct stat info;
   const std::string path = clip(name_);
+  if (isOpen() && !flush()) return -1;
   const int result = isOpen() ? ::fstat(fd_, &info) : ::stat(path.c_str(), &info);
   if (result != 0) {
     const int e = errno;
@@ -188,6 +215,7 @@ bool TextFile::copy(std::string_view to) {
   const std::string from = clip(name_);
   const std::string target = clip(to);
   if (from.empty() || target.empty()) return fail(FileErrorCode::NotFound);
+  if (isOpen() && !flush()) return false;
   if (wouldBeDenied(from, {FileAccess::ReadOnly, FileShare::DenyNone}))
     return fail(FileErrorCode::AccessDenied);
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);

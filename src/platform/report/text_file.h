@@ -40,6 +40,12 @@ class TextFile {
   bool close();
   // Appends the record, trailing blanks clipped, as one line.
   bool add();
+  // Lines added are kept and written in large blocks, the bytes unchanged:
+  // for a file nobody reads until it is closed. Every other step writes
+  // the kept lines first; a failed block write is told by the add or step
+  // that wrote it.
+  void writeBehind(bool on) { writeBehind_ = on; }
+  bool flush();
   // Reads the next line into the record; RecordNotAvailable at the end.
   bool next();
   // Reading starts again at the first line.
@@ -58,6 +64,7 @@ class TextFile {
   bool fail(FileErrorCode code, int error = 0);
   bool succeed();
   bool fillBuffer();
+  bool writePending();
 
   std::size_t width_;
   std::string name_;
@@ -70,6 +77,8 @@ class TextFile {
   std::string buffer_;           // read ahead, from bufferStart_
   std::size_t bufferStart_ = 0;
   FileError error_;
+  bool writeBehind_ = false;
+  std::string pending_;  // lines added and not yet written
 };
 
 // Whether a file of that name exists.

@@ -23,6 +23,7 @@
 #include "components/qb40/globals.h"
 #include "dispatch/FrmPAFDDEV.h"
 #include "dispatch/FrmPAFDDes.h"
+#include "dispatch/FrmPAFDDesVehic.h"
 #include "dispatch/FrmPAFDbdg.h"
 #include "dispatch/WinConfPAFD.h"
 #include "frame/exports.h"
@@ -87,6 +88,10 @@ void openFrmPAFDDEV() {
   readDemoRequest();
   dispatch::FrmPAFDDEV();
 }
+void openFrmPAFDDesVehic() {
+  readDemoRequest();
+  dispatch::FrmPAFDDesVehic();
+}
 void openWinConfPAFD() {
   readDemoRequest();
   ui::threadState().GlobalRequest = ui::Request::None;
@@ -138,6 +143,7 @@ const Screen kScreens[] = {
     {"VELT1:FRMPAFDDES", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDDes},
     {"VELT1:FRMPAFDBDG", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDbdg},
     {"VELT1:FRMPAFDDEV", "Cantidad a Devolver", ui::Request::None, false, &openFrmPAFDDEV},
+    {"VELT1:FRMPAFDDESVEHIC", "Cantidad A Entregar", ui::Request::None, false, &openFrmPAFDDesVehic},
     {"VELT1:WINCONFPAFD", "Confirmar Salida", ui::Request::None, false, &openWinConfPAFD},
     {"VELT1:BRWPAFDES", "Despacho de Solicitudes", ui::Request::None, true},
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/report/run_command.h"
@@ -271,6 +272,68 @@ TEST_F(TextFileTest, ClosingOneOpeningKeepsTheOthersShareMode) {
   TextFile writer(5000);
   writer.setName(path);
   EXPECT_FALSE(writer.open(RW, DenyNone));
+}
+
+// Lines kept for block writes end up as the same bytes as lines written one
+// by one, across the block edges and in a file left open to its object's end.
+TEST_F(TextFileTest, WriteBehindGivesTheSameBytes) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) {
+    lines.push_back(std::string(static_cast<std::size_t>(i % 97), 'a' + static_cast<char>(i % 26)) + "ñ," +
+                    std::to_string(i) + (i % 3 == 0 ? "   " : ""));
+  }
+  lines.push_back(std::string(6000, 'z'));  // cut to the width
+  const auto write = [&](const std::string& name, bool behind) {
+    TextFile out(5000);
+    out.setName(name);
+    ASSERT_TRUE(out.create());
+    ASSERT_TRUE(out.open(RW, DenyWrite));
+    out.writeBehind(behind);
+    for (const std::string& line : lines) {
+      out.record() = line;
+      ASSERT_TRUE(out.add());
+    }
+  };
+  write(dir.file("plain.kvx"), false);
+  write(dir.file("behind.kvx"), true);
+  const std::string plain = testing::readAll(dir.file("plain.kvx"));
+  EXPECT_GT(plain.size(), 150'000U);
+  EXPECT_EQ(testing::readAll(dir.file("behind.kvx")), plain);
+}
+
+// The lines kept count for every later step on the open file.
+TEST_F(TextFileTest, WriteBehindLinesAreThereForTheOtherSteps) {
+  const std::vector<std::pair<const char*, std::function<void(TextFile&)>>> steps = {
+      {"bytes", [](TextFile& f) { EXPECT_EQ(f.bytes(), 13); }},
+      {"read", [](TextFile& f) {
+         ASSERT_TRUE(f.set());
+         EXPECT_EQ(readLines(f), (std::vector<std::string>{"uno", "dos", "tres"}));
+       }},
+      {"copy", [this](TextFile& f) {
+         ASSERT_TRUE(f.copy(dir.file("copia.kvx")));
+         EXPECT_EQ(testing::readAll(dir.file("copia.kvx")), "uno\ndos\ntres\n");
+       }},
+      {"flush", [this](TextFile& f) {
+         ASSERT_TRUE(f.flush());
+         EXPECT_EQ(testing::readAll(path), "uno\ndos\ntres\n");
+       }},
+      {"close", [this](TextFile& f) {
+         ASSERT_TRUE(f.close());
+         EXPECT_EQ(testing::readAll(path), "uno\ndos\ntres\n");
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(file.create());
+    ASSERT_TRUE(file.open(RW, DenyWrite));
+    file.writeBehind(true);
+    for (const char* line : {"uno", "dos  ", "tres"}) {
+      file.record() = line;
+      ASSERT_TRUE(file.add());
+    }
+    step(file);
+    if (file.isOpen()) file.close();
+  }
 }
 
 TEST_F(TextFileTest, AFileLeftOpenIsClosedWithItsObject) {

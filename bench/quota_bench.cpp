@@ -3,14 +3,17 @@
 // tables of 200,000 and of 2,000,000 rows, beside the bare prepared
 // SELECT SUM(Q_P_SOLICITA*PRECIO) over the same join. Prints each figure,
 // its reference and their ratio, and how both grow with the table.
+//   quota_bench [items …]   (table sizes, 200,000 and 2,000,000 unless given)
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
@@ -104,12 +107,15 @@ Figure bareMillis(const std::string& file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {200'000, 2'000'000};
   std::printf("O_VERCUPO, recipient with 20,000 items in its window, SQLite\n");
   std::printf("  %-12s %14s %14s %8s\n", "items", "O_VERCUPO ms", "bare sum ms", "ratio");
   double firstOurs = 0;
   double firstBare = 0;
-  for (const int items : {200'000, 2'000'000}) {
+  for (const int items : sizes) {
     const std::string file = makeDatabase(items);
     const Figure ours = quotaMillis(file);
     const Figure bare = bareMillis(file);
@@ -121,7 +127,7 @@ int main() {
       firstOurs = ours.millis;
       firstBare = bare.millis;
     } else {
-      std::printf("  growth from 200,000 to 2,000,000 items: O_VERCUPO x%.2f, bare sum x%.2f\n",
+      std::printf("  growth from %d to %d items: O_VERCUPO x%.2f, bare sum x%.2f\n", sizes.front(), items,
                   ours.millis / firstOurs, bare.millis / firstBare);
     }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);

@@ -34,8 +34,15 @@ struct Decimal {
   long long digits = 0;
   int scale = 0;
 };
+// Without its leading and trailing blanks, as trim() cuts them, uncopied.
+std::string_view blanksCut(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::optional<Decimal> readDecimal(std::string_view text) {
-  const std::string t = trim(text);
+  const std::string_view t = blanksCut(text);
   Decimal d;
   bool negative = false, point = false, any = false;
   std::size_t i = 0;

@@ -51,6 +51,16 @@ class Text {
   Text(std::string_view s) : value_(cutCodePoints(s, N)) {}  // NOLINT: implicit like the run-time
   Text(const char* s) : Text(std::string_view(s)) {}         // NOLINT
   Text(const std::string& s) : Text(std::string_view(s)) {}  // NOLINT
+  Text(const Text&) = default;
+  Text(Text&&) noexcept = default;
+  Text& operator=(Text&&) noexcept = default;
+  // An empty text (most columns of a wide record) is copied without a call
+  // into the string's own copy.
+  Text& operator=(const Text& other) {
+    if (other.value_.empty()) value_.clear();
+    else value_ = other.value_;
+    return *this;
+  }
 
   // A text of no more than N bytes has no more than N code points: it is
   // copied into the buffer already held, without cutting.

@@ -47,6 +47,13 @@ struct RelationDef {
   std::vector<std::pair<std::string_view, std::string_view>> columns;  // parent, child
 };
 
+// Copies of a record buffer of one table's type: a row kept as it was read.
+struct RecordCopier {
+  void* (*make)(const void* from) = nullptr;
+  void (*assign)(void* to, const void* from) = nullptr;
+  void (*destroy)(void* record) = nullptr;
+};
+
 struct TableDef {
   std::string_view prefix;   // MVM
   std::string_view sqlName;  // the table's name in SQL
@@ -55,6 +62,8 @@ struct TableDef {
   std::vector<KeyDef> keys;
   std::size_t recordSize = 0;
   void (*clearRecord)(void* record) = nullptr;
+  // Empty for a table declared without it.
+  RecordCopier copier{};
 
   // The current row of `rows` into a record buffer of the table, column by
   // column in declared order (a statement may return fewer columns, or
@@ -149,7 +158,13 @@ void clearRecordOf(void* record) {
 template <class Record>
 TableDef declareTable(std::string_view prefix, std::vector<ColumnDef> columns, std::string_view identity,
                       std::vector<KeyDef> keys) {
-  TableDef table{prefix, prefix, std::move(columns), -1, std::move(keys), sizeof(Record), &clearRecordOf<Record>};
+  const RecordCopier copier{
+      [](const void* from) -> void* { return new Record(*static_cast<const Record*>(from)); },
+      [](void* to, const void* from) { *static_cast<Record*>(to) = *static_cast<const Record*>(from); },
+      [](void* record) { delete static_cast<Record*>(record); },
+  };
+  TableDef table{prefix, prefix, std::move(columns), -1, std::move(keys), sizeof(Record), &clearRecordOf<Record>,
+                 copier};
   if (!identity.empty()) table.identity = table.columnIndex(identity);
   return table;
 }

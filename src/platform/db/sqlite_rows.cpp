@@ -1,6 +1,7 @@
 #include "platform/db/sqlite_rows.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/db/engine_support.h"
 #include "platform/db/sqlite_connection.h"
@@ -128,10 +129,30 @@ bool SqliteRows::isNull(int column) const { return !onRow(column) || typeOf(colu
 std::string SqliteRows::text(int column) const {
   if (!onRow(column)) return {};
   if (keeping_) return kept(column)->text;
+  if (sqlite3_column_type(statement_->handle, column) == SQLITE_FLOAT) return realText(column);
   const auto* data = sqlite3_column_text(statement_->handle, column);
   if (data == nullptr) return {};
   return std::string(reinterpret_cast<const char*>(data),
                      static_cast<std::size_t>(sqlite3_column_bytes(statement_->handle, column)));
+}
+
+// The engine's own conversion, asked once for each value a slot holds.
+std::string SqliteRows::realText(int column) const {
+  sqlite3_stmt* handle = statement_->handle;
+  const double value = sqlite3_column_double(handle, column);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto c = static_cast<std::size_t>(column);
+  if (realTexts_.size() <= c * kRealTextsPerColumn) realTexts_.resize((c + 1) * kRealTextsPerColumn);
+  RealText& slot = realTexts_[c * kRealTextsPerColumn + ((bits * 0x9E3779B97F4A7C15ULL) >> 61)];
+  if (!slot.held || slot.bits != bits) {
+    const auto* data = sqlite3_column_text(handle, column);
+    slot.text.assign(data == nullptr ? "" : reinterpret_cast<const char*>(data),
+                     data == nullptr ? 0 : static_cast<std::size_t>(sqlite3_column_bytes(handle, column)));
+    slot.bits = bits;
+    slot.held = true;
+  }
+  return slot.text;
 }
 
 std::int64_t SqliteRows::integer(int column) const {

@@ -1,6 +1,7 @@
 // The rows of one SQLite statement, stepped as they are read.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ class SqliteRows final : public Rows {
   bool onRow(int column) const;
 
   KeptRow rowNow() const;
+  std::string realText(int column) const;
   int typeOf(int column) const;
   const KeptCell* kept(int column) const;
 
@@ -65,6 +67,15 @@ class SqliteRows final : public Rows {
   std::vector<std::string> names_;
   KeptRow current_;
   std::deque<KeptRow> ahead_;
+  // The engine's text of REAL values met in each column, by their bits: a
+  // column of repeated numbers read as text is converted once per value.
+  struct RealText {
+    std::uint64_t bits = 0;
+    bool held = false;
+    std::string text;
+  };
+  static constexpr std::size_t kRealTextsPerColumn = 8;  // the top three bits of a hash
+  mutable std::vector<RealText> realTexts_;
 };
 
 }  // namespace velt1::db

@@ -55,8 +55,11 @@ struct TableManager::Walk {
 const WalkPlan& TableManager::walkPlan() const { return walk_->plan; }
 int TableManager::walkPageSize() const { return walk_->pageSize; }
 
-TableManager::TableManager(const TableDef& table, void* record) : table_(table), record_(record) {}
-TableManager::~TableManager() = default;
+TableManager::TableManager(const TableDef& table, void* record)
+    : table_(table), record_(record), identifying_(identifyingColumns(table)) {}
+TableManager::~TableManager() {
+  if (keptRow_ != nullptr) table_.copier.destroy(keptRow_);
+}
 
 Level TableManager::open() {
   ++openCount_;
@@ -96,7 +99,7 @@ std::vector<Value> TableManager::keyValues(const std::vector<int>& columns) cons
 // The condition that finds the row last read, by the values it was read with.
 std::string TableManager::rowIdentityCondition(std::vector<Value>& params) const {
   std::string where;
-  const std::vector<int> ids = identifyingColumns(table_);
+  const std::vector<int>& ids = identifying_;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (!where.empty()) where += " AND ";
     where += fmt::format("{} = {}", table_.columns[static_cast<std::size_t>(ids[i])].sqlName,
@@ -123,9 +126,17 @@ void TableManager::rememberRow() {
     rowIdentity_.front() = column.access.get(record_, column.type);
     return;
   }
-  // Without a unique key every column identifies the row: refreshed in
-  // the values already held, as a table read row by row (WDUM) needs.
+  // Without a unique key every column identifies the row: the buffer is
+  // copied into the row kept (a table read row by row, WDUM, reads so);
+  // without a copier, refreshed in the values already held.
   if (std::none_of(table_.keys.begin(), table_.keys.end(), [](const KeyDef& k) { return k.unique; })) {
+    if (table_.copier.make != nullptr) {
+      if (keptRow_ == nullptr) keptRow_ = table_.copier.make(record_);
+      else table_.copier.assign(keptRow_, record_);
+      identityKept_ = true;
+      rowIdentity_.clear();
+      return;
+    }
     rowIdentity_.resize(table_.columns.size());
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
       const ColumnDef& column = table_.columns[i];
@@ -133,7 +144,17 @@ void TableManager::rememberRow() {
     }
     return;
   }
-  rowIdentity_ = keyValues(identifyingColumns(table_));
+  rowIdentity_ = keyValues(identifying_);
+}
+
+void TableManager::takeKeptIdentity() {
+  if (!identityKept_) return;
+  rowIdentity_.resize(table_.columns.size());
+  for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+    const ColumnDef& column = table_.columns[i];
+    rowIdentity_[i] = column.access.get(keptRow_, column.type);
+  }
+  identityKept_ = false;
 }
 
 Level TableManager::fetch(const KeyDef& key) { return readKeyed(key, true); }
@@ -193,7 +214,7 @@ void TableManager::set(const KeyDef& key, Direction direction, int fixedColumns,
 }
 
 std::vector<OrderColumn> TableManager::totalOrder(std::vector<OrderColumn> order) const {
-  for (int c : identifyingColumns(table_)) {
+  for (int c : identifying_) {
     const bool present =
         std::any_of(order.begin(), order.end(), [c](const OrderColumn& o) { return o.column == c; });
     if (!present) order.push_back({c});
@@ -203,7 +224,13 @@ std::vector<OrderColumn> TableManager::totalOrder(std::vector<OrderColumn> order
 
 void TableManager::walk(WalkPlan plan) {
   sqlRows_.reset();
-  walk_ = std::make_unique<Walk>();
+  // The walk's object is reused: a list walks again for every page.
+  if (walk_) {
+    walk_->page.reset();
+    walk_->rowsInPage = 0;
+  } else {
+    walk_ = std::make_unique<Walk>();
+  }
   // A column held to one value orders nothing.
   std::erase_if(plan.order, [&](const OrderColumn& o) {
     return std::any_of(plan.equal.begin(), plan.equal.end(), [&](const auto& e) { return e.first == o.column; });
@@ -329,6 +356,7 @@ Level TableManager::insert() {
 Level TableManager::update() {
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "update");
+  takeKeptIdentity();
   if (rowIdentity_.empty()) return fail(noRowRead(), true, "update");
   std::vector<Value> params;
   std::string set;
@@ -352,6 +380,7 @@ Level TableManager::update() {
 Level TableManager::remove() {
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "delete");
+  takeKeptIdentity();
   if (rowIdentity_.empty()) return fail(noRowRead(), true, "delete");
   std::vector<Value> params;
   const std::string where = rowIdentityCondition(params);

@@ -103,7 +103,7 @@ class TableManager {
   void rememberRecord() { rememberRow(); }
   // True while a row read (or written) stands as the one update and remove
   // act on.
-  bool hasRowRead() const { return !rowIdentity_.empty(); }
+  bool hasRowRead() const { return identityKept_ || !rowIdentity_.empty(); }
   // The SQL property: sends a composed statement. A statement that returns
   // rows is then read with next(). Answers Fatal when it failed or was refused.
   Level sql(std::string_view statement);
@@ -143,6 +143,8 @@ class TableManager {
   Level nextSql();
   Level takeRow(const Rows& rows);
   void rememberRow();
+  // The row identity taken out of the kept row, when it is there.
+  void takeKeptIdentity();
   std::vector<Value> keyValues(const std::vector<int>& columns) const;
   std::string rowIdentityCondition(std::vector<Value>& params) const;
   // The walk's next statement (walk_statement.cpp): its text, kept by shape,
@@ -158,6 +160,8 @@ class TableManager {
 
   const TableDef& table_;
   void* record_;
+  // The identity, else the first unique key, else every column.
+  std::vector<int> identifying_;
   int openCount_ = 0;
   DbError error_;
   std::uint64_t rowsRead_ = 0;
@@ -166,6 +170,11 @@ class TableManager {
   // Identity, or first unique key values, of the row last read: the row
   // that update and remove act on.
   std::vector<Value> rowIdentity_;
+  // A table without a unique key is identified by every column: its row is
+  // kept whole as it was read (a copy of the buffer, cheaper than a value
+  // per column), and the values are taken from it when a write needs them.
+  void* keptRow_ = nullptr;
+  bool identityKept_ = false;
   // Walk statement texts by shape, composed once each.
   std::unordered_map<std::string, std::string> walkTexts_;
   // The insert's text without and with the identity column, composed once.

@@ -23,6 +23,7 @@ BrowseClass::BrowseClass(WindowManager& manager, std::string_view list, db::Tabl
 }
 
 BrowseClass::~BrowseClass() {
+  recycle(std::move(rows_));
   manager_.RemoveItem(*this);
   if (Control* c = window_.control(list_); c != nullptr && c->source == this) c->source = nullptr;
   if (parent_ != nullptr) std::erase(parent_->children_, this);

@@ -238,6 +238,13 @@ class BrowseClass : public ListSource, public WindowComponent {
   RowList read(db::Direction direction, std::vector<db::Value> position, bool inclusive, int count,
                const std::string& condition = {});
   std::vector<db::Value> image() const;
+  void imageInto(std::vector<db::Value>& out) const;
+  // The rows held give way to `rows`; the old ones go back to the spare
+  // rows whose buffers the next reads reuse.
+  void replaceRows(RowList rows);
+  static BrowseRow spareRow();
+  static void recycle(BrowseRow&& row);
+  static void recycle(RowList&& rows);
   void restore(const std::vector<db::Value>& image);
   void readJoins();
   void clearJoins();

@@ -87,7 +87,7 @@ bool BrowseClass::locateValue(const db::Value& typed) {
     }
     selected_ = after.empty() ? std::max(0, static_cast<int>(before.size()) - 1) : static_cast<int>(before.size());
     std::reverse(before.begin(), before.end());
-    rows_ = std::move(before);
+    replaceRows(std::move(before));
     std::move(after.begin(), after.end(), std::back_inserter(rows_));
     loadSelected();
     return !rows_.empty();

@@ -33,7 +33,7 @@ void BrowseClass::reload() {
   appliedFilter_ = filter_;
   appliedSource_ = source_;
   ResetFromView();
-  rows_ = read(db::Direction::Forward, {}, true, pageRows_);
+  replaceRows(read(db::Direction::Forward, {}, true, pageRows_));
   selected_ = 0;
   loadSelected();
 }
@@ -57,7 +57,7 @@ void BrowseClass::fillAround(const std::vector<db::Value>& position, int slot) {
   }
   selected_ = after.empty() ? std::max(0, static_cast<int>(before.size()) - 1) : static_cast<int>(before.size());
   std::reverse(before.begin(), before.end());
-  rows_ = std::move(before);
+  replaceRows(std::move(before));
   std::move(after.begin(), after.end(), std::back_inserter(rows_));
   loadSelected();
 }
@@ -116,6 +116,7 @@ void BrowseClass::move(int by, int) {
     std::move(more.begin(), more.end(), std::back_inserter(rows_));
     const int total = static_cast<int>(rows_.size());
     const int shift = std::max(0, total - pageRows_);
+    for (int i = 0; i < shift; ++i) recycle(std::move(rows_[static_cast<std::size_t>(i)]));
     rows_.erase(rows_.begin(), rows_.begin() + shift);
     selected_ = std::min(target, total - 1) - shift;
   } else if (by < 0) {
@@ -125,7 +126,10 @@ void BrowseClass::move(int by, int) {
     std::reverse(more.begin(), more.end());
     rows_.insert(rows_.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     selected_ = std::clamp(target + added, 0, static_cast<int>(rows_.size()) - 1);
-    if (static_cast<int>(rows_.size()) > pageRows_) rows_.resize(static_cast<std::size_t>(pageRows_));
+    while (static_cast<int>(rows_.size()) > pageRows_) {
+      recycle(std::move(rows_.back()));
+      rows_.pop_back();
+    }
   }
   loadSelected();
 }
@@ -135,14 +139,14 @@ void BrowseClass::toFirst() {
     ensureFilled();
     return;
   }
-  rows_ = read(db::Direction::Forward, {}, true, pageRows_);
+  replaceRows(read(db::Direction::Forward, {}, true, pageRows_));
   selected_ = 0;
   loadSelected();
 }
 
 void BrowseClass::toLast() {
   needsFill_ = false;
-  rows_ = read(db::Direction::Backward, {}, true, pageRows_);
+  replaceRows(read(db::Direction::Backward, {}, true, pageRows_));
   std::reverse(rows_.begin(), rows_.end());
   selected_ = std::max(0, static_cast<int>(rows_.size()) - 1);
   loadSelected();

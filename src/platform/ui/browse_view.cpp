@@ -85,6 +85,48 @@ db::Value BrowseClass::columnValue(int column, const db::Value& value) const {
   return db::Value{static_cast<std::int64_t>(std::llround(numberOf(value)))};
 }
 
+namespace {
+
+// Rows no list holds any more, kept for their buffers (the vectors of an
+// image, of values and of cells), so reading a page allocates little.
+constexpr std::size_t kSpareRowsKept = 64;
+thread_local std::vector<BrowseRow> spareRows;
+
+}  // namespace
+
+// A row as a new one: nothing in it, its buffers kept.
+BrowseRow BrowseClass::spareRow() {
+  if (spareRows.empty()) return {};
+  BrowseRow row = std::move(spareRows.back());
+  spareRows.pop_back();
+  row.values.clear();
+  row.cells.clear();
+  return row;
+}
+
+void BrowseClass::recycle(BrowseRow&& row) {
+  if (spareRows.size() < kSpareRowsKept) spareRows.push_back(std::move(row));
+}
+
+void BrowseClass::recycle(RowList&& rows) {
+  for (BrowseRow& row : rows) recycle(std::move(row));
+  rows.clear();
+}
+
+void BrowseClass::replaceRows(RowList rows) {
+  recycle(std::move(rows_));
+  rows_ = std::move(rows);
+}
+
+void BrowseClass::imageInto(std::vector<db::Value>& out) const {
+  const db::TableDef& table = primary_.table();
+  out.resize(table.columns.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const db::ColumnDef& c = table.columns[i];
+    out[i] = c.access.get(primary_.record(), c.type);
+  }
+}
+
 std::vector<db::Value> BrowseClass::image() const {
   const db::TableDef& table = primary_.table();
   std::vector<db::Value> out;
@@ -142,26 +184,33 @@ BrowseClass::RowList BrowseClass::read(db::Direction direction, std::vector<db::
     plan.pageRows = wanted;
     plan.source = appliedSource_;
     primary_.walk(std::move(plan));
-    std::vector<std::vector<db::Value>> images;
-    images.reserve(static_cast<std::size_t>(wanted));
-    while (static_cast<int>(images.size()) < wanted && primary_.next() == Level::Benign) images.push_back(image());
-    bool end = static_cast<int>(images.size()) < wanted;
-    if (!end) position = positionOf(images.back(), sorted);
+    RowList taken;
+    taken.reserve(static_cast<std::size_t>(wanted));
+    while (static_cast<int>(taken.size()) < wanted && primary_.next() == Level::Benign) {
+      taken.push_back(spareRow());
+      imageInto(taken.back().image);
+    }
+    bool end = static_cast<int>(taken.size()) < wanted;
+    if (!end) position = positionOf(taken.back().image, sorted);
     out.reserve(static_cast<std::size_t>(count));
-    for (auto& row : images) {
-      restore(row);
+    std::size_t i = 0;
+    for (; i < taken.size(); ++i) {
+      BrowseRow& listed = taken[i];
+      restore(listed.image);
       readJoins();
       const RecordStatus status = ValidateRecord();
       if (status == RecordStatus::OutOfRange) {
         end = true;
         break;
       }
-      if (status == RecordStatus::Filtered) continue;
-      BrowseRow listed;
-      listed.image = std::move(row);
+      if (status == RecordStatus::Filtered) {
+        recycle(std::move(listed));
+        continue;
+      }
       SetQueueRecord(listed);
       out.push_back(std::move(listed));
     }
+    for (; i < taken.size(); ++i) recycle(std::move(taken[i]));
     if (end) break;
     inclusive = false;
   }
@@ -188,13 +237,17 @@ bool BrowseClass::sameValues(const std::vector<db::Value>& a, const std::vector<
 
 RecordStatus BrowseClass::ValidateRecord() { return RecordStatus::OK; }
 
+// The values and cells are written into the buffers the row holds.
 void BrowseClass::SetQueueRecord(BrowseRow& row) {
-  row.values.clear();
-  row.values.reserve(fields_.size());
-  for (const Field& field : fields_) row.values.push_back(field.binding.get());
-  row.cells.assign(static_cast<std::size_t>(columns_), ListCell{});
-  for (std::size_t i = 0; i < row.cells.size() && i < row.values.size(); ++i) {
-    row.cells[i].text = plainText(row.values[i]);
+  row.values.resize(fields_.size());
+  for (std::size_t i = 0; i < fields_.size(); ++i) row.values[i] = fields_[i].binding.get();
+  row.cells.resize(static_cast<std::size_t>(columns_));
+  for (std::size_t i = 0; i < row.cells.size(); ++i) {
+    ListCell& cell = row.cells[i];
+    cell.colours = {};
+    if (i >= row.values.size()) cell.text.clear();
+    else if (const auto* text = std::get_if<std::string>(&row.values[i])) cell.text = *text;
+    else cell.text = plainText(row.values[i]);
   }
 }
 

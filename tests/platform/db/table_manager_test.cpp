@@ -17,10 +17,22 @@
   X(Real, QTY, "", 0)         \
   X(Date, FECHA, "", 0)
 
+// A table without a unique key, read by position as a dummy table is.
+#define VELT1_COLUMNS_KLS(X) \
+  X(Text, C1, "", 30)        \
+  X(Text, C2, "", 30)        \
+  X(Text, C3, "", 30)
+
 namespace velt1::test {
 namespace {
 
 VELT1_RECORD(TST)
+VELT1_RECORD(KLS)
+
+const db::TableDef& klsTable() {
+  static const db::TableDef def = db::declareTable<KLSRecord>("KLS", VELT1_TABLE_COLUMNS(KLS), "", {});
+  return def;
+}
 
 const db::TableDef& tstTable() {
   static const db::TableDef def = db::declareTable<TSTRecord>("TST", VELT1_TABLE_COLUMNS(TST), "ID",
@@ -283,6 +295,66 @@ TEST_P(TableManagerTest, WalksFollowTheOrderGivenFromAnyRow) {
                 std::vector<std::int32_t>(backward.end() - static_cast<long>(k) - 1, backward.end()));
     }
   }
+}
+
+// Real values read into text fields come as the engine writes them
+// (CAST AS TEXT), whether a value repeats, follows another or not: twenty
+// distinct values, then again in reverse, then one repeated.
+TEST_P(TableManagerTest, RealsReadIntoTextsAsTheEngineWritesThem) {
+  const std::string real = conn_->dialect().columnType(db::ColumnType::Real, 0);
+  exec("CREATE TABLE NUMS (N INTEGER NOT NULL, V " + real + " NOT NULL)");
+  const std::vector<double> distinct{1,   2,    3,    4,    5,     10.5,      0.1,  -7,       1e20,  123456.789,
+                                     0.5, -0.25, 1e-7, 2.75, 99999, 3.14159265, 1e15, 12345678, -1e-3, 7.0000001};
+  std::vector<double> values = distinct;
+  values.insert(values.end(), distinct.rbegin(), distinct.rend());
+  values.insert(values.end(), 5, 10.5);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const db::Value row[] = {db::Value{static_cast<std::int64_t>(i)}, db::Value{values[i]}};
+    ASSERT_TRUE(conn_->execute("INSERT INTO NUMS (N, V) VALUES ($1, $2)", row).ok());
+  }
+  KLSRecord rec;
+  db::TableManager dummy(klsTable(), &rec);
+  ASSERT_EQ(dummy.sql("SELECT V, CAST(V AS TEXT), N FROM NUMS ORDER BY N"), Level::Benign) << dummy.fileError();
+  std::size_t read = 0;
+  while (dummy.next() == Level::Benign) {
+    EXPECT_EQ(rec.C1.str(), rec.C2.str()) << "row " << rec.C3.str();
+    ++read;
+  }
+  EXPECT_EQ(read, values.size());
+}
+
+// Without a unique key a row is found by every column as it was read:
+// changing the buffer after the read does not change which row an update
+// or a delete acts on.
+TEST_P(TableManagerTest, KeylessRowsAreWrittenAsTheyWereRead) {
+  exec("CREATE TABLE KLS (C1 VARCHAR(30) NOT NULL DEFAULT '', C2 VARCHAR(30) NOT NULL DEFAULT '', "
+       "C3 VARCHAR(30) NOT NULL DEFAULT '')");
+  exec("INSERT INTO KLS (C1, C2, C3) VALUES ('A', '1', ''), ('A', '2', ''), ('B', '3', '')");
+  KLSRecord rec;
+  db::TableManager kls(klsTable(), &rec);
+  const auto contents = [&] {
+    KLSRecord row;
+    db::TableManager reader(klsTable(), &row);
+    std::vector<std::string> out;
+    EXPECT_EQ(reader.sql("SELECT C1, C2, C3 FROM KLS ORDER BY C1, C2"), Level::Benign);
+    while (reader.next() == Level::Benign) out.push_back(row.C1.str() + row.C2.str() + row.C3.str());
+    return out;
+  };
+  EXPECT_FALSE(kls.hasRowRead());
+  ASSERT_EQ(kls.sql("SELECT C1, C2 FROM KLS WHERE C1 = 'A' ORDER BY C2"), Level::Benign);
+  ASSERT_EQ(kls.next(), Level::Benign);
+  ASSERT_EQ(kls.next(), Level::Benign);  // the second row, ('A', '2')
+  EXPECT_TRUE(kls.hasRowRead());
+  rec.C2 = "X";
+  rec.C3 = "Y";
+  ASSERT_EQ(kls.update(), Level::Benign) << kls.fileError();
+  EXPECT_EQ(contents(), (std::vector<std::string>{"A1", "AXY", "B3"}));
+  // The row written is the one now remembered.
+  rec.C1 = "Z";
+  ASSERT_EQ(kls.remove(), Level::Benign) << kls.fileError();
+  EXPECT_EQ(contents(), (std::vector<std::string>{"A1", "B3"}));
+  EXPECT_FALSE(kls.hasRowRead());
+  EXPECT_EQ(kls.remove(), Level::Fatal);
 }
 
 VELT1_ON_BOTH_ENGINES(TableManagerTest);

@@ -8,8 +8,9 @@
 // posted transaction. Prints lines per second, p50 and p99 of a posting, the
 // first and the last hundred postings, the statements (and on PostgreSQL the
 // round trips) per posting, and on PostgreSQL N concurrent posters on
-// different items, each with its own connection. On PostgreSQL the two
-// sides run in turns, so that a busy moment of the machine falls on both.
+// different items, each with its own connection, and eight on one item
+// (checked for a lost update). The two sides run in turns, so that a busy
+// moment of the machine falls on both.
 //
 //   posting_bench [sqlite|postgres [LINES]]   (both engines without an
 //   argument; LINES held instead of the default sizes)
@@ -50,6 +51,7 @@ constexpr int kItems = 10'000;
 constexpr int kTransactions = 1'000;
 constexpr int kLinesPerTransaction = 10;
 constexpr int kConcurrentTransactions = 200;  // per poster
+constexpr int kTurn = 100;                    // postings a side posts before the other's turn
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -175,18 +177,11 @@ bool postThroughLibrary(int count, int p, int n, Run& run, int first = 0) {
   return true;
 }
 
-Run oursOnOneThread(const std::string& url) {
-  velt1::db::setDatabaseUrl(url);
-  Run run;
-  const auto start = Clock::now();
-  if (!postThroughLibrary(kTransactions, 0, 1, run)) std::fprintf(stderr, "a posting failed\n");
-  run.linesPerSecond = kTransactions * kLinesPerTransaction / seconds(start);
-  return run;
-}
-
 // ---- SQLite, bare ----
 
-Run bareSqlite(const std::string& file) {
+// Posts `count` transactions (numbered from `first`) with bare prepared
+// statements on a connection of its own.
+void postBareSqlite(const std::string& file, int count, Run& run, int first = 0) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   // The library's own connection settings, so that only its work differs.
@@ -201,9 +196,7 @@ Run bareSqlite(const std::string& file) {
   sqlite3_prepare_v2(db, kBareUpsert, -1, &upsert, nullptr);
   MVIRecord header;
   MVMRecord line;
-  Run run;
-  const auto start = Clock::now();
-  for (int t = 0; t < kTransactions; ++t) {
+  for (int t = 0; t < count; ++t) {
     const auto begun = Clock::now();
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     postedHeader(header);
@@ -212,7 +205,7 @@ Run bareSqlite(const std::string& file) {
     const auto number = static_cast<std::int32_t>(sqlite3_column_int64(insertHeader, 0));
     sqlite3_reset(insertHeader);
     for (int l = 0; l < kLinesPerTransaction; ++l) {
-      postedLine(line, t, l, number);
+      postedLine(line, first + t, l, number);
       velt1::bench::bindAll(insertLine, velt1::db::insertValues(lines, &line, false));
       sqlite3_step(insertLine);
       sqlite3_reset(insertLine);
@@ -223,13 +216,11 @@ Run bareSqlite(const std::string& file) {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     run.latencies.push_back(seconds(begun) * 1000);
   }
-  run.linesPerSecond = kTransactions * kLinesPerTransaction / seconds(start);
   run.statements = 3 + 2 * kLinesPerTransaction;
   sqlite3_finalize(insertHeader);
   sqlite3_finalize(insertLine);
   sqlite3_finalize(upsert);
   sqlite3_close(db);
-  return run;
 }
 
 // ---- PostgreSQL, bare ----
@@ -301,12 +292,11 @@ void rateOfLatencies(Run& run) {
   run.linesPerSecond = milliseconds > 0 ? run.latencies.size() * kLinesPerTransaction * 1000.0 / milliseconds : 0;
 }
 
-// Ours and the bare reference on one thread each, in turns of a hundred
+// Ours and the bare reference on one thread each, in turns of kTurn
 // postings (the side that goes first alternating), so that a busy moment of
 // a shared machine falls on both alike.
-std::pair<Run, Run> oneThreadInTurns(const std::string& conninfo) {
-  constexpr int kTurn = 100;
-  velt1::db::setDatabaseUrl(conninfo);
+std::pair<Run, Run> oneThreadInTurns(const std::string& url, const std::function<void(int, Run&)>& bareTurn) {
+  velt1::db::setDatabaseUrl(url);
   Run ours;
   Run bare;
   double statements = 0;
@@ -319,12 +309,11 @@ std::pair<Run, Run> oneThreadInTurns(const std::string& conninfo) {
       statements += turn.statements;
       roundTrips += turn.roundTrips;
     };
-    const auto bareTurn = [&] { postBarePg(conninfo, kTurn, 0, 1, bare, first); };
     if (first / kTurn % 2 == 0) {
       oursTurn();
-      bareTurn();
+      bareTurn(first, bare);
     } else {
-      bareTurn();
+      bareTurn(first, bare);
       oursTurn();
     }
   }
@@ -370,6 +359,33 @@ double concurrentRate(int n, const std::function<void(int, Run&)>& poster) {
   return static_cast<double>(done) / elapsed;
 }
 
+// A number from a query of one value, through a bare connection.
+double valueOf(const std::string& conninfo, const char* sql) {
+  PgBare bare(conninfo);
+  PGresult* r = PQexec(bare.conn, sql);
+  const double value = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? std::atof(PQgetvalue(r, 0, 0)) : -1;
+  PQclear(r);
+  return value;
+}
+
+// Eight posters at once, every line on one item: its balance must equal its
+// lines (a lost update would leave it short).
+void sameItemCheck(const std::string& conninfo) {
+  constexpr int kPosters = 8;
+  constexpr int kEach = 50;
+  concurrentRate(kPosters, [&](int, Run& run) {
+    // One poster's share of a catalogue of kItems posters is item 0 alone.
+    if (!postThroughLibrary(kEach, 0, kItems, run)) std::fprintf(stderr, "a posting failed\n");
+  });
+  const double balance = valueOf(conninfo,
+                                 "SELECT EXIST FROM SAI WHERE ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
+  const double lines = valueOf(conninfo,
+                               "SELECT SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE -Q_MVMES END) FROM MVM"
+                               " WHERE ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
+  std::printf("  %d posters on one item, %d transactions each: balance %.0f, its lines %.0f: %s\n", kPosters, kEach,
+              balance, lines, balance == lines ? "equal" : "LOST UPDATE");
+}
+
 void printHeading() {
   std::printf("  %-10s %-6s %10s %9s %9s %11s %11s %7s %7s\n", "lines held", "side", "lines/s", "p50 ms",
               "p99 ms", "first100 ms", "last100 ms", "stmts", "trips");
@@ -408,9 +424,8 @@ void benchSqlite(const std::vector<int>& sizes) {
     const std::string file = velt1::bench::writeLinesDatabase(
         folder + "/posting.db", velt1::qb40::allTables(), lines, historyLine, kBalancesOfHistory);
     warm(file);
-    const Run ours = oursOnOneThread("sqlite:" + file);
-    warm(file);
-    const Run bare = bareSqlite(file);
+    const auto [ours, bare] = oneThreadInTurns(
+        "sqlite:" + file, [&](int first, Run& run) { postBareSqlite(file, kTurn, run, first); });
     printRun(lines, "ours", ours);
     printRun(lines, "bare", bare);
     printRatios(ours, bare);
@@ -427,7 +442,9 @@ void benchPostgres(int lines) {
   const int kLines = lines;
   printHeading();
   if (!fillPostgres(cluster.conninfo(), kLines)) return;
-  const auto [ours, bare] = oneThreadInTurns(cluster.conninfo());
+  const auto [ours, bare] = oneThreadInTurns(cluster.conninfo(), [&](int first, Run& run) {
+    postBarePg(cluster.conninfo(), kTurn, 0, 1, run, first);
+  });
   printRun(kLines, "ours", ours);
   printRun(kLines, "bare", bare);
   printRatios(ours, bare);
@@ -471,6 +488,7 @@ void benchPostgres(int lines) {
     std::printf("  %-8d %12.0f %12.0f %8.2f %14.2f\n", n, oursRate, bareRate, oursRate / bareRate,
                 oursRate / single);
   }
+  sameItemCheck(cluster.conninfo());
 }
 
 }  // namespace

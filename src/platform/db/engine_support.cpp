@@ -12,7 +12,15 @@ namespace velt1::db::detail {
 namespace {
 
 bool isSendable(std::string_view text) {
-  return std::memchr(text.data(), '\0', text.size()) == nullptr && isValidUtf8(text);
+  // Plain ASCII without a NUL, the common case, is told in one pass.
+  unsigned char high = 0;
+  bool nul = false;
+  for (const char c : text) {
+    high |= static_cast<unsigned char>(c);
+    nul |= c == '\0';
+  }
+  if (high < 0x80) return !nul;
+  return !nul && isValidUtf8(text);
 }
 
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }

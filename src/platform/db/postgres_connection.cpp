@@ -228,7 +228,7 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::read(std::span<const Read
   return readAfter({}, reads, nullptr);
 }
 
-std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(const std::vector<std::string>& locks,
+std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(std::span<const std::int64_t> locks,
                                                                  std::span<const Read> reads, DbError* locked) {
   std::vector<std::unique_ptr<Rows>> rows(reads.size());
   DbError error;
@@ -243,8 +243,18 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(const std::vect
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
   const auto deferredSteps = addDeferred(pipeline);
+  // Each lock waits in a statement of its own, so the reads' snapshots are
+  // taken once every lock is held.
+  const std::string lockSql(kKeyLockSql);
   std::vector<std::size_t> lockAt;
-  for (const std::string& lock : locks) lockAt.push_back(pipeline.add(lock));
+  std::size_t lockPrepareAt = kNone;
+  for (const std::int64_t number : locks) {
+    const Value value(number);
+    std::size_t prepareAt = kNone;
+    bool isFresh = false;
+    lockAt.push_back(addStatement(pipeline, lockSql, PgParams(std::span<const Value>(&value, 1)), 1, prepareAt, isFresh));
+    if (prepareAt != kNone) lockPrepareAt = prepareAt;
+  }
   std::vector<std::string> texts;
   std::vector<std::size_t> prepareAt(reads.size(), kNone);
   std::vector<std::size_t> readAt(reads.size(), kNone);
@@ -260,6 +270,7 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(const std::vect
   send(pipeline);
   settlePending(pipeline, sent);
   error = deferredOutcome(pipeline, deferredSteps);
+  if (lockPrepareAt != kNone && !pipeline.succeeded(lockPrepareAt)) prepared_.erase(lockSql);
   for (std::size_t step : lockAt) {
     if (error.ok() && !pipeline.succeeded(step)) error = pgError(pipeline.outcome(step), conn_, password_);
   }

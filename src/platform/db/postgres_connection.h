@@ -101,13 +101,17 @@ class PostgresConnection final : public Connection {
   // Runs commands of the connection's own in one segment (BEGIN, LOCK,
   // COMMIT, …); answers the first failure.
   DbError control(const std::vector<std::string>& commands, PgResult* last = nullptr);
-  // The reads, in one round trip after `locks` (plain commands); `locked`,
+  // The reads, in one round trip after the key locks (kept prepared); `locked`,
   // when given, answers the held writes and the locks.
-  std::vector<std::unique_ptr<Rows>> readAfter(const std::vector<std::string>& locks, std::span<const Read> reads,
+  std::vector<std::unique_ptr<Rows>> readAfter(std::span<const std::int64_t> locks, std::span<const Read> reads,
                                                DbError* locked);
-  // The advisory locks on a table's keys, in one order; none for a table
-  // held whole.
-  std::vector<std::string> keyLocks(std::string_view table, std::span<const std::string> keys) const;
+  // The advisory-lock numbers of a table's keys, in one order; none for a
+  // table held whole. Each is taken by kKeyLockSql.
+  std::vector<std::int64_t> keyLocks(std::string_view table, std::span<const std::string> keys) const;
+  // Advisory locks are shared by every schema of a database: the schema's
+  // hash is folded in, so the same key in another schema does not wait.
+  static constexpr std::string_view kKeyLockSql =
+      "SELECT pg_advisory_xact_lock(($1)::bigint # hashtext(current_schema())::bigint)";
   // Runs lock commands under a savepoint of their own.
   DbError lockUnderSavepoint(const std::vector<std::string>& locks);
   void addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent);

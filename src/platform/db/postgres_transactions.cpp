@@ -81,26 +81,22 @@ DbError PostgresConnection::lockUnderSavepoint(const std::vector<std::string>& l
   return error;
 }
 
-std::vector<std::string> PostgresConnection::keyLocks(std::string_view table, std::span<const std::string> keys) const {
+std::vector<std::int64_t> PostgresConnection::keyLocks(std::string_view table, std::span<const std::string> keys) const {
   if (std::find(wholeTables_.begin(), wholeTables_.end(), upper(table)) != wholeTables_.end()) return {};
   std::vector<std::int64_t> numbers;
   for (const std::string& key : keys) numbers.push_back(keyNumber(upper(table) + '\x1f' + key));
   // One order for every transaction, so two that share keys never deadlock.
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  // Advisory locks are shared by every schema of a database: the schema's
-  // hash is folded in, so the same key in another schema does not wait.
-  std::vector<std::string> locks;
-  for (std::int64_t number : numbers) {
-    locks.push_back("SELECT pg_advisory_xact_lock((" + std::to_string(number) +
-                    ")::bigint # hashtext(current_schema())::bigint)");
-  }
-  return locks;
+  return numbers;
 }
 
 DbError PostgresConnection::lockKeys(std::string_view table, std::span<const std::string> keys) {
   if (depth_ == 0) return detail::usageError("no hay una transacción abierta");
-  const std::vector<std::string> locks = keyLocks(table, keys);
+  std::vector<std::string> locks;
+  for (const std::int64_t number : keyLocks(table, keys)) {
+    locks.push_back(std::string(kKeyLockSql).replace(kKeyLockSql.find("$1"), 2, std::to_string(number)));
+  }
   if (locks.empty()) return {};
   return lockUnderSavepoint(locks);
 }

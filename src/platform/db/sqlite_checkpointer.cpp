@@ -33,11 +33,20 @@ class FileCheckpointer {
     wake_.notify_one();
   }
 
+  // The committing connection's own checkpoint, once the log passed its
+  // bound: it waits for the thread's pass to end (which copied most of the
+  // log) and copies the rest, so the log restarts with the next writer.
+  void checkpointNow(sqlite3* db, const char* schema) {
+    std::lock_guard pass(checkpointing_);
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+
   int users = 0;
 
  private:
   void work() {
     sqlite3* db = nullptr;
+    bool opened = false;
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return wanted_ || stop_; });
@@ -49,8 +58,17 @@ class FileCheckpointer {
         sqlite3_close(db);
         db = nullptr;
       }
-      // Passive: it never waits on, nor holds up, a reader or a writer.
-      if (db != nullptr) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      // A connection checkpoints only once it has read the file and so
+      // found its log: the first time, read the schema's version.
+      if (db != nullptr && !opened) {
+        opened = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK;
+      }
+      // Passive: it never waits on a reader or a writer, and holds up only a
+      // writer whose commit found the log past its bound.
+      if (db != nullptr) {
+        std::lock_guard pass(checkpointing_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
       lock.lock();
     }
     lock.unlock();
@@ -59,6 +77,7 @@ class FileCheckpointer {
 
   std::string path_;
   std::mutex mutex_;
+  std::mutex checkpointing_;
   std::condition_variable wake_;
   bool wanted_ = false;
   bool stop_ = false;
@@ -78,7 +97,7 @@ std::string pathOf(sqlite3* db) {
 
 int afterCommit(void* context, sqlite3* db, const char* schema, int pages) {
   if (pages >= SqliteCheckpoints::kLimit) {
-    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    static_cast<FileCheckpointer*>(context)->checkpointNow(db, schema);
   } else if (pages >= SqliteCheckpoints::kPages) {
     static_cast<FileCheckpointer*>(context)->request();
   }

@@ -320,7 +320,8 @@ Level TableManager::insert() {
     const auto* number = std::get_if<std::int64_t>(&v);
     withIdentity = number != nullptr && *number > 0;
   }
-  const std::string sql = insertSql(table_, withIdentity);
+  std::string& sql = insertTexts_[withIdentity ? 1 : 0];
+  if (sql.empty()) sql = insertSql(table_, withIdentity);
   const std::vector<Value> values = insertValues(table_, record_, withIdentity);
   if (table_.identity < 0) {
     const DbError error = conn->execute(sql, values);

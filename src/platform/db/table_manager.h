@@ -177,6 +177,8 @@ class TableManager {
   bool identityKept_ = false;
   // Walk statement texts by shape, composed once each.
   std::unordered_map<std::string, std::string> walkTexts_;
+  // The insert's text without and with the identity column, composed once.
+  std::string insertTexts_[2];
 };
 
 // Receives the failures that reporting operations (fetch, next, insert,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/db/connection.h"
@@ -41,6 +42,34 @@ TEST_P(WalLog, StaysWithinItsBoundAndReachesTheFile) {
   auto rows = conn->read("SELECT COUNT(*) FROM PAGES");
   ASSERT_TRUE(rows->next());
   EXPECT_EQ(rows->integer(0), kCommits * kRowsPerCommit);
+}
+
+TEST_P(WalLog, TheBackgroundCheckpointCopiesTheLogBeforeItsBound) {
+  db::DbError error;
+  auto conn = db::Connection::open(url(), error);
+  ASSERT_NE(conn, nullptr) << error.fileError;
+  ASSERT_TRUE(conn->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
+  const std::string page(3900, 'x');
+  // Past the pages that wake the checkpoint thread, far below the bound at
+  // which the committing connection would checkpoint itself.
+  constexpr int kRows = db::SqliteCheckpoints::kPages * 3 / 2;
+  static_assert(kRows * 2 < db::SqliteCheckpoints::kLimit);
+  for (int first = 0; first < kRows; first += 50) {
+    ASSERT_TRUE(conn->begin({}, std::chrono::seconds(5)).ok());
+    for (int r = first; r < first + 50; ++r) {
+      const std::vector<db::Value> params{std::int64_t{r}, page};
+      ASSERT_TRUE(conn->execute("INSERT INTO PAGES (ID, DATA) VALUES ($1, $2)", params).ok());
+    }
+    ASSERT_TRUE(conn->commit().ok());
+  }
+  constexpr std::uintmax_t kPageSize = 4096;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::file_size(location()) < db::SqliteCheckpoints::kPages * kPageSize &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GE(std::filesystem::file_size(location()), db::SqliteCheckpoints::kPages * kPageSize)
+      << "the checkpoint thread copied the log's pages into the file while the connection stayed open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, WalLog, ::testing::Values(Engine::Sqlite), engineName);

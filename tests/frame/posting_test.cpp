@@ -129,6 +129,10 @@ class PostingTest : public SignedOnTest {
 TEST_P(PostingTest, EightPostersOnSharedAndPrivateItemsKeepEveryBalanceAndNumber) {
   constexpr int kPosters = 8;
   constexpr int kEach = 50;
+  // On SQLite the eight wait for the one writer in turn; on a loaded
+  // machine the turn can outlast the users' time-out, which is not what
+  // this test is about.
+  frame::setPostingTimeout(60s);
   std::mutex guard;
   std::vector<int> numbers;
   std::vector<std::string> failures;

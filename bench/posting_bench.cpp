@@ -33,6 +33,7 @@
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
+#include "pg_bare.h"
 #include "pg_bench_cluster.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
@@ -44,6 +45,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using velt1::bench::PgBare;
 using velt1::qb40::MVIRecord;
 using velt1::qb40::MVMRecord;
 
@@ -225,45 +227,19 @@ void postBareSqlite(const std::string& file, int count, Run& run, int first = 0)
 
 // ---- PostgreSQL, bare ----
 
-struct PgBare {
-  PGconn* conn = nullptr;
-  explicit PgBare(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
-  ~PgBare() { PQfinish(conn); }
-  bool exec(const char* sql) {
-    PGresult* r = PQexec(conn, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
-    PQclear(r);
-    return ok;
-  }
-  bool prepare(const char* name, const std::string& sql) {
-    PGresult* r = PQprepare(conn, name, sql.c_str(), 0, nullptr);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    return ok;
-  }
-  // Runs a prepared statement; answers its first value (the identity).
-  long long run(const char* name, const std::vector<velt1::db::Value>& values) {
-    const velt1::db::PgParams params(values);
-    PGresult* r = PQexecPrepared(conn, name, params.count(), params.values(), nullptr, nullptr, 0);
-    long long first = 0;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) first = std::atoll(PQgetvalue(r, 0, 0));
-    else if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
-    PQclear(r);
-    return first;
-  }
-  bool prepareAll() {
-    return prepare("header", velt1::db::insertSql(velt1::qb40::tableOf<MVIRecord>(), false)) &&
-           prepare("line", velt1::db::insertSql(velt1::qb40::tableOf<MVMRecord>(), false)) &&
-           prepare("upsert", kBareUpsert);
-  }
-};
+// The bare side's statements prepared on its own connection; false when
+// they could not be.
+bool prepareAll(PgBare& bare) {
+  return bare.prepare("header", velt1::db::insertSql(velt1::qb40::tableOf<MVIRecord>(), false)) &&
+         bare.prepare("line", velt1::db::insertSql(velt1::qb40::tableOf<MVMRecord>(), false)) &&
+         bare.prepare("upsert", kBareUpsert);
+}
 
 // Posts `count` transactions (numbered from `first`) of poster p among n
 // with bare statements, one round trip each.
 void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run, int first = 0) {
   PgBare bare(conninfo);
-  if (!bare.prepareAll()) return;
+  if (!prepareAll(bare)) return;
   MVIRecord header;
   MVMRecord line;
   for (int t = 0; t < count; ++t) {

@@ -29,6 +29,7 @@
 #include "components/qb40/managers.h"
 #include "dispatch/FNMOVPAF.h"
 #include "frame/library_globals.h"
+#include "pg_bare.h"
 #include "pg_bench_cluster.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
@@ -41,6 +42,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using velt1::bench::PgBare;
 using velt1::qb40::MVIRecord;
 using velt1::qb40::MVMRecord;
 
@@ -266,26 +268,6 @@ class BareSqlite {
   sqlite3_stmt* upsert_ = nullptr;
 };
 
-struct PgBare {
-  PGconn* conn = nullptr;
-  explicit PgBare(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
-  ~PgBare() { PQfinish(conn); }
-  void exec(const char* sql) { PQclear(PQexec(conn, sql)); }
-  bool prepare(const char* name, const std::string& sql) {
-    PGresult* r = PQprepare(conn, name, sql.c_str(), 0, nullptr);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    return ok;
-  }
-  long long run(const char* name, const std::vector<velt1::db::Value>& values) {
-    const velt1::db::PgParams params(values);
-    PGresult* r = PQexecPrepared(conn, name, params.count(), params.values(), nullptr, nullptr, 0);
-    long long first = 0;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) first = std::atoll(PQgetvalue(r, 0, 0));
-    PQclear(r);
-    return first;
-  }
-};
 
 // The bare side's statements prepared on its own connection; false when
 // they could not be.

@@ -31,6 +31,7 @@
 #include "components/qb40/managers.h"
 #include "dispatch/WinConfPILVehic_posting.h"
 #include "paired_medians.h"
+#include "pg_bare.h"
 #include "pg_bench_cluster.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using velt1::bench::PgBare;
 using velt1::qb40::MVMRecord;
 using velt1::qb40::PAFMRecord;
 
@@ -255,30 +257,6 @@ Run bareSqlite(const std::string& file, int round) {
   return run;
 }
 
-struct PgBare {
-  PGconn* conn = nullptr;
-  explicit PgBare(const std::string& conninfo) : conn(PQconnectdb(conninfo.c_str())) {}
-  ~PgBare() { PQfinish(conn); }
-  PgBare(const PgBare&) = delete;
-  PgBare& operator=(const PgBare&) = delete;
-  bool exec(const std::string& sql) {
-    PGresult* r = PQexec(conn, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s\n", PQerrorMessage(conn));
-    PQclear(r);
-    return ok;
-  }
-  bool prepare(const char* name, const std::string& sql) {
-    PGresult* r = PQprepare(conn, name, sql.c_str(), 0, nullptr);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    return ok;
-  }
-  void run(const char* name, const std::vector<velt1::db::Value>& values) {
-    const velt1::db::PgParams params(values);
-    PQclear(PQexecPrepared(conn, name, params.count(), params.values(), nullptr, nullptr, 0));
-  }
-};
 
 Run barePostgres(const std::string& conninfo, int round) {
   PgBare bare(conninfo);

@@ -9,10 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "platform/core/level.h"
-#include "platform/db/connection.h"
 #include "platform/db/table_manager.h"
 
 namespace velt1::dispatch {
@@ -49,19 +47,5 @@ std::string memoKey(const Parts&... parts) {
   ((key += std::string_view(parts), key += '\0'), ...);
   return key;
 }
-
-// table.tryFetch(keyName) in two halves, for a keyed read sent together with
-// other reads in one round trip: the statement over the buffer's key
-// fields, as tryFetch sends it, and its row put in the buffer.
-struct KeyedRead {
-  std::string sql;
-  std::vector<db::Value> params;
-};
-
-KeyedRead keyedRead(db::TableManager& table, const db::Dialect& dialect, std::string_view keyName);
-
-// Benign with the row in the buffer (remembered for an update); Notify
-// when there is none; Fatal when the read failed.
-Level takeKeyed(db::TableManager& table, db::Rows& rows);
 
 }  // namespace velt1::dispatch

@@ -80,12 +80,13 @@ bool readArticleAndStock(PostingRun& run, const qb40::PAFDRecord& item, drom::St
   db::DbError error;
   db::Connection* conn = db::threadConnection(error);
   if (conn == nullptr) return articles.tryFetch("ARTLLAVE") == Level::Benign;
-  const KeyedRead article = keyedRead(articles, conn->dialect(), "ARTLLAVE");
+  const db::TableManager::KeyedStatement article =
+      articles.keyedStatement(*articles.table().key("ARTLLAVE"), conn->dialect());
   const drom::detail::StockRead stockRead =
       drom::detail::stockRead(b.PAF.BODEGA.str(), item.ARTICULO.str(), run.dto.ANO.str(), run.dto.MES.str(), group);
   const db::Read reads[] = {{article.sql, article.params}, {stockRead.statement.text, stockRead.statement.params}};
   auto rows = conn->read(reads);
-  if (takeKeyed(articles, *rows[0]) != Level::Benign) return false;
+  if (articles.takeKeyed(*rows[0]) != Level::Benign) return false;
   stock = drom::detail::takeStock(stockRead, *rows[1]);
   return true;
 }

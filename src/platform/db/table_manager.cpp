@@ -172,26 +172,33 @@ Level TableManager::tryFetch(std::string_view keyName) {
   return readKeyed(*key, false);
 }
 
-Level TableManager::readKeyed(const KeyDef& key, bool report) {
-  Connection* conn = connection();
-  if (conn == nullptr) return fail(error_, report, "fetch");
-  const std::vector<int> columns = keyColumns(table_, key);
-  std::vector<Value> params;
+TableManager::KeyedStatement TableManager::keyedStatement(const KeyDef& key, const Dialect& dialect) const {
+  KeyedStatement statement;
   std::string where;
-  for (int c : columns) {
+  for (int c : keyColumns(table_, key)) {
     const ColumnDef& column = table_.columns[static_cast<std::size_t>(c)];
     if (!where.empty()) where += " AND ";
-    where += fmt::format("{} = {}", column.sqlName, placeholder(params, column.access.get(record_, column.type)));
+    where += fmt::format("{} = {}", column.sqlName, placeholder(statement.params, column.access.get(record_, column.type)));
   }
-  const std::string sql =
-      fmt::format("SELECT * FROM {} WHERE {} {}", table_.sqlName, where, conn->dialect().limit(1));
-  auto rows = conn->read(sql, params);
-  if (!rows->next()) {
-    if (!rows->error().ok()) return fail(rows->error(), report, "fetch");
+  statement.sql = fmt::format("SELECT * FROM {} WHERE {} {}", table_.sqlName, where, dialect.limit(1));
+  return statement;
+}
+
+Level TableManager::takeKeyed(Rows& rows, bool report) {
+  if (!rows.next()) {
+    if (!rows.error().ok()) return fail(rows.error(), report, "fetch");
     error_ = {Status::Ok, "Registro no encontrado", "35", ""};
     return Level::Notify;
   }
-  return takeRow(*rows);
+  return takeRow(rows);
+}
+
+Level TableManager::readKeyed(const KeyDef& key, bool report) {
+  Connection* conn = connection();
+  if (conn == nullptr) return fail(error_, report, "fetch");
+  const KeyedStatement statement = keyedStatement(key, conn->dialect());
+  auto rows = conn->read(statement.sql, statement.params);
+  return takeKeyed(*rows, report);
 }
 
 void TableManager::set(const KeyDef& key, Direction direction, int fixedColumns, bool fromStart) {

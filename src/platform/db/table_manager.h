@@ -82,6 +82,16 @@ class TableManager {
   Level fetch(std::string_view keyName);
   Level tryFetch(std::string_view keyName);
 
+  // tryFetch in two halves, for a keyed read sent together with other reads
+  // in one round trip: the statement tryFetch sends for the buffer's key
+  // values in `dialect`, and its rows taken as tryFetch takes them.
+  struct KeyedStatement {
+    std::string sql;
+    std::vector<Value> params;
+  };
+  KeyedStatement keyedStatement(const KeyDef& key, const Dialect& dialect) const;
+  Level takeKeyed(Rows& rows, bool report = false);
+
   // Positions an ordered read on key: next() then reads from the first row
   // at or after (Forward) or at or before (Backward) the buffer's key values.
   // The first `fixedColumns` key columns form a range: only rows equal to the

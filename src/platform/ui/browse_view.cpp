@@ -128,10 +128,8 @@ void BrowseClass::imageInto(std::vector<db::Value>& out) const {
 }
 
 std::vector<db::Value> BrowseClass::image() const {
-  const db::TableDef& table = primary_.table();
   std::vector<db::Value> out;
-  out.reserve(table.columns.size());
-  for (const db::ColumnDef& c : table.columns) out.push_back(c.access.get(primary_.record(), c.type));
+  imageInto(out);
   return out;
 }
 

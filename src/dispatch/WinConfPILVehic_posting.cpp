@@ -279,10 +279,11 @@ class VehiclePosting {
   // nothing. No takes when the lots fall short.
   bool takeLots(const qb40::PAFDRecord& item, const std::string& warehouse, double need, std::vector<Take>& takes) {
     std::vector<std::string> lots;
-    if (!readLots(item, warehouse, lots)) return false;
+    LotStocks stocks(item, warehouse);
+    if (!readLots(item, warehouse, lots, stocks)) return false;
     double accumulated = 0;
     for (const std::string& lot : lots) {
-      const double stock = lotStock(item, warehouse, lot);
+      const double stock = stocks.stock(lot);
       if (stock <= 0) continue;
       const double before = accumulated;
       accumulated += stock;
@@ -296,25 +297,19 @@ class VehiclePosting {
     return true;
   }
 
-  // The item's lots in order, in one short read; the ARTL buffer is left at
-  // the last lot, as reading them row by row leaves it.
-  bool readLots(const qb40::PAFDRecord& item, const std::string& warehouse, std::vector<std::string>& lots) {
-    static constexpr std::string_view kLots =
-        "SELECT * FROM ARTL WHERE ARTL.COMPANIA = $1 AND ARTL.BODEGA = $2 AND ARTL.ARTICULO = $3"
-        " ORDER BY ARTL.LOTENROINTERNO";
+  // The item's lots in order and the rows of their stocks, in one go.
+  bool readLots(const qb40::PAFDRecord& item, const std::string& warehouse, std::vector<std::string>& lots,
+                LotStocks& stocks) {
     db::DbError error;
     db::Connection* conn = db::threadConnection(error);
     if (conn == nullptr) return fail("ERROR AL LEER ARTL ", error);
-    const std::vector<db::Value> params = clippedTexts({GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str()});
-    const std::unique_ptr<db::Rows> rows = conn->read(kLots, params);
-    db::TableManager& table = qb40::managers().ARTL;
-    qb40::ARTLRecord& row = qb40::buffers().ARTL;
-    while (rows->next()) {
-      table.table().readRecord(&row, *rows);
-      lots.push_back(clip(row.LOTENROINTERNO.str()));
+    const LotsRead lotsOf = lotsRead(warehouse, item.ARTICULO.str());
+    const db::Read reads[] = {lotsOf.read(), stocks.read()};
+    const std::vector<std::unique_ptr<db::Rows>> rows = conn->read(reads);
+    if (const db::DbError failed = dispatch::takeLots(*rows[0], lots); !failed.ok()) {
+      return fail("ERROR AL LEER ARTL ", failed);
     }
-    if (!rows->error().ok()) return fail("ERROR AL LEER ARTL ", rows->error());
-    if (!lots.empty()) table.rememberRecord();
+    stocks.take(*rows[1]);
     return true;
   }
 

@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <memory>
+
+#include "components/drom/balance_store.h"
 
 #include "dispatch/dispatch_globals.h"
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"
 #include "platform/core/text.h"
+#include "platform/db/database.h"
 
 namespace velt1::dispatch {
 
@@ -81,6 +85,82 @@ double lotStock(const qb40::PAFDRecord& item, std::string_view warehouse, std::s
 }
 
 double itemStock(const qb40::PAFDRecord& item, std::string_view warehouse) { return lotStock(item, warehouse, ""); }
+
+namespace {
+
+constexpr std::string_view kLots =
+    "SELECT * FROM ARTL WHERE ARTL.COMPANIA = $1 AND ARTL.BODEGA = $2 AND ARTL.ARTICULO = $3"
+    " ORDER BY ARTL.LOTENROINTERNO";
+
+drom::detail::StockRead stockReadOf(const qb40::PAFDRecord& item, std::string_view warehouse,
+                                    const YearMonth& period, std::string_view lot, drom::StockQueryGroup& group) {
+  fillLineGroup(group, item, lot);
+  return drom::detail::stockRead(warehouse, item.ARTICULO.str(), period.year, period.month, group);
+}
+
+// The read of every lot's rows, made aside from the thread's stock query
+// group, which only the lots asked for fill.
+drom::detail::StockRead everyLotRead(const qb40::PAFDRecord& item, std::string_view warehouse,
+                                     const YearMonth& period) {
+  drom::StockQueryGroup group{};
+  return stockReadOf(item, warehouse, period, "", group);
+}
+
+}  // namespace
+
+db::Read LotsRead::read() const { return {kLots, params}; }
+
+LotsRead lotsRead(std::string_view warehouse, std::string_view article) {
+  LotsRead read;
+  for (std::string_view value : {std::string_view(GLO::CIAUSR.get().str()), warehouse, article}) {
+    read.params.emplace_back(clip(value));
+  }
+  return read;
+}
+
+db::DbError takeLots(db::Rows& rows, std::vector<std::string>& lots) {
+  db::TableManager& table = qb40::managers().ARTL;
+  qb40::ARTLRecord& row = qb40::buffers().ARTL;
+  const std::size_t before = lots.size();
+  while (rows.next()) {
+    table.table().readRecord(&row, rows);
+    lots.push_back(clip(row.LOTENROINTERNO.str()));
+  }
+  if (lots.size() > before) table.rememberRecord();
+  return rows.error();
+}
+
+db::DbError readLots(std::string_view warehouse, std::string_view article, std::vector<std::string>& lots) {
+  db::DbError error;
+  db::Connection* conn = db::threadConnection(error);
+  if (conn == nullptr) return error;
+  const LotsRead read = lotsRead(warehouse, article);
+  const std::unique_ptr<db::Rows> rows = conn->read(kLots, read.params);
+  return takeLots(*rows, lots);
+}
+
+LotStocks::LotStocks(const qb40::PAFDRecord& item, std::string_view warehouse)
+    : item_(item), warehouse_(warehouse), period_(todayPeriod()), all_(everyLotRead(item, warehouse, period_)) {}
+
+void LotStocks::take(db::Rows& rows) {
+  if (auto failed = drom::detail::takeBalanceRows(rows, rows_)) failed_ = failed->error;
+}
+
+double LotStocks::stock(std::string_view lot) const {
+  const drom::detail::StockRead read = stockReadOf(item_, warehouse_, period_, lot, drom::stockQueryGroup());
+  if (!failed_.ok()) {
+    qb40::buffers().SAI = qb40::SAIRecord{};
+    drom::detail::report({"SAI", "next", failed_});
+    return 0;
+  }
+  const std::string& held = read.held.back();
+  if (held.empty()) return drom::detail::takeStock(read, rows_);
+  std::vector<qb40::SAIRecord> matched;
+  for (const qb40::SAIRecord& row : rows_) {
+    if (row.LOTENROINTERNO.str() == held) matched.push_back(row);
+  }
+  return drom::detail::takeStock(read, matched);
+}
 
 double balanceCost() {
   const qb40::SAIRecord& row = qb40::buffers().SAI;

@@ -8,10 +8,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "components/drom/stock_read.h"
 #include "components/qb40/tables.h"
 #include "frame/item_article.h"
 #include "interfaces/drom.h"
+#include "platform/db/connection.h"
 
 namespace velt1::dispatch {
 
@@ -55,5 +58,37 @@ double lotStock(const qb40::PAFDRecord& item, std::string_view warehouse, std::s
 // The unit cost of the balance row the last stock query left: COSTO when
 // above 0, else COSTO_I.
 double balanceCost();
+
+// The article's lots in the warehouse, lowest first: the read, to be sent
+// alone (readLots) or with others, and its rows taken into `lots`, the ARTL
+// buffer left at the last lot. Answers the read's failure, `lots` then
+// holding those read before it.
+struct LotsRead {
+  std::vector<db::Value> params;
+  db::Read read() const;
+};
+LotsRead lotsRead(std::string_view warehouse, std::string_view article);
+db::DbError takeLots(db::Rows& rows, std::vector<std::string>& lots);
+db::DbError readLots(std::string_view warehouse, std::string_view article, std::vector<std::string>& lots);
+
+// The stocks of the item's lots from one read of its combination's rows of
+// every lot: stock(lot) answers as lotStock, leaving the SAI buffer and the
+// stock query group as it does, a failed read reported for each lot asked.
+// The warehouse and article rows are in the buffers when it is made.
+class LotStocks {
+ public:
+  LotStocks(const qb40::PAFDRecord& item, std::string_view warehouse);
+  db::Read read() const { return {all_.statement.text, all_.statement.params}; }
+  void take(db::Rows& rows);
+  double stock(std::string_view lot) const;
+
+ private:
+  const qb40::PAFDRecord& item_;
+  std::string warehouse_;
+  YearMonth period_;
+  drom::detail::StockRead all_;
+  std::vector<qb40::SAIRecord> rows_;
+  db::DbError failed_;
+};
 
 }  // namespace velt1::dispatch

@@ -329,13 +329,18 @@ StockRead stockRead(std::string_view warehouse, std::string_view item, std::stri
 }
 
 double takeStock(const StockRead& read, db::Rows& found) {
-  qb40::SAIRecord& row = qb40::buffers().SAI;
-  row = qb40::SAIRecord{};
+  qb40::buffers().SAI = qb40::SAIRecord{};
   std::vector<qb40::SAIRecord> rows;
   if (auto failed = takeBalanceRows(found, rows)) {
     report(*failed);
     return 0;
   }
+  return takeStock(read, rows);
+}
+
+double takeStock(const StockRead& read, const std::vector<qb40::SAIRecord>& rows) {
+  qb40::SAIRecord& row = qb40::buffers().SAI;
+  row = qb40::SAIRecord{};
   if (rows.size() == 1) {
     row = rows.front();
     if (row.CNSSAI < 0) {

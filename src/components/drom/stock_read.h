@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "components/drom/balance_store.h"
 #include "interfaces/drom.h"
@@ -26,5 +27,8 @@ StockRead stockRead(std::string_view warehouse, std::string_view item, std::stri
 // VEREXIST's answer from the read's rows, the SAI buffer left as VEREXIST
 // leaves it; 0 with the buffer cleared, reported, when the read failed.
 double takeStock(const StockRead& read, db::Rows& rows);
+// The same from the rows already taken (takeBalanceRows) that the read's
+// held fields match.
+double takeStock(const StockRead& read, const std::vector<qb40::SAIRecord>& rows);
 
 }  // namespace velt1::drom::detail

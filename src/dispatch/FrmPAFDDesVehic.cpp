@@ -10,12 +10,12 @@
 #include "frame/library.h"
 #include "frame/procedure_name.h"
 #include "frame/window_frame.h"
-#include "interfaces/drom.h"
 #include "interfaces/qb40.h"
 #include "interfaces/tova.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/ui/control_def.h"
+#include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
@@ -146,16 +146,15 @@ class FrmPAFDDesVehicWindow : public RequestItemForm {
   }
 
   // The lots' stock, lowest lot first, up to the first that covers the
-  // quantity.
+  // quantity. A failed read of the lots is reported as the table's own
+  // statement (none read) or its next row reports it; the lots read before
+  // it count.
   double lotsStock(const qb40::PAFDRecord& item, const std::string& place, double quantity) {
-    db::TableManager& table = qb40::managers().ARTL;
-    const std::string statement =
-        "SELECT * FROM ARTL WHERE ARTL.COMPANIA = " + drom::FNSQLFMT(clip(GLO::CIAUSR.get().str())) +
-        " AND ARTL.BODEGA = " + drom::FNSQLFMT(place) + " AND ARTL.ARTICULO = " +
-        drom::FNSQLFMT(clip(item.ARTICULO.str())) + " ORDER BY ARTL.LOTENROINTERNO";
     std::vector<std::string> lots;
-    if (table.sql(statement) == Level::Benign) {
-      while (table.next() == Level::Benign) lots.push_back(clip(qb40::buffers().ARTL.LOTENROINTERNO.str()));
+    if (const db::DbError failed = readLots(place, item.ARTICULO.str(), lots); !failed.ok()) {
+      if (ui::ErrorClass* errors = ui::threadErrors()) {
+        errors->TakeDatabaseError(qb40::managers().ARTL.table(), lots.empty() ? "sql" : "next", failed);
+      }
     }
     double sum = 0;
     for (const std::string& lot : lots) {

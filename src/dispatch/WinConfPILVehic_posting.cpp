@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -383,7 +384,8 @@ class VehiclePosting {
       const std::vector<db::Value> these = db::insertValues(table.table(), &row, false);
       values.insert(values.end(), these.begin(), these.end());
     }
-    const std::string statement = insertRowsSql(table.table(), takes.size());
+    std::string& statement = loadRowTexts_[takes.size()];
+    if (statement.empty()) statement = insertRowsSql(table.table(), takes.size());
     if (const db::DbError failed = conn->execute(statement, values); !failed.ok()) {
       return fail("ERROR AL INSERTAR EN PAFM ", failed);
     }
@@ -549,6 +551,7 @@ class VehiclePosting {
   KeyedReads<qb40::UNCRecord> unitPairs_;
   KeyedReads<qb40::DTSRecord> descriptions_;
   KeyedReads<qb40::LIVRecord> receipts_;
+  std::map<std::size_t, std::string> loadRowTexts_;  // the load rows' insert by number of rows
   PostingArticles articles_;
   bool busy_ = false;
   std::string failure_;

@@ -457,16 +457,17 @@ class VehiclePosting {
     std::vector<db::Value> params =
         clippedTexts({"0", GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str(), period_.year, period_.month});
     if (takes.size() > 1) {
-      std::string statement = "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) +
-                              " AND MVM.PROGRAMA <> $7 AND MVM.LOTE <> $8 AND MVM.LOTENROINTERNO IN (";
+      std::string& statement = usedUpTexts_[takes.size() - 1];
+      if (statement.empty()) {
+        statement = "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) +
+                    " AND MVM.PROGRAMA <> $7 AND MVM.LOTE <> $8 AND MVM.LOTENROINTERNO IN (";
+        for (std::size_t i = 0; i + 1 < takes.size(); ++i) statement += fmt::format("{}${}", i == 0 ? "" : ", ", i + 9);
+        statement += ")";
+      }
       std::vector<db::Value> usedUp = params;
       usedUp.emplace_back(clip(storedProgram()));
       usedUp.emplace_back(std::string(kOrigin));
-      for (std::size_t i = 0; i + 1 < takes.size(); ++i) {
-        statement += fmt::format("{}${}", i == 0 ? "" : ", ", usedUp.size() + 1);
-        usedUp.emplace_back(clip(takes[i].lot));
-      }
-      statement += ")";
+      for (std::size_t i = 0; i + 1 < takes.size(); ++i) usedUp.emplace_back(clip(takes[i].lot));
       if (const db::DbError failed = conn->execute(statement, usedUp); !failed.ok()) {
         return fail("ERROR AL BORRA MVM ", failed);
       }
@@ -475,8 +476,9 @@ class VehiclePosting {
     // that literal was.
     params.front() = numberText(lotStock(item, warehouse, takes.back().lot));
     params.emplace_back(clip(takes.back().lot));
-    const std::string statement = "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";
-    if (const db::DbError failed = conn->execute(statement, params); !failed.ok()) {
+    static const std::string kLastLot =
+        "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";
+    if (const db::DbError failed = conn->execute(kLastLot, params); !failed.ok()) {
       return fail("ERROR AL ACTUALIZAR MVM ", failed);
     }
     return true;
@@ -552,6 +554,7 @@ class VehiclePosting {
   KeyedReads<qb40::DTSRecord> descriptions_;
   KeyedReads<qb40::LIVRecord> receipts_;
   std::map<std::size_t, std::string> loadRowTexts_;  // the load rows' insert by number of rows
+  std::map<std::size_t, std::string> usedUpTexts_;   // the used-up lots' update by number of lots
   PostingArticles articles_;
   bool busy_ = false;
   std::string failure_;

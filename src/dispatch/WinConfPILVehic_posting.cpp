@@ -14,6 +14,7 @@
 
 #include "dispatch/WinConfPILVehic_articles.h"
 #include "dispatch/WinConfPILVehic_rows.h"
+#include "dispatch/WinConfPILVehic_stocks.h"
 #include "dispatch/keyed_reads.h"
 #include "dispatch/vehicle_stock.h"
 #include "frame/library.h"
@@ -157,6 +158,15 @@ class VehiclePosting {
     request_ = request;
     if (!readItems() || !readLastLoadRow()) return false;
     articles_.read(request_, items_);
+    stocks_.read(request_, items_,
+                 [this](const std::string& warehouse, const qb40::PAFDRecord& item, qb40::BDGRecord& place,
+                        qb40::ARTRecord& article) {
+                   readPlace(warehouse);
+                   if (!articles_.take(warehouse, item.ARTICULO.str())) return false;
+                   place = qb40::buffers().BDG;
+                   article = qb40::buffers().ART;
+                   return true;
+                 });
     int examined = 0;
     for (qb40::PAFDRecord& item : items_) {
       ++examined;
@@ -217,16 +227,24 @@ class VehiclePosting {
     }
     const double quantity = lineQuantity(factor, item.Q_P_APROB_P);
     const bool byLot = !clip(item.LOTENROINTERNO.str()).empty();
+    std::unique_ptr<ItemStocks> own;
+    ItemStocks* reads = stocks_.of(static_cast<std::size_t>(&item - items_.data()));
+    if (reads == nullptr) {
+      own = std::make_unique<ItemStocks>(item, warehouse, byLot, b.BDG, b.ART);
+      ItemStocks* const one[] = {own.get()};
+      if (!readStocks(one)) return fail(byLot ? "ERROR AL LEER ARTL " : "ERROR AL LEER SAI ", {});
+      reads = own.get();
+    }
     std::vector<Take> takes;
     if (byLot) {
-      if (!takeLots(item, warehouse, quantity, takes)) return false;
+      if (!takeLots(*reads, quantity, takes)) return false;
       if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
       if (takes.empty()) {
         refuse("Cantidad mayor que Existencia EN BODEGAS por Lote del Articulo " + clip(b.ART.ARTICULO.str()));
         return true;
       }
     } else {
-      const double stock = itemStock(item, warehouse);
+      const double stock = reads->stocks.stock("");
       if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
       if (quantity > stock) {
         refuse("Q mayor que Existencia EN BODEGA " + clip(b.ART.ARTICULO.str()));
@@ -278,13 +296,12 @@ class VehiclePosting {
   // Lots lowest first, each taken whole until the running stock reaches the
   // need; the lot that reaches it gives the rest. A lot without stock gives
   // nothing. No takes when the lots fall short.
-  bool takeLots(const qb40::PAFDRecord& item, const std::string& warehouse, double need, std::vector<Take>& takes) {
-    std::vector<std::string> lots;
-    LotStocks stocks(item, warehouse);
-    if (!readLots(item, warehouse, lots, stocks)) return false;
+  bool takeLots(ItemStocks& reads, double need, std::vector<Take>& takes) {
+    if (!reads.lotsFailed.ok()) return fail("ERROR AL LEER ARTL ", reads.lotsFailed);
+    reads.leaveLots();
     double accumulated = 0;
-    for (const std::string& lot : lots) {
-      const double stock = stocks.stock(lot);
+    for (const std::string& lot : reads.lots) {
+      const double stock = reads.stocks.stock(lot);
       if (stock <= 0) continue;
       const double before = accumulated;
       accumulated += stock;
@@ -295,22 +312,6 @@ class VehiclePosting {
       takes.push_back({lot, stock, balanceCost()});
     }
     takes.clear();
-    return true;
-  }
-
-  // The item's lots in order and the rows of their stocks, in one go.
-  bool readLots(const qb40::PAFDRecord& item, const std::string& warehouse, std::vector<std::string>& lots,
-                LotStocks& stocks) {
-    db::DbError error;
-    db::Connection* conn = db::threadConnection(error);
-    if (conn == nullptr) return fail("ERROR AL LEER ARTL ", error);
-    const LotsRead lotsOf = lotsRead(warehouse, item.ARTICULO.str());
-    const db::Read reads[] = {lotsOf.read(), stocks.read()};
-    const std::vector<std::unique_ptr<db::Rows>> rows = conn->read(reads);
-    if (const db::DbError failed = dispatch::takeLots(*rows[0], lots); !failed.ok()) {
-      return fail("ERROR AL LEER ARTL ", failed);
-    }
-    stocks.take(*rows[1]);
     return true;
   }
 
@@ -556,6 +557,7 @@ class VehiclePosting {
   std::map<std::size_t, std::string> loadRowTexts_;  // the load rows' insert by number of rows
   std::map<std::size_t, std::string> usedUpTexts_;   // the used-up lots' update by number of lots
   PostingArticles articles_;
+  PostingStocks stocks_;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

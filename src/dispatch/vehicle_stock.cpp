@@ -65,10 +65,15 @@ double lineQuantity(double factor, double quantity) { return std::round(factor *
 
 void fillLineGroup(drom::StockQueryGroup& group, const qb40::PAFDRecord& item, std::string_view lot) {
   const qb40::Buffers& b = qb40::buffers();
+  fillLineGroup(group, item, lot, b.BDG, b.ART);
+}
+
+void fillLineGroup(drom::StockQueryGroup& group, const qb40::PAFDRecord& item, std::string_view lot,
+                   const qb40::BDGRecord& place, const qb40::ARTRecord& article) {
   group.clear();
-  group.setText(drom::PCTO::UBICACION, b.BDG.UBICACION.str());
-  group.setText(drom::PCTO::GRUPO, b.ART.GRUPOART.str());
-  group.setText(drom::PCTO::SUBGRUPO, b.ART.SUBGRUPOART.str());
+  group.setText(drom::PCTO::UBICACION, place.UBICACION.str());
+  group.setText(drom::PCTO::GRUPO, article.GRUPOART.str());
+  group.setText(drom::PCTO::SUBGRUPO, article.SUBGRUPOART.str());
   group.setText(drom::PCTO::CCOSTO, item.CCOSTO.str());
   group.setText(drom::PCTO::AREA, item.AREA.str());
   group.setText(drom::PCTO::DPTO, item.DPTO.str());
@@ -101,9 +106,11 @@ drom::detail::StockRead stockReadOf(const qb40::PAFDRecord& item, std::string_vi
 // The read of every lot's rows, made aside from the thread's stock query
 // group, which only the lots asked for fill.
 drom::detail::StockRead everyLotRead(const qb40::PAFDRecord& item, std::string_view warehouse,
-                                     const YearMonth& period) {
+                                     const YearMonth& period, const qb40::BDGRecord& place,
+                                     const qb40::ARTRecord& article) {
   drom::StockQueryGroup group{};
-  return stockReadOf(item, warehouse, period, "", group);
+  fillLineGroup(group, item, "", place, article);
+  return drom::detail::stockRead(warehouse, item.ARTICULO.str(), period.year, period.month, group);
 }
 
 }  // namespace
@@ -118,16 +125,18 @@ LotsRead lotsRead(std::string_view warehouse, std::string_view article) {
   return read;
 }
 
-db::DbError takeLots(db::Rows& rows, std::vector<std::string>& lots) {
-  db::TableManager& table = qb40::managers().ARTL;
-  qb40::ARTLRecord& row = qb40::buffers().ARTL;
-  const std::size_t before = lots.size();
+db::DbError takeLots(db::Rows& rows, std::vector<std::string>& lots, qb40::ARTLRecord& row) {
+  const db::TableDef& table = qb40::managers().ARTL.table();
   while (rows.next()) {
-    table.table().readRecord(&row, rows);
+    table.readRecord(&row, rows);
     lots.push_back(clip(row.LOTENROINTERNO.str()));
   }
-  if (lots.size() > before) table.rememberRecord();
   return rows.error();
+}
+
+void leaveLot(const qb40::ARTLRecord& last) {
+  qb40::buffers().ARTL = last;
+  qb40::managers().ARTL.rememberRecord();
 }
 
 db::DbError readLots(std::string_view warehouse, std::string_view article, std::vector<std::string>& lots) {
@@ -136,11 +145,22 @@ db::DbError readLots(std::string_view warehouse, std::string_view article, std::
   if (conn == nullptr) return error;
   const LotsRead read = lotsRead(warehouse, article);
   const std::unique_ptr<db::Rows> rows = conn->read(kLots, read.params);
-  return takeLots(*rows, lots);
+  const std::size_t before = lots.size();
+  qb40::ARTLRecord last;
+  const db::DbError failed = takeLots(*rows, lots, last);
+  if (lots.size() > before) leaveLot(last);
+  return failed;
 }
 
 LotStocks::LotStocks(const qb40::PAFDRecord& item, std::string_view warehouse)
-    : item_(item), warehouse_(warehouse), period_(todayPeriod()), all_(everyLotRead(item, warehouse, period_)) {}
+    : LotStocks(item, warehouse, qb40::buffers().BDG, qb40::buffers().ART) {}
+
+LotStocks::LotStocks(const qb40::PAFDRecord& item, std::string_view warehouse, const qb40::BDGRecord& place,
+                     const qb40::ARTRecord& article)
+    : item_(item),
+      warehouse_(warehouse),
+      period_(todayPeriod()),
+      all_(everyLotRead(item, warehouse, period_, place, article)) {}
 
 void LotStocks::take(db::Rows& rows) {
   if (auto failed = drom::detail::takeBalanceRows(rows, rows_)) failed_ = failed->error;

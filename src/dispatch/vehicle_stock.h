@@ -48,6 +48,8 @@ double lineQuantity(double factor, double quantity);
 // lot of the combination counts). Reads the BDG and ART buffers as they
 // stand.
 void fillLineGroup(drom::StockQueryGroup& group, const qb40::PAFDRecord& item, std::string_view lot);
+void fillLineGroup(drom::StockQueryGroup& group, const qb40::PAFDRecord& item, std::string_view lot,
+                   const qb40::BDGRecord& place, const qb40::ARTRecord& article);
 
 // Stock of the item's combination in today's period summed over its lots,
 // with the warehouse and article rows already in the buffers.
@@ -68,8 +70,12 @@ struct LotsRead {
   db::Read read() const;
 };
 LotsRead lotsRead(std::string_view warehouse, std::string_view article);
-db::DbError takeLots(db::Rows& rows, std::vector<std::string>& lots);
+// Each lot's row is read into `row`, which the caller then puts in the
+// buffer (see leaveLot).
+db::DbError takeLots(db::Rows& rows, std::vector<std::string>& lots, qb40::ARTLRecord& row);
 db::DbError readLots(std::string_view warehouse, std::string_view article, std::vector<std::string>& lots);
+// The ARTL buffer at `last`, remembered, as reading the lots leaves it.
+void leaveLot(const qb40::ARTLRecord& last);
 
 // The stocks of the item's lots from one read of its combination's rows of
 // every lot: stock(lot) answers as lotStock, leaving the SAI buffer and the
@@ -78,6 +84,9 @@ db::DbError readLots(std::string_view warehouse, std::string_view article, std::
 class LotStocks {
  public:
   LotStocks(const qb40::PAFDRecord& item, std::string_view warehouse);
+  // Made with the warehouse and article rows given, the buffers untouched.
+  LotStocks(const qb40::PAFDRecord& item, std::string_view warehouse, const qb40::BDGRecord& place,
+            const qb40::ARTRecord& article);
   db::Read read() const { return {all_.statement.text, all_.statement.params}; }
   void take(db::Rows& rows);
   double stock(std::string_view lot) const;

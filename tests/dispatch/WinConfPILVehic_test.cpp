@@ -189,6 +189,29 @@ TEST_P(WinConfPILVehicTest, ARefusedItemIsSkippedAndTheOthersArePosted) {
   }
 }
 
+// An article that comes again in the run draws on the stock the item before
+// it left, with or without lots; a fresh article in between changes nothing.
+TEST_P(WinConfPILVehicTest, AnArticleComingAgainDrawsOnWhatTheItemBeforeLeft) {
+  threeLots();
+  article("A");
+  balance("A", "202402", 0, 10);
+  article("C");
+  balance("C", "202402", 0, 3);
+  request("R1", 33);
+  item("R1", {.itemP = "   1", .article = "L", .solicita = 8, .aprobP = 8, .lot = "L1"});
+  item("R1", {.itemP = "   2", .article = "A", .solicita = 6, .aprobP = 6});
+  item("R1", {.itemP = "   3", .article = "C", .solicita = 3, .aprobP = 3});
+  item("R1", {.itemP = "   4", .article = "L", .solicita = 10, .aprobP = 10, .lot = "L1"});
+  item("R1", {.itemP = "   5", .article = "A", .solicita = 6, .aprobP = 6});
+  EXPECT_EQ(post("R1", 1), Texts{"Q mayor que Existencia EN BODEGA A"});
+  EXPECT_EQ(rows("SELECT ITEM_P, LOTENROINTERNO, CANTIDAD FROM PAFM ORDER BY ITEM_P"),
+            (Rows{{"   1", "L1", "5"}, {"   2", "L2", "3"}, {"   3", "L2", "7"}, {"   4", "L3", "3"}}));
+  EXPECT_EQ(stocks("L"), (Texts{"202403 L1 =0", "202403 L2 =0", "202403 L3 =17"}));
+  EXPECT_EQ(stocks("A"), (Texts{"202402  =10", "202403  =4"}));
+  EXPECT_EQ(stocks("C"), (Texts{"202402  =3", "202403  =0"}));
+  EXPECT_EQ(numbers("SELECT Q_P_APROB_P FROM PAFD WHERE ITEM_P = '   5'"), Texts{"6"});
+}
+
 TEST_P(WinConfPILVehicTest, EachChangeOfWarehouseWritesAHeader) {
   article("A", 0, 1, "01");
   article("A", 0, 1, "02");

@@ -54,6 +54,11 @@ bool readStocks(std::span<ItemStocks* const> items) {
 void PostingStocks::read(const qb40::PAFRecord& request, const std::vector<qb40::PAFDRecord>& items,
                          const ItemRows& rows) {
   ahead_.clear();
+  // A local file has no round trips to save, and reads of one text sent
+  // together there each prepare their own statement: each item reads its own.
+  db::DbError error;
+  const db::Connection* conn = db::threadConnection(error);
+  if (conn == nullptr || conn->dialect().kind() != db::EngineKind::Postgres) return;
   ahead_.resize(items.size());
   std::set<std::string> seen;  // warehouse and article of the items before
   std::vector<ItemStocks*> reading;

@@ -2,7 +2,8 @@
 // article no earlier item of the run posts has its stock read ahead, with
 // the others', a few round trips for the whole run: what the run writes
 // before it reaches the item (other articles' lines and balances) cannot
-// change it. Any other item reads its stock when it comes.
+// change it. Any other item reads its stock when it comes, as every item
+// does on SQLite.
 #pragma once
 
 #include <cstddef>

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "components/drom/balance_store.h"
-
 #include "dispatch/dispatch_globals.h"
 #include "interfaces/qb40.h"
 #include "platform/core/date_time.h"

@@ -46,7 +46,7 @@ double lineQuantity(double factor, double quantity);
 
 // The group of the line's combination, with `lot` as its lot (blank: every
 // lot of the combination counts). Reads the BDG and ART buffers as they
-// stand.
+// stand, or the rows given.
 void fillLineGroup(drom::StockQueryGroup& group, const qb40::PAFDRecord& item, std::string_view lot);
 void fillLineGroup(drom::StockQueryGroup& group, const qb40::PAFDRecord& item, std::string_view lot,
                    const qb40::BDGRecord& place, const qb40::ARTRecord& article);

@@ -50,6 +50,7 @@ struct TableManager::Walk {
   std::unique_ptr<Rows> page;
   int pageSize = kFirstPage;
   int rowsInPage = 0;
+  bool pageFull = false;  // the page's last row read, its statement ended
   // The values of the statement sent, kept for their buffer.
   std::vector<Value> params;
 };
@@ -253,6 +254,7 @@ void TableManager::startWalk() {
   if (walk_) {
     walk_->page.reset();
     walk_->rowsInPage = 0;
+    walk_->pageFull = false;
   } else {
     walk_ = std::make_unique<Walk>();
   }
@@ -275,11 +277,18 @@ Level TableManager::nextKeyed() {
   for (;;) {
     if (walk.page && walk.page->next()) {
       ++walk.rowsInPage;
-      return takeRow(*walk.page);
+      const Level level = takeRow(*walk.page);
+      // A full page has no row after its last (the statement's limit): the
+      // statement ends with it, so no read snapshot (SQLite) outlives it.
+      if (walk.rowsInPage == walk.pageSize) {
+        walk.page.reset();
+        walk.pageFull = true;
+      }
+      return level;
     }
-    if (walk.page) {
-      if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");
-      if (walk.rowsInPage < walk.pageSize) {
+    if (walk.page || walk.pageFull) {
+      if (walk.page && !walk.page->error().ok()) return fail(walk.page->error(), true, "next");
+      if (!walk.pageFull) {
         walk.page.reset();
         error_ = {Status::Ok, "Fin de archivo", "33", ""};
         return Level::Notify;
@@ -299,6 +308,7 @@ Level TableManager::nextKeyed() {
     const std::string& sql = walkStatement(conn->dialect(), params);
     walk.page = conn->queryPage(sql, params);
     walk.rowsInPage = 0;
+    walk.pageFull = false;
     if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");
   }
 }

@@ -217,24 +217,28 @@ BrowseClass::RowList BrowseClass::read(db::Direction direction, std::vector<db::
     bool lastListed = false;
     while (rowsRead < wanted && primary_.readsBegun() == walk && primary_.next() == Level::Benign) {
       ++rowsRead;
-      BrowseRow row = spareRow();
+      // The row is read in its place at the end of the list (reserved), and
+      // taken out again when it is not listed.
+      out.push_back(spareRow());
+      BrowseRow& row = out.back();
       // The hooks see the buffer as the row's image puts it back.
       if (imageInto(row.image)) restore(row.image);
       readJoins();
       const RecordStatus status = ValidateRecord();
       if (status == RecordStatus::OutOfRange) {
         recycle(std::move(row));
+        out.pop_back();
         end = true;
         break;
       }
       if (status == RecordStatus::Filtered) {
         std::swap(skipped, row);
         if (!row.image.empty()) recycle(std::move(row));
+        out.pop_back();
         lastListed = false;
         continue;
       }
       SetQueueRecord(row);
-      out.push_back(std::move(row));
       lastListed = true;
     }
     if (end || (rowsRead < wanted && primary_.readsBegun() == walk)) break;

@@ -133,23 +133,37 @@ bool fill(bool sqlite, int lines) {
   return true;
 }
 
-// What one side measured: the seconds of each request, in request order,
-// and the statements and round trips it sent.
+// What one side measured: the seconds and the lines posted of each
+// request, in request order, and the statements and round trips it sent.
 struct Side {
   std::vector<double> took;
+  std::vector<int> posted;
   double statements = 0;
   double roundTrips = 0;
 };
 
-double secondsOf(const Side& side, int from, int to) {
-  double sum = 0;
-  for (int r = from; r < to; ++r) sum += side.took[static_cast<std::size_t>(r)];
-  return sum;
-}
-
 // Lines per second of the side's requests from `from` to `to`.
 double rateOf(const Side& side, int from, int to) {
-  return (to - from) * kItemsPerRequest / secondsOf(side, from, to);
+  double seconds = 0;
+  double lines = 0;
+  for (int r = from; r < to; ++r) {
+    seconds += side.took[static_cast<std::size_t>(r)];
+    lines += side.posted[static_cast<std::size_t>(r)];
+  }
+  return lines / seconds;
+}
+
+// The lines our posting wrote of each request: a refused item writes none.
+std::vector<int> oursPosted(velt1::db::Connection& conn) {
+  std::vector<int> posted(kRequests, 0);
+  auto rows = conn.query("SELECT CNSPAF, COUNT(*) FROM MVM WHERE BODEGA = '01' AND ANO = '2024' AND MES = '12' "
+                         "GROUP BY CNSPAF");
+  while (rows->next()) {
+    const std::string key = rows->text(0);
+    const std::size_t last = key.rfind('#');
+    if (last != std::string::npos) posted[std::stoul(key.substr(last + 1))] = int(rows->integer(1));
+  }
+  return posted;
 }
 
 // Our posting of one request, in seconds.
@@ -229,8 +243,11 @@ void inTurns(bool sqlite, const std::function<double(int)>& bare, Side& ours, Si
   for (int from = 0, turn = 0; from < kRequests; from += kRequestsPerTurn, ++turn) {
     for (int s = 0; s < 3; ++s) turns[(turn + s) % 3](from);
   }
-  const double lines = kRequests * kItemsPerRequest;
+  ours.posted = oursPosted(*conn);
+  plain.posted = bareSide.posted = std::vector<int>(kRequests, kItemsPerRequest);
   for (Side* side : {&ours, &plain}) {
+    double lines = 0;
+    for (const int n : side->posted) lines += n;
     side->statements /= lines;
     side->roundTrips /= lines;
   }
@@ -332,7 +349,10 @@ void measure(bool sqlite, int lines, const std::function<double(int)>& bare) {
   Side plain;
   Side bareSide;
   inTurns(sqlite, bare, ours, plain, bareSide);
-  std::printf("%s, %d lines held in each posting side's warehouse\n", sqlite ? "SQLite" : "PostgreSQL", lines);
+  int posted = 0;
+  for (const int n : ours.posted) posted += n;
+  std::printf("%s, %d lines held in each posting side's warehouse; ours posted %d of %d lines\n",
+              sqlite ? "SQLite" : "PostgreSQL", lines, posted, kRequests * kItemsPerRequest);
   std::printf("  %-6s %9s %11s %10s %11s %11s\n", "side", "lines/s", "first half", "last half", "stmts/line",
               "trips/line");
   const std::pair<const char*, const Side*> sides[] = {{"ours", &ours}, {"plain", &plain}, {"bare", &bareSide}};

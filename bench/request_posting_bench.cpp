@@ -66,7 +66,9 @@ std::string article(int r, int i) { return "ART" + std::to_string((r * 7919 + i 
 std::string requestKey(int r) { return "01#B#01#" + std::to_string(r); }
 
 // The history of our warehouse: items in turn over the first eleven months
-// of 2024, one line in four an exit. The plain side's warehouse gets a copy,
+// of 2024, every fourth round of the items an exit (so every item holds
+// stock and every request posts all its items). The plain side's warehouse
+// gets a copy,
 // and both the balances of each item's months.
 std::string historySql(bool sqlite, int lines) {
   const std::string month = sqlite ? "printf('%02d', 1 + (i / 10000) % 11)" : "lpad((1 + (i / 10000) % 11)::text, 2, '0')";
@@ -76,7 +78,7 @@ std::string historySql(bool sqlite, int lines) {
   const std::string from = sqlite ? "FROM s" : fmt::format("FROM generate_series(0, {}) AS s(i)", lines - 1);
   return rows + "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, TRANS, DB_CR, Q_MVMES, COSTO, "
                 "COSTO_TOTAL, UND) SELECT '01', '01', '2024', " + month + ", 1 + i / 10, 'ART' || (i % 10000), "
-                "CASE WHEN i % 4 = 3 THEN 'SD' ELSE 'EN' END, CASE WHEN i % 4 = 3 THEN 'CR' ELSE 'DB' END, "
+                "CASE WHEN i / 10000 % 4 = 3 THEN 'SD' ELSE 'EN' END, CASE WHEN i / 10000 % 4 = 3 THEN 'CR' ELSE 'DB' END, "
                 "1 + i % 7, 10 + i % 5, (1 + i % 7) * (10 + i % 5), 'UND' " + from;
 }
 

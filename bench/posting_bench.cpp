@@ -35,6 +35,7 @@
 #include "interfaces/drom.h"
 #include "pg_bare.h"
 #include "pg_bench_cluster.h"
+#include "plain_posting.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
 #include "platform/db/postgres_pipeline.h"
@@ -145,31 +146,18 @@ struct Run {
 // through the table managers and SALDOARTAB on this thread's connection;
 // latencies in milliseconds.
 bool postThroughLibrary(int count, int p, int n, Run& run, int first = 0) {
-  velt1::qb40::Managers& access = velt1::qb40::managers();
-  velt1::qb40::Buffers& b = velt1::qb40::buffers();
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
   if (conn == nullptr) return false;
-  velt1::drom::TraQueue tra;
-  velt1::drom::TrcQueue trc;
-  velt1::drom::SaiQueue sai;
-  velt1::drom::MvmQueue mvm;
   const velt1::db::Traffic before = conn->traffic();
   for (int t = 0; t < count; ++t) {
     const auto start = Clock::now();
-    velt1::db::Transaction work(*conn, {"MVI", "MVM", "SAI"}, std::chrono::seconds(30));
-    postedHeader(b.MVI);
-    if (!work.active() || access.MVI.insert() != velt1::Level::Benign) return false;
-    for (int l = 0; l < kLinesPerTransaction; ++l) {
-      postedLine(b.MVM, first + t, l, b.MVI.CNSMVI, p, n);
-      velt1::drom::stockQueryGroup().clear();
-      if (access.MVM.insert() != velt1::Level::Benign ||
-          velt1::drom::SALDOARTAB(1, velt1::drom::stockQueryGroup(), tra, trc, sai, mvm, 0, "01", "2024", "12") !=
-              velt1::Level::Benign) {
-        return false;
-      }
+    if (!velt1::bench::postPlainTransaction(*conn, kLinesPerTransaction, postedHeader,
+                                            [&](MVMRecord& line, int l, std::int32_t header) {
+                                              postedLine(line, first + t, l, header, p, n);
+                                            })) {
+      return false;
     }
-    if (!work.commit().ok()) return false;
     run.latencies.push_back(seconds(start) * 1000);
   }
   const velt1::db::Traffic after = conn->traffic();

@@ -1,14 +1,19 @@
-// Posting exit requests beside the bare posting of the same lines, on SQLite
-// and on PostgreSQL: 200 requests of 25 items each posted by FNMOVPAF (one
-// transaction per request: the request and its items read and updated, a
-// header, a line per item read back, each line's balances recomputed) into
-// a database of 1,000,000 lines of 10,000 items. The reference writes the
-// same header and lines with bare prepared statements and upserts each
-// line's balance, one transaction per request, as posting_bench's bare side
-// does. The two post in turns of 20 requests, so a busy moment of the
-// machine falls on both alike. Prints lines per second of both, their
-// ratio, and ours over the first and the last half of the requests (flat
-// when the size does not weigh on a posting).
+// Posting exit requests beside the plain and the bare posting of the same
+// lines, on SQLite and on PostgreSQL: 200 requests of 25 items each posted
+// by FNMOVPAF (one transaction per request: the request and its items read
+// and updated, a header, a line per item read back, each line's balances
+// recomputed) into a warehouse of 1,000,000 lines of 10,000 items. The plain
+// posting writes the same header and lines through the table managers and
+// recomputes each line's balances by SALDOARTAB, one transaction per
+// request, as posting_bench's ours does, into a warehouse holding the same
+// history. The bare side writes them with bare prepared statements and
+// upserts each line's balance, as posting_bench's bare side does. Each side
+// posts in a warehouse of its own, so that its exits leave the others'
+// stock as it was; the three post in turns of 20 requests (the side that
+// goes first rotating), so a busy moment of the machine falls on all alike.
+// Prints lines per second of the three, ours over the plain and over the
+// bare posting, and ours over the first and the last half of the requests
+// (flat when the size does not weigh on a posting).
 //
 //   request_posting_bench [sqlite|postgres [LINES]]
 #include <libpq-fe.h>
@@ -31,6 +36,7 @@
 #include "frame/library_globals.h"
 #include "pg_bare.h"
 #include "pg_bench_cluster.h"
+#include "plain_posting.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
@@ -50,14 +56,20 @@ constexpr int kItems = 10'000;
 constexpr int kRequests = 200;
 constexpr int kItemsPerRequest = 25;
 constexpr int kRequestsPerTurn = 20;
+// The bare and the plain side each post in a warehouse of their own.
+constexpr const char* kBareWarehouse = "02";
+constexpr const char* kPlainWarehouse = "03";
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 std::string article(int r, int i) { return "ART" + std::to_string((r * 7919 + i * 397) % kItems); }
 std::string requestKey(int r) { return "01#B#01#" + std::to_string(r); }
 
-// The history: items in turn over the first eleven months of 2024, one line
-// in four an exit, and the balances of each item's months.
+// The history of our warehouse: items in turn over the first eleven months
+// of 2024, every fourth round of the items an exit (so every item holds
+// stock and every request posts all its items). The plain side's warehouse
+// gets a copy,
+// and both the balances of each item's months.
 std::string historySql(bool sqlite, int lines) {
   const std::string month = sqlite ? "printf('%02d', 1 + (i / 10000) % 11)" : "lpad((1 + (i / 10000) % 11)::text, 2, '0')";
   const std::string rows = sqlite ? fmt::format("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s "
@@ -66,9 +78,14 @@ std::string historySql(bool sqlite, int lines) {
   const std::string from = sqlite ? "FROM s" : fmt::format("FROM generate_series(0, {}) AS s(i)", lines - 1);
   return rows + "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, TRANS, DB_CR, Q_MVMES, COSTO, "
                 "COSTO_TOTAL, UND) SELECT '01', '01', '2024', " + month + ", 1 + i / 10, 'ART' || (i % 10000), "
-                "CASE WHEN i % 4 = 3 THEN 'SD' ELSE 'EN' END, CASE WHEN i % 4 = 3 THEN 'CR' ELSE 'DB' END, "
+                "CASE WHEN i / 10000 % 4 = 3 THEN 'SD' ELSE 'EN' END, CASE WHEN i / 10000 % 4 = 3 THEN 'CR' ELSE 'DB' END, "
                 "1 + i % 7, 10 + i % 5, (1 + i % 7) * (10 + i % 5), 'UND' " + from;
 }
+
+const std::string kPlainHistory = std::string("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, TRANS, "
+                                              "DB_CR, Q_MVMES, COSTO, COSTO_TOTAL, UND) SELECT COMPANIA, '") +
+                                  kPlainWarehouse + "', ANO, MES, CNSMVI, ARTICULO, TRANS, DB_CR, Q_MVMES, COSTO, "
+                                                    "COSTO_TOTAL, UND FROM MVM WHERE BODEGA = '01'";
 
 const char* const kBalances =
     "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, Q_INICIALR, EXIST_R, COSTO_I, COSTO) "
@@ -88,7 +105,7 @@ bool fill(bool sqlite, int lines) {
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
   if (conn == nullptr) return false;
   velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
-  if (!run(*conn, historySql(sqlite, lines)) || !run(*conn, kBalances)) return false;
+  if (!run(*conn, historySql(sqlite, lines)) || !run(*conn, kPlainHistory) || !run(*conn, kBalances)) return false;
   run(*conn, "INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION, TIPO, PRIORIDAD, DB_CR) VALUES ('01', 'SD', "
              "'Despacho', '02', '20', 'CR')");
   run(*conn, "INSERT INTO VSS (BODEGA, TRANSDESPACHO, TRANSDEVOLUCION, IMPRIMIRCOMPROBANTE) VALUES ('01', 'SD', "
@@ -118,14 +135,38 @@ bool fill(bool sqlite, int lines) {
   return true;
 }
 
-struct Rates {
-  double all = 0;
-  double firstHalf = 0;
-  double lastHalf = 0;
-  double bare = 0;
-  double statements = 0;  // per line
+// What one side measured: the seconds and the lines posted of each
+// request, in request order, and the statements and round trips it sent.
+struct Side {
+  std::vector<double> took;
+  std::vector<int> posted;
+  double statements = 0;
   double roundTrips = 0;
 };
+
+// Lines per second of the side's requests from `from` to `to`.
+double rateOf(const Side& side, int from, int to) {
+  double seconds = 0;
+  double lines = 0;
+  for (int r = from; r < to; ++r) {
+    seconds += side.took[static_cast<std::size_t>(r)];
+    lines += side.posted[static_cast<std::size_t>(r)];
+  }
+  return lines / seconds;
+}
+
+// The lines our posting wrote of each request: a refused item writes none.
+std::vector<int> oursPosted(velt1::db::Connection& conn) {
+  std::vector<int> posted(kRequests, 0);
+  auto rows = conn.query("SELECT CNSPAF, COUNT(*) FROM MVM WHERE BODEGA = '01' AND ANO = '2024' AND MES = '12' "
+                         "GROUP BY CNSPAF");
+  while (rows->next()) {
+    const std::string key = rows->text(0);
+    const std::size_t last = key.rfind('#');
+    if (last != std::string::npos) posted[std::stoul(key.substr(last + 1))] = int(rows->integer(1));
+  }
+  return posted;
+}
 
 // Our posting of one request, in seconds.
 double oursRequest(int r) {
@@ -146,63 +187,75 @@ double oursRequest(int r) {
   return seconds(start);
 }
 
-// Ours and the bare side in turns; `bare(from, to)` posts the bare lines of
-// those requests and answers its seconds.
-Rates inTurns(const std::function<double(int, int)>& bare) {
-  velt1::db::DbError error;
-  velt1::db::Connection* conn = velt1::db::threadConnection(error);
-  std::vector<double> took;
-  double bareSeconds = 0;
-  velt1::db::Traffic traffic;
-  for (int from = 0; from < kRequests; from += kRequestsPerTurn) {
-    const velt1::db::Traffic before = conn->traffic();
-    for (int r = from; r < from + kRequestsPerTurn; ++r) took.push_back(oursRequest(r));
-    const velt1::db::Traffic after = conn->traffic();
-    traffic.statements += after.statements - before.statements;
-    traffic.roundTrips += after.roundTrips - before.roundTrips;
-    bareSeconds += bare(from, from + kRequestsPerTurn);
-  }
-  Rates rates;
-  const double lines = kRequests * kItemsPerRequest;
-  rates.statements = double(traffic.statements) / lines;
-  rates.roundTrips = double(traffic.roundTrips) / lines;
-  double first = 0;
-  double last = 0;
-  for (int r = 0; r < kRequests; ++r) (r < kRequests / 2 ? first : last) += took[static_cast<std::size_t>(r)];
-  rates.firstHalf = lines / 2 / first;
-  rates.lastHalf = lines / 2 / last;
-  rates.all = lines / (first + last);
-  rates.bare = lines / bareSeconds;
-  return rates;
-}
-
-// The bare side posts in a warehouse of its own, so that its exits between
-// our turns leave the stock that our stock test sees as it was.
-constexpr const char* kBareWarehouse = "02";
-
-void bareHeader(MVIRecord& header) {
+// The header and a line of the plain and the bare side: an exit of one
+// unit at the cost our posting finds, in the side's warehouse.
+void sideHeader(MVIRecord& header, const char* warehouse) {
   header = MVIRecord{};
   header.COMPANIA = "01";
-  header.BODEGA = kBareWarehouse;
+  header.BODEGA = warehouse;
   header.ANO = "2024";
   header.MES = "12";
   header.TRANS = "SD";
 }
 
-void bareLine(MVMRecord& line, int r, int i, std::int32_t number) {
+void sideLine(MVMRecord& line, const char* warehouse, const std::string& item, std::int32_t number) {
   line = MVMRecord{};
   line.COMPANIA = "01";
-  line.BODEGA = kBareWarehouse;
+  line.BODEGA = warehouse;
   line.ANO = "2024";
   line.MES = "12";
   line.CNSMVI = number;
   line.TRANS = "SD";
   line.DB_CR = "CR";
-  line.ARTICULO = article(r + kRequests, i);
+  line.ARTICULO = item;
   line.Q_MVMES = 1;
   line.COSTO = 12;
   line.COSTO_TOTAL = 12;
   line.UND = "UND";
+}
+
+// The plain posting of request r's lines, in seconds.
+double plainRequest(velt1::db::Connection& conn, int r) {
+  const auto start = Clock::now();
+  const bool posted = velt1::bench::postPlainTransaction(
+      conn, kItemsPerRequest, [](MVIRecord& header) { sideHeader(header, kPlainWarehouse); },
+      [&](MVMRecord& line, int i, std::int32_t number) { sideLine(line, kPlainWarehouse, article(r, i), number); });
+  if (!posted) std::fprintf(stderr, "the plain posting of request %d failed\n", r);
+  return seconds(start);
+}
+
+// The three sides in turns, the side that goes first rotating; `bare(r)`
+// posts request r's bare lines and answers its seconds.
+void inTurns(bool sqlite, const std::function<double(int)>& bare, Side& ours, Side& plain, Side& bareSide) {
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  const auto measured = [&](Side& side, int from, const std::function<double(int)>& request) {
+    const velt1::db::Traffic before = conn->traffic();
+    for (int r = from; r < from + kRequestsPerTurn; ++r) side.took.push_back(request(r));
+    const velt1::db::Traffic after = conn->traffic();
+    side.statements += double(after.statements - before.statements);
+    side.roundTrips += double(after.roundTrips - before.roundTrips);
+  };
+  const std::function<void(int)> turns[] = {
+      [&](int from) { measured(ours, from, oursRequest); },
+      [&](int from) { measured(plain, from, [&](int r) { return plainRequest(*conn, r); }); },
+      [&](int from) {
+        for (int r = from; r < from + kRequestsPerTurn; ++r) bareSide.took.push_back(bare(r));
+      }};
+  for (int from = 0, turn = 0; from < kRequests; from += kRequestsPerTurn, ++turn) {
+    for (int s = 0; s < 3; ++s) turns[(turn + s) % 3](from);
+  }
+  ours.posted = oursPosted(*conn);
+  plain.posted = bareSide.posted = std::vector<int>(kRequests, kItemsPerRequest);
+  for (Side* side : {&ours, &plain}) {
+    double lines = 0;
+    for (const int n : side->posted) lines += n;
+    side->statements /= lines;
+    side->roundTrips /= lines;
+  }
+  // Its begin, header and commit, and two statements a line.
+  bareSide.statements = 2 + 3.0 / kItemsPerRequest;
+  bareSide.roundTrips = sqlite ? 0 : bareSide.statements;
 }
 
 const char* const kBareUpsert =
@@ -234,28 +287,26 @@ class BareSqlite {
   BareSqlite(const BareSqlite&) = delete;
   BareSqlite& operator=(const BareSqlite&) = delete;
 
-  double post(int from, int to) {
+  double post(int r) {
     MVIRecord header;
     MVMRecord line;
     const auto start = Clock::now();
-    for (int r = from; r < to; ++r) {
-      sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-      bareHeader(header);
-      velt1::bench::bindAll(insertHeader_, velt1::db::insertValues(headers_, &header, false));
-      sqlite3_step(insertHeader_);
-      const auto number = static_cast<std::int32_t>(sqlite3_column_int64(insertHeader_, 0));
-      sqlite3_reset(insertHeader_);
-      for (int i = 0; i < kItemsPerRequest; ++i) {
-        bareLine(line, r, i, number);
-        velt1::bench::bindAll(insertLine_, velt1::db::insertValues(lines_, &line, false));
-        sqlite3_step(insertLine_);
-        sqlite3_reset(insertLine_);
-        velt1::bench::bindAll(upsert_, upsertValues(line));
-        sqlite3_step(upsert_);
-        sqlite3_reset(upsert_);
-      }
-      sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sideHeader(header, kBareWarehouse);
+    velt1::bench::bindAll(insertHeader_, velt1::db::insertValues(headers_, &header, false));
+    sqlite3_step(insertHeader_);
+    const auto number = static_cast<std::int32_t>(sqlite3_column_int64(insertHeader_, 0));
+    sqlite3_reset(insertHeader_);
+    for (int i = 0; i < kItemsPerRequest; ++i) {
+      sideLine(line, kBareWarehouse, article(r + kRequests, i), number);
+      velt1::bench::bindAll(insertLine_, velt1::db::insertValues(lines_, &line, false));
+      sqlite3_step(insertLine_);
+      sqlite3_reset(insertLine_);
+      velt1::bench::bindAll(upsert_, upsertValues(line));
+      sqlite3_step(upsert_);
+      sqlite3_reset(upsert_);
     }
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     return seconds(start);
   }
 
@@ -268,7 +319,6 @@ class BareSqlite {
   sqlite3_stmt* upsert_ = nullptr;
 };
 
-
 // The bare side's statements prepared on its own connection; false when
 // they could not be.
 bool prepareBare(PgBare& bare) {
@@ -277,31 +327,46 @@ bool prepareBare(PgBare& bare) {
          bare.prepare("upsert", kBareUpsert);
 }
 
-double barePostgres(PgBare& bare, int from, int to) {
+double barePostgres(PgBare& bare, int r) {
   const auto& headers = velt1::qb40::tableOf<MVIRecord>();
   const auto& lines = velt1::qb40::tableOf<MVMRecord>();
   MVIRecord header;
   MVMRecord line;
   const auto start = Clock::now();
-  for (int r = from; r < to; ++r) {
-    bare.exec("BEGIN");
-    bareHeader(header);
-    const auto number = static_cast<std::int32_t>(bare.run("header", velt1::db::insertValues(headers, &header, false)));
-    for (int i = 0; i < kItemsPerRequest; ++i) {
-      bareLine(line, r, i, number);
-      bare.run("line", velt1::db::insertValues(lines, &line, false));
-      bare.run("upsert", upsertValues(line));
-    }
-    bare.exec("COMMIT");
+  bare.exec("BEGIN");
+  sideHeader(header, kBareWarehouse);
+  const auto number = static_cast<std::int32_t>(bare.run("header", velt1::db::insertValues(headers, &header, false)));
+  for (int i = 0; i < kItemsPerRequest; ++i) {
+    sideLine(line, kBareWarehouse, article(r + kRequests, i), number);
+    bare.run("line", velt1::db::insertValues(lines, &line, false));
+    bare.run("upsert", upsertValues(line));
   }
+  bare.exec("COMMIT");
   return seconds(start);
 }
 
-void print(const char* engine, int lines, const Rates& rates) {
-  std::printf("%s, %d lines held: ours %.0f lines/s (first half %.0f, last half %.0f), bare %.0f lines/s, "
-              "ratio ours/bare %.2f; ours per line %.1f statements, %.1f round trips (bare 2)\n",
-              engine, lines, rates.all, rates.firstHalf, rates.lastHalf, rates.bare, rates.all / rates.bare, rates.statements,
-              rates.roundTrips);
+// Posts the three sides in turns and prints their figures.
+void measure(bool sqlite, int lines, const std::function<double(int)>& bare) {
+  Side ours;
+  Side plain;
+  Side bareSide;
+  inTurns(sqlite, bare, ours, plain, bareSide);
+  int posted = 0;
+  for (const int n : ours.posted) posted += n;
+  std::printf("%s, %d lines held in each posting side's warehouse; ours posted %d of %d lines\n",
+              sqlite ? "SQLite" : "PostgreSQL", lines, posted, kRequests * kItemsPerRequest);
+  std::printf("  %-6s %9s %11s %10s %11s %11s\n", "side", "lines/s", "first half", "last half", "stmts/line",
+              "trips/line");
+  const std::pair<const char*, const Side*> sides[] = {{"ours", &ours}, {"plain", &plain}, {"bare", &bareSide}};
+  for (const auto& [name, side] : sides) {
+    std::printf("  %-6s %9.0f %11.0f %10.0f %11.2f %11.2f\n", name, rateOf(*side, 0, kRequests),
+                rateOf(*side, 0, kRequests / 2), rateOf(*side, kRequests / 2, kRequests), side->statements,
+                side->roundTrips);
+  }
+  const double rate = rateOf(ours, 0, kRequests);
+  std::printf("  ratio ours/plain %.2f, ours/bare %.2f, ours last half/first half %.2f\n",
+              rate / rateOf(plain, 0, kRequests), rate / rateOf(bareSide, 0, kRequests),
+              rateOf(ours, kRequests / 2, kRequests) / rateOf(ours, 0, kRequests / 2));
 }
 
 void benchSqlite(int lines) {
@@ -312,7 +377,7 @@ void benchSqlite(int lines) {
   velt1::qb40::setRRUFileName(folder + "/VELT1LOG.TXT");
   if (fill(true, lines)) {
     BareSqlite bare(file);
-    print("SQLite", lines, inTurns([&](int from, int to) { return bare.post(from, to); }));
+    measure(true, lines, [&](int r) { return bare.post(r); });
   }
   velt1::db::closeThreadConnection();
   std::filesystem::remove_all(folder);
@@ -328,7 +393,7 @@ void benchPostgres(int lines) {
   if (fill(false, lines)) {
     PgBare bare(cluster.conninfo());
     if (prepareBare(bare)) {
-      print("PostgreSQL", lines, inTurns([&](int from, int to) { return barePostgres(bare, from, to); }));
+      measure(false, lines, [&](int r) { return barePostgres(bare, r); });
     }
   }
   velt1::db::closeThreadConnection();

@@ -8,6 +8,7 @@
 #include "components/drom/stock_read.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
+#include "dispatch/posting_item_reads.h"
 #include "dispatch/posting_run.h"
 #include "frame/activity_log.h"
 #include "frame/library_globals.h"
@@ -24,10 +25,6 @@ constexpr std::string_view kAttention = "Atención";
 void tell(PostingRun& run, std::string text) {
   run.messages.push_back(
       [text = std::move(text)] { ui::message(text, kAttention, ui::Icon::Question, ui::kButtonOk); });
-}
-
-double quantityOf(const PostingRun& run, const qb40::PAFDRecord& item) {
-  return run.dispatch() ? item.Q_P_APROB_P : item.Q_P_APROB_D;
 }
 
 // The request's items in item order; false (marked, with the stop for
@@ -48,6 +45,12 @@ bool readItems(PostingRun& run, std::vector<qb40::PAFDRecord>& items) {
   return true;
 }
 
+// A keyed read that failed on the database spoils the transaction: the
+// reads sent ahead are no longer what the items would read.
+void noteReadFailure(PostingRun& run, const db::TableManager& table) {
+  if (!table.lastError().ok()) run.readFailed = true;
+}
+
 void noteArticle(PostingRun& run, std::string_view article) {
   const std::string code = upper(clip(article));
   if (std::find(run.QART.begin(), run.QART.end(), code) == run.QART.end()) run.QART.push_back(code);
@@ -61,22 +64,29 @@ void readWarehouse(PostingRun& run, const std::string& warehouse) {
   b.BDG.BODEGA = warehouse;
   const std::string key = memoKey(b.BDG.COMPANIA.str(), b.BDG.BODEGA.str());
   if (run.warehouses.fetch(key, b.BDG, qb40::managers().BDG, "BDGLLAVE") != Level::Benign) {
+    noteReadFailure(run, qb40::managers().BDG);
     b.BDG = qb40::BDGRecord{};
   }
   GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
 }
 
 // The article and, when it is found, its stock as VEREXIST answers it: both
-// reads go in one round trip. Without the article the SAI buffer is left
+// reads go in one round trip, or come from the request's reads sent ahead
+// while nothing has failed since. Without the article the SAI buffer is left
 // untouched.
 bool readArticleAndStock(PostingRun& run, const qb40::PAFDRecord& item, drom::StockQueryGroup& group,
-                         double& stock) {
+                         double& stock, ItemReads* ahead) {
   qb40::Buffers& b = qb40::buffers();
   b.ART = qb40::ARTRecord{};
   b.ART.COMPANIA = GLO::CIAUSR.get().str();
   b.ART.BODEGA = run.delivering;
   b.ART.ARTICULO = item.ARTICULO.str();
   db::TableManager& articles = qb40::managers().ART;
+  if (ahead != nullptr && !run.failed && !run.readFailed) {
+    if (articles.takeKeyed(*ahead->article) != Level::Benign) return false;
+    stock = drom::detail::takeStock(ahead->stock, *ahead->stockRows);
+    return true;
+  }
   db::DbError error;
   db::Connection* conn = db::threadConnection(error);
   if (conn == nullptr) return articles.tryFetch("ARTLLAVE") == Level::Benign;
@@ -96,6 +106,7 @@ void takeThirdParty(PostingRun& run) {
   b.PRO = qb40::PRORecord{};
   b.PRO.IDTERCERO = b.PAF.COD_ENTREGA.str();
   if (run.thirdParties.fetch(b.PRO.IDTERCERO.str(), b.PRO, qb40::managers().PRO, "PROLLAVE") != Level::Benign) {
+    noteReadFailure(run, qb40::managers().PRO);
     b.PRO = qb40::PRORecord{};
   }
   if (upper(clip(run.settings.thirdPartyMode)) == "N") run.thirdParty = clip(b.PRO.NIT.str());
@@ -110,15 +121,11 @@ double unitFactor(PostingRun& run, const std::string& warehouse, const qb40::PAF
   b.UNC.UND = b.ART.UND.str();
   b.UNC.UNDCIAL = item.UNDCIAL.str();
   const std::string key = memoKey(b.UNC.COMPANIA.str(), b.UNC.BODEGA.str(), b.UNC.UND.str(), b.UNC.UNDCIAL.str());
-  if (run.unitPairs.fetch(key, b.UNC, qb40::managers().UNC, "UNCLLAVE") != Level::Benign) return 1;
+  if (run.unitPairs.fetch(key, b.UNC, qb40::managers().UNC, "UNCLLAVE") != Level::Benign) {
+    noteReadFailure(run, qb40::managers().UNC);
+    return 1;
+  }
   return b.UNC.FACTOR > 0 ? b.UNC.FACTOR : 1;
-}
-
-void fillStockQuery(PostingRun& run, drom::StockQueryGroup& group, const qb40::PAFDRecord& item) {
-  group.clear();
-  if (run.settings.classifierSwitch == 1) return;
-  drom::fillForRow(group, item, true);
-  run.settings.stockMode = 0;
 }
 
 // The stock test of a dispatch and the delivered test of a return: false
@@ -195,16 +202,16 @@ void updateItem(PostingRun& run, std::int32_t lineNumber, double unitCost) {
   fail(run, "ERROR AL ACTUALIZAR SOLICITUD DE ARTICULO " + clip(item.ARTICULO.str()) + " (PAFD)");
 }
 
-void processItem(PostingRun& run) {
+void processItem(PostingRun& run, ItemReads* ahead) {
   qb40::Buffers& b = qb40::buffers();
   const qb40::PAFDRecord item = b.PAFD;
   const std::string code = clip(item.ARTICULO.str());
-  run.delivering = clip(item.BODEGAENTREGA.str()).empty() ? clip(b.PAF.BODEGA.str()) : clip(item.BODEGAENTREGA.str());
+  run.delivering = deliveringWarehouse(item);
   readWarehouse(run, run.delivering);
   drom::StockQueryGroup& group = drom::stockQueryGroup();
   fillStockQuery(run, group, item);
   double stock = 0;
-  if (!readArticleAndStock(run, item, group, stock)) {
+  if (!readArticleAndStock(run, item, group, stock, ahead)) {
     fail(run, "ARTICULO NO ENCONTRADO  " + code);
     return;
   }
@@ -254,16 +261,20 @@ void itemPass(PostingRun& run) {
   if (readItems(run, items)) {
     run.progressBase = static_cast<long>(items.size());
     bool requestRead = false;
-    for (const qb40::PAFDRecord& item : items) {
+    RequestReads ahead;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const qb40::PAFDRecord& item = items[i];
       noteArticle(run, item.ARTICULO.str());
       if (quantityOf(run, item) <= 0) continue;
       if (!requestRead) {
         b.PAF.CNSPAF = item.CNSPAF.str();
         requestRead = qb40::managers().PAF.tryFetch("PAFLLAVE0") == Level::Benign;
+        if (requestRead) ahead = readItemsAhead(run, items, i);
       }
       b.PAFD = item;
       qb40::managers().PAFD.rememberRecord();
-      processItem(run);
+      const auto found = ahead.find(i);
+      processItem(run, found == ahead.end() ? nullptr : &found->second);
     }
   }
   if (run.quantitySum > 0) updateRequest(run);

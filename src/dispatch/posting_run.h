@@ -34,6 +34,7 @@ struct PostingRun {
   PostingSettings settings;
   bool failed = false;  // the failure mark: roll back
   bool busy = false;    // a lock was not granted in time
+  bool readFailed = false;  // a keyed read that fails the run no other way failed
   std::string modeLabel;
   std::string startingWarehouse;
   std::string headerWarehouse;  // the delivering warehouse a header was last asked for

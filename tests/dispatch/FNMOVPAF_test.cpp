@@ -94,6 +94,30 @@ TEST_P(FNMOVPAFTest, StockAndDeliveredTotalsAreTakenToTheHundredth) {
   }
 }
 
+TEST_P(FNMOVPAFTest, EachItemFindsItsOwnArticleAndStockPastSkippedItems) {
+  // C has nothing to deliver; E is delivered from another warehouse's
+  // article, its stock still the request's warehouse's.
+  item("0003", "C", 2, 0, "UND");
+  item("0004", "E", 2, 2, "UND", "BODEGAENTREGA = '06'");
+  exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND) VALUES ('01', '06', 'E', 'Vendas', 'UND')");
+  stock("E", 7, 4);
+  ASSERT_EQ(post(dispatch::kDispatch, {kShortOfB}), PostingResult::Posted);
+  EXPECT_EQ(values("SELECT ARTICULO, Q_MVMES, COSTO FROM MVM WHERE TRANS = 'SD' ORDER BY ARTICULO DESC"),
+            (std::vector<std::string>{"E", "2", "4"}));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM WHERE TRANS = 'SD'"), "2");
+  EXPECT_EQ(values("SELECT Q_P_APROB_T, Q_P_APROB_P FROM PAFD WHERE ARTICULO = 'E'"),
+            (std::vector<std::string>{"2", "0"}));
+
+  // An article missing after posted ones fails the run, as it always did.
+  exec("UPDATE PAFD SET Q_P_APROB_P = 1 WHERE ARTICULO = 'E'");
+  item("0005", "D", 1, 1, "UND");
+  const std::string before = snapshot();
+  EXPECT_EQ(post(dispatch::kDispatch, {kShortOfB}), PostingResult::RolledBack);
+  EXPECT_EQ(snapshot(), before);
+  const std::vector<std::string> log = logLines();
+  EXPECT_NE(std::find(log.begin(), log.end(), "ARTICULO NO ENCONTRADO  D"), log.end());
+}
+
 TEST_P(FNMOVPAFTest, AReturnPutsBackAtTheCostOfItsDispatchLine) {
   exec("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, COSTO, COSTO_TOTAL, DB_CR) "
        "VALUES ('01', '05', '2025', '03', 7, 'SD', 'A', 48, 3, 144, 'CR')");

@@ -293,6 +293,58 @@ TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
   }
 }
 
+// A write refused with no trigger on SAI (a unique index that the new row
+// of A15 breaks) fails inside a batch of recomputations, after the carried
+// ones and amid the moved ones; a harmless trigger makes
+// them run one at a time. Either way the user sees the same message and the
+// run is rolled back whole.
+TEST_P(RptBalanceTest, ARefusedWriteInABatchEndsAsItDoesAlone) {
+  const bool sqlite = engine() == Engine::Sqlite;
+  const auto refused = [this](bool alone) {
+    if (alone && engine() == Engine::Sqlite) {
+      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
+    } else if (alone) {
+      exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
+      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
+    }
+    NUV::DESTINO.set("");
+    ui::Response response = ui::Response::None;
+    user_.start([&response] {
+      transactions::RptBalance();
+      response = ui::threadState().GlobalResponse;
+    });
+    EXPECT_TRUE(user_.waitWindow("Salida del Reporte"));
+    EXPECT_TRUE(user_.press("?OK"));
+    const auto seen = user_.waitMessage();
+    EXPECT_TRUE(seen.has_value());
+    const std::string text = seen ? seen->text + " / " + seen->caption : "";
+    EXPECT_TRUE(user_.answer(seen ? seen->defaultButton : ui::kButtonOk));
+    EXPECT_TRUE(user_.finish());
+    EXPECT_EQ(response, ui::Response::Cancelled);
+    return text;
+  };
+  for (int value : {0, 1}) {
+    std::vector<std::string> messages;
+    for (bool alone : {false, true}) {
+      SCOPED_TRACE(fmt::format("mode {} {}", value, alone ? "alone" : "batched"));
+      startOver(value);
+      for (int i = 0; i < 30; ++i) {
+        balance(fmt::format("A{:02}", i), "202402", 10, 0);
+        line(fmt::format("A{:02}", i), "202403", "DB", 4);
+        balance(fmt::format("C{:02}", i), "202402", 6, 0);
+      }
+      exec("CREATE UNIQUE INDEX sai_refuse ON SAI (COMPANIA) WHERE ARTICULO = 'A15'");
+      const std::map<std::string, double> before = stocks();
+      messages.push_back(refused(alone));
+      EXPECT_EQ(stocks(), before);
+      exec("DROP INDEX sai_refuse");
+      if (alone) exec(sqlite ? "DROP TRIGGER sai_alone" : "DROP TRIGGER sai_alone ON SAI");
+    }
+    EXPECT_EQ(messages[0], messages[1]) << value;
+    EXPECT_NE(messages[0].find("SAI"), std::string::npos) << messages[0];
+  }
+}
+
 TEST_P(RptBalanceTest, ACombinationWhoseLineIsGoneIsListedAndNotDroppedInSilence) {
   // Writing A's balance takes away B's only line before B's turn comes.
   exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND) VALUES ('EMP1', '01', 'B', 'Tuerca', 'UN')");

@@ -131,10 +131,13 @@ class OnePeriodRebuild {
       const auto alone = [this, i, total] { return carry(i, total); };
       if (pass.batched()) {
         const qb40::SAIRecord& row = carriedMovement(i);
-        if (Outcome o = pass.add(drom::periodRecomputation(b.MVM, scope_.warehouse, scope_.year, scope_.month), alone);
-            o != Outcome::Done) {
-          return o;
-        }
+        drom::BatchedRecomputation work =
+            drom::periodRecomputation(b.MVM, scope_.warehouse, scope_.year, scope_.month);
+        // The carried item has no line in the period: the statement that
+        // chose it tested the item as stored and the period as given.
+        work.noLines = row.ARTICULO.str() == work.comb.item && work.from.ano == scope_.year &&
+                       work.from.mes == scope_.month;
+        if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showCarried(i, total, row);
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;

@@ -22,6 +22,9 @@ struct BatchedRecomputation {
   detail::Combination comb;
   detail::Period from;
   detail::RowExtras extras;
+  // The caller knows that the combination has no line in the period (one
+  // period alone): its lines are not read.
+  bool noLines = false;
 };
 
 // What SALDOARTAB(…, warehouse, year, month) with preloaded queues

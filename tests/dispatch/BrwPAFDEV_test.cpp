@@ -8,6 +8,7 @@
 
 #include "dispatch/dispatch_globals.h"
 #include "dispatch/return_fixture.h"
+#include "frame/library.h"
 #include "platform/ui/query_visual.h"
 #include "support/opener_script.h"
 
@@ -186,6 +187,9 @@ TEST_P(BrwPAFDEVTest, TheGlobalReturnCopiesTheDeliveredQuantities) {
 
 TEST_P(BrwPAFDEVTest, ASavedQueryIsOfferedAgainAfterReopening) {
   OpenerScript settings;  // the library's settings file, in a folder of the test
+  // The browse keeps its queries in the library's own settings, which every
+  // test of this program shares: start from none saved.
+  ASSERT_EQ(frame::GlobalINIMgr()->RemoveSection("Velt1:BrwPAFDEV"), Level::Benign);
   open();
   period("2025", "05");
   ASSERT_TRUE(user_.press("?Button8"));

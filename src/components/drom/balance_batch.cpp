@@ -132,7 +132,8 @@ bool batchable(db::Connection& conn) {
       sqlite ? "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'SAI' COLLATE NOCASE"
                " UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'SAI'"
                " COLLATE NOCASE"
-             : "SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('sai')"
+             : "SELECT 1 WHERE to_regclass('sai') IS NULL"
+               " UNION ALL SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('sai')"
                " UNION ALL SELECT 1 FROM pg_rewrite WHERE ev_class = to_regclass('sai') AND rulename <> '_RETURN'";
   auto rows = conn.read(statement);
   const bool any = rows->next();

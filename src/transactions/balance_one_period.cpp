@@ -273,7 +273,9 @@ class OnePeriodRebuild {
     // Batched, the MVM buffer is left as a pass one at a time leaves it: the
     // first movement of the last combination reached, read whole.
     const auto leave = [&](Outcome o) {
-      if (pass.batched() && reached != nullptr && o != Outcome::Failed) run_.readFirstMovement(reached->first, reached->second);
+      if (pass.batched() && reached != nullptr && o != Outcome::Failed) {
+        run_.readFirstMovement(reached->first, reached->second);
+      }
       return o;
     };
     std::uint64_t index = 0;

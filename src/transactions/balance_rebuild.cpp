@@ -316,7 +316,9 @@ class FullRebuild {
     // Batched, the MVM buffer is left as a pass one at a time leaves it: the
     // first movement of the last combination reached, read whole.
     const auto leave = [&](Outcome o) {
-      if (pass.batched() && reached != nullptr && o != Outcome::Failed) run_.readFirstMovement(reached->first, reached->second);
+      if (pass.batched() && reached != nullptr && o != Outcome::Failed) {
+        run_.readFirstMovement(reached->first, reached->second);
+      }
       return o;
     };
     std::uint64_t index = 0;
@@ -324,7 +326,9 @@ class FullRebuild {
     for (const Movement& movement : qmvm_) {
       ++index;
       reached = &movement;
-      const auto alone = [this, &movement, index, before = processed_] { return recomputeMovement(movement, index, before); };
+      const auto alone = [this, &movement, index, before = processed_] {
+        return recomputeMovement(movement, index, before);
+      };
       if (pass.batched()) {
         ++processed_;
         run_.firstLineInBuffer(movement.first, movement.second);

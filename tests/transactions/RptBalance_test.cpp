@@ -311,7 +311,8 @@ TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
     // Stored with a trailing blank, each is carried onto the row of its
     // item without one: I7 moves in March, C1 is carried as well.
     exec("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO) "
-         "VALUES ('EMP1', '01', '2024', '02', 'I7 ', 'U1', 5, 0, 1, 1), ('EMP1', '01', '2024', '02', 'C1 ', '', 8, 0, 1, 1)");
+         "VALUES ('EMP1', '01', '2024', '02', 'I7 ', 'U1', 5, 0, 1, 1), "
+         "('EMP1', '01', '2024', '02', 'C1 ', '', 8, 0, 1, 1)");
     for (const char* month : {"03", "04"}) {
       exec(n + "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, UBICACION, Q_MVMES, COSTO, "
                "COSTO_TOTAL, DB_CR, PROYECTO, GRUPOART, SUBGRUPOART) SELECT 'EMP1', '01', '2024', '" + month +

@@ -86,7 +86,9 @@ bool takePeriods(db::Rows& rows, std::vector<Period>& periods) {
 }
 
 bool takePrevious(db::Rows& rows, std::optional<Balance>& found) {
-  if (rows.next()) found = Balance{{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4), rows.real(5)};
+  if (rows.next()) {
+    found = Balance{{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4), rows.real(5)};
+  }
   return rows.error().ok();
 }
 

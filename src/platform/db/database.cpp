@@ -48,6 +48,8 @@ Connection* threadConnection(DbError& error) {
   unsigned generation = 0;
   {
     std::lock_guard lock(where.mutex);
+    // The connection in place answers without copying the settings.
+    if (current.connection && current.generation == where.generation) return current.connection.get();
     url = where.url;
     options = where.options;
     generation = where.generation;

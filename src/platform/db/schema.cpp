@@ -15,11 +15,18 @@ bool isAscii(std::string_view s) {
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Names are the same whatever their case; ASCII names (the declared ones
-// are) are compared without making upper-case copies.
+// are) are compared in one pass without making upper-case copies. Up to a
+// first byte outside ASCII both run alike, so a difference there decides.
 bool sameName(std::string_view a, std::string_view b) {
-  if (isAscii(a) && isAscii(b)) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+  if (a.size() == b.size()) {
+    std::size_t i = 0;
+    for (; i < a.size(); ++i) {
+      if (static_cast<unsigned char>(a[i] | b[i]) >= 0x80) break;
+      if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    }
+    if (i == a.size()) return true;
+  } else if (isAscii(a) && isAscii(b)) {
+    return false;
   }
   return upper(a) == upper(b);
 }

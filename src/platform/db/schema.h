@@ -24,6 +24,9 @@ struct FieldAccess {
   void (*read)(void* record, const Rows& rows, int column, const Cell& cell, ColumnType type);
   Value (*get)(const void* record, ColumnType type);
   void (*set)(void* record, const Value& value, ColumnType type);
+  // get into a value held, whose text buffer is reused; true when the value
+  // is not the field as it stands (a text with trailing blanks, clipped).
+  bool (*getInto)(const void* record, Value& out, ColumnType type);
 };
 
 struct ColumnDef {
@@ -119,6 +122,21 @@ Value valueOf(const T& field, ColumnType type) {
 }
 
 template <class T>
+bool valueInto(const T& field, Value& out, ColumnType type) {
+  if constexpr (IsText<T>::value) {
+    const std::string_view text = field.str();
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    if (auto* held = std::get_if<std::string>(&out)) held->assign(text.data(), end);
+    else out.emplace<std::string>(text.data(), end);
+    return end != text.size();
+  } else {
+    out = valueOf(field, type);
+    return false;
+  }
+}
+
+template <class T>
 void assign(T& field, const Value& value) {
   if constexpr (IsText<T>::value) {
     if (const auto* s = std::get_if<std::string>(&value)) field = *s;
@@ -144,6 +162,9 @@ constexpr FieldAccess fieldAccess() {
       },
       [](void* record, const Value& value, ColumnType) {
         detail::assign(static_cast<R*>(record)->*Member, value);
+      },
+      [](const void* record, Value& out, ColumnType type) {
+        return detail::valueInto(static_cast<const R*>(record)->*Member, out, type);
       },
   };
 }

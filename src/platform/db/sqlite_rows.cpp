@@ -67,13 +67,12 @@ const SqliteRows::KeptCell* SqliteRows::kept(int column) const {
 
 void SqliteRows::advance() {
   if (keeping_) {
-    if (ahead_.empty()) {
+    if (aheadRead_ == ahead_.size()) {
       current_.clear();
       state_ = State::End;
       return;
     }
-    current_ = std::move(ahead_.front());
-    ahead_.pop_front();
+    current_ = std::move(ahead_[aheadRead_++]);
     state_ = State::OnRow;
     return;
   }

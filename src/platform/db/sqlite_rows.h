@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -66,7 +65,9 @@ class SqliteRows final : public Rows {
   bool keeping_ = false;
   std::vector<std::string> names_;
   KeptRow current_;
-  std::deque<KeptRow> ahead_;
+  // (A vector read from the front: a deque would allocate for every page.)
+  std::vector<KeptRow> ahead_;
+  std::size_t aheadRead_ = 0;
   // The engine's text of REAL values met in each column, by their bits: a
   // column of repeated numbers read as text is converted once per value.
   struct RealText {

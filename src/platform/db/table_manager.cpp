@@ -50,6 +50,9 @@ struct TableManager::Walk {
   std::unique_ptr<Rows> page;
   int pageSize = kFirstPage;
   int rowsInPage = 0;
+  bool pageFull = false;  // the page's last row read, its statement ended
+  // The values of the statement sent, kept for their buffer.
+  std::vector<Value> params;
 };
 
 const WalkPlan& TableManager::walkPlan() const { return walk_->plan; }
@@ -70,6 +73,7 @@ void TableManager::close() {
   if (openCount_ > 0 && --openCount_ == 0) {
     walk_.reset();
     sqlRows_.reset();
+    ++readsBegun_;
   }
 }
 
@@ -229,15 +233,35 @@ std::vector<OrderColumn> TableManager::totalOrder(std::vector<OrderColumn> order
   return order;
 }
 
-void TableManager::walk(WalkPlan plan) {
+void TableManager::walk(WalkPlan&& plan) {
+  startWalk();
+  walk_->plan = std::move(plan);
+  settleWalk();
+}
+
+// The plan is copied into the walk's own, whose buffers a list that walks
+// again for every page keeps.
+void TableManager::walk(const WalkPlan& plan) {
+  startWalk();
+  walk_->plan = plan;
+  settleWalk();
+}
+
+void TableManager::startWalk() {
+  ++readsBegun_;
   sqlRows_.reset();
   // The walk's object is reused: a list walks again for every page.
   if (walk_) {
     walk_->page.reset();
     walk_->rowsInPage = 0;
+    walk_->pageFull = false;
   } else {
     walk_ = std::make_unique<Walk>();
   }
+}
+
+void TableManager::settleWalk() {
+  WalkPlan& plan = walk_->plan;
   // A column held to one value orders nothing.
   std::erase_if(plan.order, [&](const OrderColumn& o) {
     return std::any_of(plan.equal.begin(), plan.equal.end(), [&](const auto& e) { return e.first == o.column; });
@@ -245,7 +269,6 @@ void TableManager::walk(WalkPlan plan) {
   plan.order = totalOrder(std::move(plan.order));
   if (plan.position.size() > plan.order.size()) plan.position.resize(plan.order.size());
   walk_->pageSize = plan.pageRows > 0 ? plan.pageRows : kFirstPage;
-  walk_->plan = std::move(plan);
 }
 
 Level TableManager::nextKeyed() {
@@ -254,11 +277,18 @@ Level TableManager::nextKeyed() {
   for (;;) {
     if (walk.page && walk.page->next()) {
       ++walk.rowsInPage;
-      return takeRow(*walk.page);
+      const Level level = takeRow(*walk.page);
+      // A full page has no row after its last (the statement's limit): the
+      // statement ends with it, so no read snapshot (SQLite) outlives it.
+      if (walk.rowsInPage == walk.pageSize) {
+        walk.page.reset();
+        walk.pageFull = true;
+      }
+      return level;
     }
-    if (walk.page) {
-      if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");
-      if (walk.rowsInPage < walk.pageSize) {
+    if (walk.page || walk.pageFull) {
+      if (walk.page && !walk.page->error().ok()) return fail(walk.page->error(), true, "next");
+      if (!walk.pageFull) {
         walk.page.reset();
         error_ = {Status::Ok, "Fin de archivo", "33", ""};
         return Level::Notify;
@@ -274,15 +304,17 @@ Level TableManager::nextKeyed() {
     }
     Connection* conn = connection();
     if (conn == nullptr) return fail(error_, true, "next");
-    std::vector<Value> params;
+    std::vector<Value>& params = walk.params;
     const std::string& sql = walkStatement(conn->dialect(), params);
     walk.page = conn->queryPage(sql, params);
     walk.rowsInPage = 0;
+    walk.pageFull = false;
     if (!walk.page->error().ok()) return fail(walk.page->error(), true, "next");
   }
 }
 
 Level TableManager::sql(std::string_view statement) {
+  ++readsBegun_;
   walk_.reset();
   sqlRows_.reset();
   Connection* conn = connection();

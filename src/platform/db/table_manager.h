@@ -101,13 +101,18 @@ class TableManager {
            bool fromStart = false);
   // Positions an ordered read over chosen columns (see WalkPlan); next()
   // then reads its rows.
-  void walk(WalkPlan plan);
+  void walk(WalkPlan&& plan);
+  void walk(const WalkPlan& plan);
   // `order` with the identifying columns appended where missing: the order
   // walk() follows, whose values in a row are a position to go on from.
   std::vector<OrderColumn> totalOrder(std::vector<OrderColumn> order) const;
   // The next row of the ordered read or of the SQL property's result into the
   // buffer; Notify at the end.
   Level next();
+  // Counts the reads begun (walks, SQL statements) and those a close ended:
+  // a caller reading row by row sees whether anything else read with the
+  // manager in between.
+  std::uint64_t readsBegun() const { return readsBegun_; }
   // The row in the buffer becomes the one update and remove act on, as if
   // just read: for a row image put back into the buffer (a list's choice).
   void rememberRecord() { rememberRow(); }
@@ -149,6 +154,8 @@ class TableManager {
   Level fail(const DbError& error, bool report, std::string_view operation);
   Connection* connection();
   Level readKeyed(const KeyDef& key, bool report);
+  void startWalk();
+  void settleWalk();
   Level nextKeyed();
   Level nextSql();
   Level takeRow(const Rows& rows);
@@ -162,8 +169,8 @@ class TableManager {
   const std::string& walkStatement(const Dialect& dialect, std::vector<Value>& params);
   std::string walkCondition(const WalkPlan& plan, std::vector<Value>& params, const Dialect& dialect) const;
   std::string positionCondition(const WalkPlan& plan, std::vector<Value>& params, const Dialect& dialect) const;
-  std::string walkShape(const WalkPlan& plan, const Dialect& dialect, int pageSize) const;
-  std::vector<Value> walkValues(const WalkPlan& plan) const;
+  void walkShape(const WalkPlan& plan, const Dialect& dialect, int pageSize, std::string& shape) const;
+  void walkValues(const WalkPlan& plan, std::vector<Value>& params) const;
   const WalkPlan& walkPlan() const;
   int walkPageSize() const;
   static constexpr std::size_t kWalkTextsKept = 32;
@@ -175,6 +182,7 @@ class TableManager {
   int openCount_ = 0;
   DbError error_;
   std::uint64_t rowsRead_ = 0;
+  std::uint64_t readsBegun_ = 0;
   std::unique_ptr<Walk> walk_;
   std::unique_ptr<Rows> sqlRows_;
   // Identity, or first unique key values, of the row last read: the row
@@ -187,6 +195,7 @@ class TableManager {
   bool identityKept_ = false;
   // Walk statement texts by shape, composed once each.
   std::unordered_map<std::string, std::string> walkTexts_;
+  std::string walkShapeHeld_;  // the last shape looked up, kept for its buffer
   // The insert's text without and with the identity column, composed once.
   std::string insertTexts_[2];
 };

@@ -122,8 +122,8 @@ void appendNumber(std::string& out, long long n) {
 // direction, the order, the columns held and which of them hold NULL, the
 // filter, the source, the position's length and its NULL dates, whether it
 // is included, and the page's size.
-std::string TableManager::walkShape(const WalkPlan& plan, const Dialect& dialect, int pageSize) const {
-  std::string shape;
+void TableManager::walkShape(const WalkPlan& plan, const Dialect& dialect, int pageSize, std::string& shape) const {
+  shape.clear();
   appendNumber(shape, static_cast<long long>(dialect.kind()));
   appendNumber(shape, plan.direction == Direction::Backward ? 1 : 0);
   appendNumber(shape, plan.inclusive ? 1 : 0);
@@ -141,19 +141,18 @@ std::string TableManager::walkShape(const WalkPlan& plan, const Dialect& dialect
   shape += plan.source;
   shape += ';';
   shape += plan.filter;
-  return shape;
 }
 
 // The values a walk statement binds, in the order its text numbers them:
 // the range's non-NULL values, then the position's as positionCondition
 // writes them (a NULL date is spelt out, never bound).
-std::vector<Value> TableManager::walkValues(const WalkPlan& plan) const {
-  std::vector<Value> params;
+void TableManager::walkValues(const WalkPlan& plan, std::vector<Value>& params) const {
+  params.clear();
   for (const auto& [c, value] : plan.equal) {
     if (!isNull(value)) params.push_back(value);
   }
   const std::size_t n = plan.position.size();
-  if (n == 0) return params;
+  if (n == 0) return;
   const bool backward = plan.direction == Direction::Backward;
   const auto descending = [&](std::size_t i) { return plan.order[i].descending != backward; };
   const auto nullable = [&](std::size_t i) {
@@ -165,21 +164,22 @@ std::vector<Value> TableManager::walkValues(const WalkPlan& plan) const {
   std::size_t lead = 0;
   while (lead < n && !nullable(lead) && descending(lead) == descending(0)) ++lead;
   for (std::size_t i = 0; i < lead; ++i) params.push_back(plan.position[i]);
-  if (lead == n) return params;
+  if (lead == n) return;
   for (std::size_t j = 0; j < n; ++j) {
     for (std::size_t i = 0; i <= j; ++i) bound(i);
   }
-  return params;
 }
 
 const std::string& TableManager::walkStatement(const Dialect& dialect, std::vector<Value>& params) {
   const WalkPlan& plan = walkPlan();
   const int pageSize = walkPageSize();
-  std::string shape = walkShape(plan, dialect, pageSize);
+  std::string& shape = walkShapeHeld_;
+  walkShape(plan, dialect, pageSize, shape);
   if (const auto found = walkTexts_.find(shape); found != walkTexts_.end()) {
-    params = walkValues(plan);
+    walkValues(plan, params);
     return found->second;
   }
+  params.clear();
   const std::string where = walkCondition(plan, params, dialect);
   const bool backward = plan.direction == Direction::Backward;
   std::string order;
@@ -192,7 +192,7 @@ const std::string& TableManager::walkStatement(const Dialect& dialect, std::vect
                                 order, dialect.limit(pageSize));
   // A list's shapes are few; a walk of changing filters must not hoard them.
   if (walkTexts_.size() >= kWalkTextsKept) walkTexts_.clear();
-  return walkTexts_.emplace(std::move(shape), std::move(sql)).first->second;
+  return walkTexts_.emplace(shape, std::move(sql)).first->second;
 }
 
 }  // namespace velt1::db

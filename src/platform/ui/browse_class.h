@@ -26,6 +26,7 @@
 // the window's handlers and the update procedures see it there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -238,13 +239,19 @@ class BrowseClass : public ListSource, public WindowComponent {
   RowList read(db::Direction direction, std::vector<db::Value> position, bool inclusive, int count,
                const std::string& condition = {});
   std::vector<db::Value> image() const;
-  void imageInto(std::vector<db::Value>& out) const;
+  // true when the image is not the buffer as it stands (a text clipped).
+  bool imageInto(std::vector<db::Value>& out) const;
   // The rows held give way to `rows`; the old ones go back to the spare
   // rows whose buffers the next reads reuse.
   void replaceRows(RowList rows);
   static BrowseRow spareRow();
   static void recycle(BrowseRow&& row);
   static void recycle(RowList&& rows);
+  // An empty list of rows, with the capacity of one given back.
+  static RowList spareList();
+  static void recycleList(RowList&& rows);
+  // The same for a list whose rows were moved out.
+  static void keepList(RowList&& rows);
   void restore(const std::vector<db::Value>& image);
   void readJoins();
   void clearJoins();
@@ -290,6 +297,18 @@ class BrowseClass : public ListSource, public WindowComponent {
   std::string ownFilter_;
   std::string queryFilter_;
   std::string source_;
+  // The plan of the walk being read, kept for its buffers.
+  db::WalkPlan plan_;
+  // The texts of numbers with a fraction met in each list column, by their
+  // bits (the top three bits of a hash choose the slot).
+  struct NumberText {
+    std::uint64_t bits = 0;
+    bool held = false;
+    std::string text;
+  };
+  using NumberTexts = std::array<NumberText, 8>;
+  std::vector<NumberTexts> numberTexts_;
+  static void plainTextInto(const db::Value& value, std::string& out, NumberTexts& texts);
 
   // What the rows held were read under.
   std::vector<std::pair<int, db::Value>> appliedRange_;

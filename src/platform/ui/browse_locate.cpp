@@ -89,6 +89,7 @@ bool BrowseClass::locateValue(const db::Value& typed) {
     std::reverse(before.begin(), before.end());
     replaceRows(std::move(before));
     std::move(after.begin(), after.end(), std::back_inserter(rows_));
+    keepList(std::move(after));
     loadSelected();
     return !rows_.empty();
   }

@@ -54,11 +54,13 @@ void BrowseClass::fillAround(const std::vector<db::Value>& position, int slot) {
     const std::vector<db::Value> from = before.empty() ? position : positionOf(before.back().image);
     RowList more = read(db::Direction::Backward, from, false, pageRows_ - held);
     std::move(more.begin(), more.end(), std::back_inserter(before));
+    keepList(std::move(more));
   }
   selected_ = after.empty() ? std::max(0, static_cast<int>(before.size()) - 1) : static_cast<int>(before.size());
   std::reverse(before.begin(), before.end());
   replaceRows(std::move(before));
   std::move(after.begin(), after.end(), std::back_inserter(rows_));
+  keepList(std::move(after));
   loadSelected();
 }
 
@@ -114,6 +116,7 @@ void BrowseClass::move(int by, int) {
     const int need = wholePage ? by : std::max(0, target - (held - 1));
     RowList more = need > 0 ? read(db::Direction::Forward, positionOf(rows_.back().image), false, need) : RowList{};
     std::move(more.begin(), more.end(), std::back_inserter(rows_));
+    keepList(std::move(more));
     const int total = static_cast<int>(rows_.size());
     const int shift = std::max(0, total - pageRows_);
     for (int i = 0; i < shift; ++i) recycle(std::move(rows_[static_cast<std::size_t>(i)]));
@@ -125,6 +128,7 @@ void BrowseClass::move(int by, int) {
     const int added = static_cast<int>(more.size());
     std::reverse(more.begin(), more.end());
     rows_.insert(rows_.begin(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    keepList(std::move(more));
     selected_ = std::clamp(target + added, 0, static_cast<int>(rows_.size()) - 1);
     while (static_cast<int>(rows_.size()) > pageRows_) {
       recycle(std::move(rows_.back()));

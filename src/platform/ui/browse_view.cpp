@@ -2,10 +2,13 @@
 // rows a page at a time, each with its related rows and the hooks that
 // decide whether it is listed and how it shows.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
+#include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/ui/browse_class.h"
 
@@ -91,6 +94,9 @@ namespace {
 // image, of values and of cells), so reading a page allocates little.
 constexpr std::size_t kSpareRowsKept = 64;
 thread_local std::vector<BrowseRow> spareRows;
+// Emptied lists of rows, kept for their capacity.
+constexpr std::size_t kSpareListsKept = 8;
+thread_local std::vector<std::vector<BrowseRow>> spareLists;
 
 }  // namespace
 
@@ -113,18 +119,37 @@ void BrowseClass::recycle(RowList&& rows) {
   rows.clear();
 }
 
+BrowseClass::RowList BrowseClass::spareList() {
+  if (spareLists.empty()) return {};
+  RowList list = std::move(spareLists.back());
+  spareLists.pop_back();
+  return list;
+}
+
+void BrowseClass::recycleList(RowList&& rows) {
+  recycle(std::move(rows));
+  keepList(std::move(rows));
+}
+
+void BrowseClass::keepList(RowList&& rows) {
+  rows.clear();
+  if (spareLists.size() < kSpareListsKept && rows.capacity() > 0) spareLists.push_back(std::move(rows));
+}
+
 void BrowseClass::replaceRows(RowList rows) {
-  recycle(std::move(rows_));
+  recycleList(std::move(rows_));
   rows_ = std::move(rows);
 }
 
-void BrowseClass::imageInto(std::vector<db::Value>& out) const {
+bool BrowseClass::imageInto(std::vector<db::Value>& out) const {
   const db::TableDef& table = primary_.table();
   out.resize(table.columns.size());
+  bool clipped = false;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const db::ColumnDef& c = table.columns[i];
-    out[i] = c.access.get(primary_.record(), c.type);
+    clipped |= c.access.getInto(primary_.record(), out[i], c.type);
   }
+  return clipped;
 }
 
 std::vector<db::Value> BrowseClass::image() const {
@@ -162,56 +187,65 @@ void BrowseClass::clearJoins() {
 // Up to `count` listed rows from `position` on in `direction`, nearest
 // first. Each statement asks for the rows still missing, so a page costs a
 // page of rows; rows the validation skips are made up by the next statement,
-// which goes on after the last row read. The rows of a statement are taken
-// whole before the hooks run, so a hook may use the table's manager itself.
+// which goes on after the last row read. Each row goes through the hooks as
+// it is read; a hook that reads with the table's manager itself ends the
+// statement, and the next one goes on after the row.
 BrowseClass::RowList BrowseClass::read(db::Direction direction, std::vector<db::Value> position, bool inclusive,
                                        int count, const std::string& condition) {
-  RowList out;
-  std::string filter = appliedFilter_;
-  if (!condition.empty()) filter = filter.empty() ? condition : "(" + filter + ") AND " + condition;
+  RowList out = spareList();
+  out.reserve(static_cast<std::size_t>(count));
   const std::vector<db::OrderColumn> sorted = order();
-  while (static_cast<int>(out.size()) < count) {
+  db::WalkPlan& plan = plan_;
+  BrowseRow skipped;  // the last row the validation skipped
+  bool end = false;
+  while (!end && static_cast<int>(out.size()) < count) {
     const int wanted = count - static_cast<int>(out.size());
-    db::WalkPlan plan;
+    // Every part is set again for each statement: a hook may have read with
+    // this browse meanwhile.
     plan.order = sorted;
     plan.equal = appliedRange_;
-    plan.filter = filter;
+    plan.filter = appliedFilter_;
+    if (!condition.empty()) plan.filter = plan.filter.empty() ? condition : "(" + plan.filter + ") AND " + condition;
     plan.position = std::move(position);
     plan.inclusive = inclusive;
     plan.direction = direction;
     plan.pageRows = wanted;
     plan.source = appliedSource_;
-    primary_.walk(std::move(plan));
-    RowList taken;
-    taken.reserve(static_cast<std::size_t>(wanted));
-    while (static_cast<int>(taken.size()) < wanted && primary_.next() == Level::Benign) {
-      taken.push_back(spareRow());
-      imageInto(taken.back().image);
-    }
-    bool end = static_cast<int>(taken.size()) < wanted;
-    if (!end) position = positionOf(taken.back().image, sorted);
-    out.reserve(static_cast<std::size_t>(count));
-    std::size_t i = 0;
-    for (; i < taken.size(); ++i) {
-      BrowseRow& listed = taken[i];
-      restore(listed.image);
+    primary_.walk(plan);
+    const std::uint64_t walk = primary_.readsBegun();
+    int rowsRead = 0;
+    bool lastListed = false;
+    while (rowsRead < wanted && primary_.readsBegun() == walk && primary_.next() == Level::Benign) {
+      ++rowsRead;
+      // The row is read in its place at the end of the list (reserved), and
+      // taken out again when it is not listed.
+      out.push_back(spareRow());
+      BrowseRow& row = out.back();
+      // The hooks see the buffer as the row's image puts it back.
+      if (imageInto(row.image)) restore(row.image);
       readJoins();
       const RecordStatus status = ValidateRecord();
       if (status == RecordStatus::OutOfRange) {
+        recycle(std::move(row));
+        out.pop_back();
         end = true;
         break;
       }
       if (status == RecordStatus::Filtered) {
-        recycle(std::move(listed));
+        std::swap(skipped, row);
+        if (!row.image.empty()) recycle(std::move(row));
+        out.pop_back();
+        lastListed = false;
         continue;
       }
-      SetQueueRecord(listed);
-      out.push_back(std::move(listed));
+      SetQueueRecord(row);
+      lastListed = true;
     }
-    for (; i < taken.size(); ++i) recycle(std::move(taken[i]));
-    if (end) break;
+    if (end || (rowsRead < wanted && primary_.readsBegun() == walk)) break;
+    position = positionOf(lastListed ? out.back().image : skipped.image, sorted);
     inclusive = false;
   }
+  if (!skipped.image.empty()) recycle(std::move(skipped));
   return out;
 }
 
@@ -235,17 +269,59 @@ bool BrowseClass::sameValues(const std::vector<db::Value>& a, const std::vector<
 
 RecordStatus BrowseClass::ValidateRecord() { return RecordStatus::OK; }
 
-// The values and cells are written into the buffers the row holds.
+// A value's plain text (as plainText writes it) into a text held. Numbers
+// with a fraction are written once per value a slot of `texts` holds.
+void BrowseClass::plainTextInto(const db::Value& value, std::string& out, NumberTexts& texts) {
+  char digits[24];
+  const auto whole = [&](long long n) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.assign(digits, end);
+  };
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    out = *s;
+  } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+    whole(*i);
+  } else if (const auto* d = std::get_if<double>(&value)) {
+    if (std::fabs(*d) < 1e14 && *d == std::trunc(*d)) {
+      whole(static_cast<long long>(*d));
+      return;
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, d, sizeof bits);
+    NumberText& slot = texts[(bits * 0x9E3779B97F4A7C15ULL) >> 61];
+    if (!slot.held || slot.bits != bits) {
+      slot.text = numberText(*d);
+      slot.bits = bits;
+      slot.held = true;
+    }
+    out = slot.text;
+  } else if (const auto* date = std::get_if<db::DateValue>(&value)) {
+    whole(date->day);
+  } else {
+    out.clear();
+  }
+}
+
+// The values and cells are written into the buffers the row holds; a field
+// of the list's table is read straight from its column of the buffer.
 void BrowseClass::SetQueueRecord(BrowseRow& row) {
+  const db::TableDef& table = primary_.table();
   row.values.resize(fields_.size());
-  for (std::size_t i = 0; i < fields_.size(); ++i) row.values[i] = fields_[i].binding.get();
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (const int c = fields_[i].column; c >= 0) {
+      const db::ColumnDef& column = table.columns[static_cast<std::size_t>(c)];
+      column.access.getInto(primary_.record(), row.values[i], column.type);
+    } else {
+      row.values[i] = fields_[i].binding.get();
+    }
+  }
   row.cells.resize(static_cast<std::size_t>(columns_));
+  if (numberTexts_.size() < row.cells.size()) numberTexts_.resize(row.cells.size());
   for (std::size_t i = 0; i < row.cells.size(); ++i) {
     ListCell& cell = row.cells[i];
     cell.colours = {};
     if (i >= row.values.size()) cell.text.clear();
-    else if (const auto* text = std::get_if<std::string>(&row.values[i])) cell.text = *text;
-    else cell.text = plainText(row.values[i]);
+    else plainTextInto(row.values[i], cell.text, numberTexts_[i]);
   }
 }
 

@@ -297,6 +297,26 @@ TEST_P(TableManagerTest, WalksFollowTheOrderGivenFromAnyRow) {
   }
 }
 
+// A page read to its last row leaves no read snapshot behind: a change
+// another connection commits meanwhile shows in this connection's next read.
+TEST_P(TableManagerTest, AFullPageLeavesNoSnapshotBehind) {
+  seed({"A", "B", "C"});
+  db::WalkPlan plan;
+  plan.order = {{tstTable().columnIndex("CODE")}};
+  plan.equal = {{tstTable().columnIndex("CIA"), db::Value{std::string("C1")}}};
+  plan.pageRows = 2;
+  manager_.walk(std::move(plan));
+  ASSERT_EQ(manager_.next(), Level::Benign);
+  ASSERT_EQ(manager_.next(), Level::Benign);
+  db::DbError error;
+  const auto other = db::Connection::open(db::databaseUrl(), error);
+  ASSERT_TRUE(other) << error.text;
+  ASSERT_TRUE(other->execute("UPDATE TST SET QTY = 7 WHERE COD = 'C'").ok());
+  auto rows = conn_->query("SELECT QTY FROM TST WHERE COD = 'C'");
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->real(0), 7);
+}
+
 // Real values read into text fields come as the engine writes them
 // (CAST AS TEXT), whether a value repeats, follows another or not: twenty
 // distinct values, then again in reverse, then one repeated.

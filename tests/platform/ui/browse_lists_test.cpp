@@ -220,6 +220,47 @@ TEST_P(BrowseListTest, SkippedRowsAreMadeUpFromTheRowsAfterThem) {
   ASSERT_TRUE(user_.finish());
 }
 
+// A hook that reads with the list's own table manager ends the statement
+// the list was reading; the page goes on after the row, whole and in order.
+TEST_P(BrowseListTest, AHookReadingWithTheListsOwnTableLeavesThePageWhole) {
+  generateLines(100);
+  struct Case {
+    const char* name;
+    void (*read)(db::TableManager& lines);
+  };
+  const Case cases[] = {
+      {"an SQL statement", [](db::TableManager& lines) {
+         ASSERT_EQ(lines.sql("SELECT COUNT(*) FROM MVM"), Level::Benign);
+         lines.endSql();
+       }},
+      {"an ordered read", [](db::TableManager& lines) { lines.set(*lines.table().key("MVMLLAVE")); }},
+  };
+  const auto expected = query(
+      "SELECT ARTICULO, CNS FROM MVM WHERE COMPANIA = 'EMP1' AND BODEGA = '01' "
+      "ORDER BY ARTICULO, ANO, MES, F_TRANS, CRONOLOGIA, TRANS, CNS");
+  ASSERT_GE(expected.size(), 30u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    browse::LinesOptions options;
+    options.join = false;
+    options.validate = [&c](const qb40::MVMRecord& line) {
+      if (line.CNSMVM % 3 == 0) c.read(qb40::managers().MVM);
+      return ui::RecordStatus::OK;
+    };
+    open(options);
+    Rows seen = itemsAndLines(user_);
+    for (int page = 0; page < 2; ++page) {
+      ASSERT_TRUE(user_.scroll("?List", ui::ScrollAction::PageDown));
+      for (const auto& row : itemsAndLines(user_)) {
+        if (std::find(seen.begin(), seen.end(), row) == seen.end()) seen.push_back(row);
+      }
+    }
+    EXPECT_EQ(seen, Rows(expected.begin(), expected.begin() + 30));
+    ASSERT_TRUE(user_.press("?Close"));
+    ASSERT_TRUE(user_.finish());
+  }
+}
+
 class BrowseChildTest : public BrowseTest {
  protected:
   std::int32_t writeHeader(const char* trans, const char* docto, const char* month = "03") {

@@ -162,6 +162,11 @@ double ourRebuild(bool onePeriod) {
   bool done = false;
   {
     velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1), velt1::db::Lock::WholeTables);
+    if (!work.active()) {
+      std::fprintf(stderr, "the transaction did not begin: %s\n", work.status().fileError.c_str());
+      velt1::db::closeThreadConnection();
+      return -1;
+    }
     velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
     const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
                                    : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);
@@ -249,7 +254,9 @@ std::string pgLines(int lines) {
          " DATE '2024-12-01' + (i % 28)::int FROM generate_series(0, " + std::to_string(lines - 1) + ") i";
 }
 
-// The schema, emptied, then the period's lines and November's balances.
+// The schema, emptied, then the period's lines and November's balances,
+// vacuumed: a vacuum the server starts by itself after so many inserts
+// would hold the tables past the rebuild's one-second lock wait.
 bool fillPostgres(const std::string& conninfo, int lines) {
   velt1::db::setDatabaseUrl(conninfo);
   velt1::db::DbError error;
@@ -262,7 +269,7 @@ bool fillPostgres(const std::string& conninfo, int lines) {
   velt1::db::closeThreadConnection();
   PgSession bare(conninfo);
   return bare.run("TRUNCATE MVM, SAI") && bare.run(pgLines(lines)) && bare.run(novemberBalances(lines)) &&
-         bare.run("ANALYZE");
+         bare.run("VACUUM ANALYZE");
 }
 
 double barePgRebuild(const std::string& conninfo, bool onePeriod) {

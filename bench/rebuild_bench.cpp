@@ -7,8 +7,8 @@
 // period and writes it with one INSERT … SELECT grouping the period's lines
 // per combination, each joined to its latest earlier balance. Both results
 // are read back and compared row by row; prints the seconds of ours, the
-// bare reference, their ratio, and how ours grows from the smaller table to
-// the larger.
+// bare reference, their ratio, the statements and round trips ours sent,
+// and how ours grows from the smaller table to the larger.
 //   rebuild_bench [sqlite|postgres] [LINES…]   (both engines and both sizes
 //   unless given)
 #include <libpq-fe.h>
@@ -141,6 +141,9 @@ double bareRebuild(const std::string& file, bool onePeriod) {
   return done ? elapsed : -1;
 }
 
+// What our last rebuild sent: statements and round trips (0 on SQLite).
+velt1::db::Traffic lastTraffic;
+
 // The rebuild as RptBalance runs it: one transaction holding SAI and MVM
 // whole, the mode's work, the commit; no progress window.
 double ourRebuild(bool onePeriod) {
@@ -154,10 +157,16 @@ double ourRebuild(bool onePeriod) {
                  static_cast<int>(operation.size()), operation.data(), failed.fileError.c_str(), failed.code.c_str());
   });
   velt1::ui::ProcessClass process(velt1::qb40::managers().WDUM);
+  const velt1::db::Traffic before = conn->traffic();
   const auto start = Clock::now();
   bool done = false;
   {
     velt1::db::Transaction work(*conn, {"SAI", "MVM"}, std::chrono::seconds(1), velt1::db::Lock::WholeTables);
+    if (!work.active()) {
+      std::fprintf(stderr, "the transaction did not begin: %s\n", work.status().fileError.c_str());
+      velt1::db::closeThreadConnection();
+      return -1;
+    }
     velt1::transactions::balance::Run rebuild(process, velt1::transactions::balance::currentScope(), false);
     const auto outcome = onePeriod ? velt1::transactions::balance::RecalcularSaldosPorMovimiento(rebuild)
                                    : velt1::transactions::balance::RecalcularSaldosDesdePeriodo(rebuild);
@@ -170,6 +179,8 @@ double ourRebuild(bool onePeriod) {
     done = outcome == velt1::transactions::balance::Outcome::Done && committed.ok();
   }
   const double elapsed = seconds(start);
+  const velt1::db::Traffic after = conn->traffic();
+  lastTraffic = {after.roundTrips - before.roundTrips, after.statements - before.statements};
   velt1::db::closeThreadConnection();
   return done ? elapsed : -1;
 }
@@ -243,7 +254,9 @@ std::string pgLines(int lines) {
          " DATE '2024-12-01' + (i % 28)::int FROM generate_series(0, " + std::to_string(lines - 1) + ") i";
 }
 
-// The schema, emptied, then the period's lines and November's balances.
+// The schema, emptied, then the period's lines and November's balances,
+// vacuumed: a vacuum the server starts by itself after so many inserts
+// would hold the tables past the rebuild's one-second lock wait.
 bool fillPostgres(const std::string& conninfo, int lines) {
   velt1::db::setDatabaseUrl(conninfo);
   velt1::db::DbError error;
@@ -256,7 +269,7 @@ bool fillPostgres(const std::string& conninfo, int lines) {
   velt1::db::closeThreadConnection();
   PgSession bare(conninfo);
   return bare.run("TRUNCATE MVM, SAI") && bare.run(pgLines(lines)) && bare.run(novemberBalances(lines)) &&
-         bare.run("ANALYZE");
+         bare.run("VACUUM ANALYZE");
 }
 
 double barePgRebuild(const std::string& conninfo, bool onePeriod) {
@@ -301,7 +314,8 @@ struct EngineSide {
 // Both modes at every size; false when a run failed or the rows differ.
 bool measureEngine(const EngineSide& side, const std::vector<int>& sizes) {
   std::printf("Balance rebuild of one period beside bare SQL writing the same rows, %s\n", side.name);
-  std::printf("  %-9s %-11s %10s %10s %8s\n", "lines", "mode", "ours s", "bare s", "ratio");
+  std::printf("  %-9s %-11s %10s %10s %8s %12s %12s\n", "lines", "mode", "ours s", "bare s", "ratio", "statements",
+              "round trips");
   Figures first[2];
   bool allSame = true;
   for (const int lines : sizes) {
@@ -317,8 +331,9 @@ bool measureEngine(const EngineSide& side, const std::vector<int>& sizes) {
       f.bare = side.bare(onePeriod);
       const bool equal = same(ours, side.december());
       allSame = allSame && equal && f.ours > 0 && f.bare > 0;
-      std::printf("  %-9d %-11s %10.3f %10.3f %8.2f%s\n", lines, onePeriod ? "one period" : "full", f.ours,
-                  f.bare, f.ours / f.bare, equal ? "" : "  (rows differ)");
+      std::printf("  %-9d %-11s %10.3f %10.3f %8.2f %12llu %12llu%s\n", lines, onePeriod ? "one period" : "full",
+                  f.ours, f.bare, f.ours / f.bare, static_cast<unsigned long long>(lastTraffic.statements),
+                  static_cast<unsigned long long>(lastTraffic.roundTrips), equal ? "" : "  (rows differ)");
       Figures& before = first[onePeriod ? 0 : 1];
       if (before.ours == 0) {
         before = f;

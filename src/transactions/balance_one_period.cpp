@@ -126,35 +126,69 @@ class OnePeriodRebuild {
     run_.log("****************INICIA RECORRIDO PARA CALCULAR SALDO POR ARTICULO"
              "*******************************************");
     const std::size_t total = LQSAI_.records();
+    BatchedPass pass(run_, &LQSAI_);
     for (std::size_t i = 0; i < total; ++i) {
-      // Read through the const view: a changing access would make DROM
-      // index the preloaded balances again on every call.
-      const qb40::SAIRecord row = std::as_const(LQSAI_)[i];
-      qb40::MVMRecord& m = b.MVM;
-      m = qb40::MVMRecord{};
-      m.TRANS = "";
-      m.ARTICULO = clip(row.ARTICULO.str());
-      m.UBICACION = clip(row.UBICACION.str());
-      m.CCOSTO = clip(row.CCOSTO.str());
-      m.AREA = clip(row.AREA.str());
-      m.DPTO = clip(row.DPTO.str());
-      m.GRUPO = clip(row.GRUPO.str());
-      m.SUBGRUPO = clip(row.SUBGRUPO.str());
-      m.SECCION = clip(row.SECCION.str());
-      m.SUCURSAL = clip(row.SUC_CIA.str());
-      m.PROYECTO = clip(row.PROYECTO.str());
-      m.Q_MVMES = 0;
-      m.DB_CR = "";
-      m.LOTENROINTERNO = clip(row.LOTENROINTERNO.str());
-      run_.log(" Calculando Saldos Articulo " + clip(row.ARTICULO.str()) + " Ccosto " + clip(row.CCOSTO.str()));
-      if (Outcome o = recomputePeriod(scope_.warehouse, scope_.year, scope_.month, m.ARTICULO.str());
-          o != Outcome::Done) {
+      const auto alone = [this, i, total] { return carry(i, total); };
+      if (pass.batched()) {
+        const qb40::SAIRecord& row = carriedMovement(i);
+        drom::BatchedRecomputation work =
+            drom::periodRecomputation(b.MVM, scope_.warehouse, scope_.year, scope_.month);
+        // The carried item has no line in the period: the statement that
+        // chose it tested the item as stored and the period as given.
+        work.noLines = row.ARTICULO.str() == work.comb.item && work.from.ano == scope_.year &&
+                       work.from.mes == scope_.month;
+        if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
+        showCarried(i, total, row);
+      } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
       }
-      run_.show(fmt::format("Calculando Saldos  {} de {}", i + 1, total), " Actualiza " + clip(row.ARTICULO.str()),
-                shareDone(i + 1, total));
+      if (run_.yieldsNext()) {
+        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
+      }
       if (!run_.step()) return Outcome::Cancelled;
     }
+    return pass.flush();
+  }
+
+  // The zero-quantity movement of the carried balance i in the MVM buffer,
+  // logged; answers the balance.
+  const qb40::SAIRecord& carriedMovement(std::size_t i) {
+    // Read through the const view: a changing access would make DROM
+    // index the preloaded balances again on every call.
+    const qb40::SAIRecord& row = std::as_const(LQSAI_)[i];
+    qb40::MVMRecord& m = qb40::buffers().MVM;
+    m = qb40::MVMRecord{};
+    m.TRANS = "";
+    m.ARTICULO = clip(row.ARTICULO.str());
+    m.UBICACION = clip(row.UBICACION.str());
+    m.CCOSTO = clip(row.CCOSTO.str());
+    m.AREA = clip(row.AREA.str());
+    m.DPTO = clip(row.DPTO.str());
+    m.GRUPO = clip(row.GRUPO.str());
+    m.SUBGRUPO = clip(row.SUBGRUPO.str());
+    m.SECCION = clip(row.SECCION.str());
+    m.SUCURSAL = clip(row.SUC_CIA.str());
+    m.PROYECTO = clip(row.PROYECTO.str());
+    m.Q_MVMES = 0;
+    m.DB_CR = "";
+    m.LOTENROINTERNO = clip(row.LOTENROINTERNO.str());
+    run_.log(" Calculando Saldos Articulo " + clip(row.ARTICULO.str()) + " Ccosto " + clip(row.CCOSTO.str()));
+    return row;
+  }
+
+  void showCarried(std::size_t i, std::size_t total, const qb40::SAIRecord& row) {
+    run_.show(fmt::format("Calculando Saldos  {} de {}", i + 1, total), " Actualiza " + clip(row.ARTICULO.str()),
+              shareDone(i + 1, total));
+  }
+
+  // The carried balance i carried into the period, alone.
+  Outcome carry(std::size_t i, std::size_t total) {
+    const qb40::SAIRecord& row = carriedMovement(i);
+    if (Outcome o = recomputePeriod(scope_.warehouse, scope_.year, scope_.month, qb40::buffers().MVM.ARTICULO.str());
+        o != Outcome::Done) {
+      return o;
+    }
+    showCarried(i, total, row);
     return Outcome::Done;
   }
 
@@ -179,8 +213,7 @@ class OnePeriodRebuild {
         run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
                  " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
       }
-      if (seen.firstTime(b.MVM) &&
-          qmvm_.try_emplace(movementKeyOf(b.MVM), FirstMovement{b.MVM.CNSMVI, b.MVM.CNSMVM}).second) {
+      if (seen.firstTime(b.MVM) && qmvm_.try_emplace(movementKeyOf(b.MVM), firstMovementOf(b.MVM)).second) {
         items_.insert(clip(b.MVM.ARTICULO.str()));
       }
       if (run_.yieldsNext()) run_.show("Cargando Movimiento ", "Articulo " + clip(b.MVM.ARTICULO.str()), 0);
@@ -233,24 +266,61 @@ class OnePeriodRebuild {
   }
 
   Outcome movementPass() {
-    qb40::Buffers& b = qb40::buffers();
     run_.log(std::string(33, ' '));
     run_.log("****************INICIA RECORRIDO POR MOVIMIENTO*******************************************");
+    BatchedPass pass(run_, &LQSAI_);
+    const Movement* reached = nullptr;
+    // Batched, the MVM buffer is left as a pass one at a time leaves it: the
+    // first movement of the last combination reached, read whole.
+    const auto leave = [&](Outcome o) {
+      if (pass.batched() && reached != nullptr && o != Outcome::Failed) {
+        run_.readFirstMovement(reached->first, reached->second);
+      }
+      return o;
+    };
     std::uint64_t index = 0;
-    for (const auto& [key, first] : qmvm_) {
+    for (const Movement& movement : qmvm_) {
       ++index;
-      if (run_.readFirstMovement(key, first)) {
-        run_.log(std::string(33, ' '));
-        run_.log(fmt::format("     SALDOARTAB POR MVM:CNSMVI {} ARTICULO {}", b.MVM.CNSMVI, clip(b.MVM.ARTICULO.str())));
-        if (Outcome o = recomputePeriod(b.MVM.BODEGA.str(), b.MVM.ANO.str(), b.MVM.MES.str(), key[0]);
+      reached = &movement;
+      const auto alone = [this, &movement, index] { return recomputeMovement(movement, index); };
+      if (pass.batched()) {
+        qb40::MVMRecord& m = qb40::buffers().MVM;
+        run_.firstLineInBuffer(movement.first, movement.second);
+        if (Outcome o = pass.add(drom::periodRecomputation(m, m.BODEGA.str(), m.ANO.str(), m.MES.str()), alone);
             o != Outcome::Done) {
           return o;
         }
+        showMovement(index, movement.first);
+      } else if (Outcome o = alone(); o != Outcome::Done) {
+        return o;
       }
-      run_.show(fmt::format("Para el Registro {} de {}", index, qmvm_.size()), " Actualizando Articulo " + key[0],
-                shareDone(index, qmvm_.size()));
-      if (!run_.step()) return Outcome::Cancelled;
+      if (run_.yieldsNext()) {
+        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
+      }
+      if (!run_.step()) return leave(Outcome::Cancelled);
     }
+    return leave(pass.flush());
+  }
+
+  using Movement = std::pair<const MovementKey, FirstMovement>;
+
+  void showMovement(std::uint64_t index, const MovementKey& key) {
+    run_.show(fmt::format("Para el Registro {} de {}", index, qmvm_.size()), " Actualizando Articulo " + key[0],
+              shareDone(index, qmvm_.size()));
+  }
+
+  // The period of one movement combination recomputed, alone.
+  Outcome recomputeMovement(const Movement& movement, std::uint64_t index) {
+    qb40::Buffers& b = qb40::buffers();
+    if (run_.readFirstMovement(movement.first, movement.second)) {
+      run_.log(std::string(33, ' '));
+      run_.log(fmt::format("     SALDOARTAB POR MVM:CNSMVI {} ARTICULO {}", b.MVM.CNSMVI, clip(b.MVM.ARTICULO.str())));
+      if (Outcome o = recomputePeriod(b.MVM.BODEGA.str(), b.MVM.ANO.str(), b.MVM.MES.str(), movement.first[0]);
+          o != Outcome::Done) {
+        return o;
+      }
+    }
+    showMovement(index, movement.first);
     return Outcome::Done;
   }
 

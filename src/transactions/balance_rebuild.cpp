@@ -16,6 +16,7 @@
 #include "interfaces/qb40.h"
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
+#include "platform/db/database.h"
 #include "platform/ui/error_class.h"
 
 namespace velt1::transactions::balance {
@@ -89,6 +90,70 @@ bool Run::readFirstMovement(const MovementKey& key, const FirstMovement& first) 
   return false;
 }
 
+FirstMovement firstMovementOf(const qb40::MVMRecord& line) {
+  return FirstMovement{line.CNSMVI,       line.CNSMVM,          line.ANO.str(),     line.MES.str(),
+                       line.GRUPOART.str(), line.SUBGRUPOART.str(), line.PROYECTO.str()};
+}
+
+bool Run::batching() {
+  if (!batching_) {
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    batching_ = !trace_ && conn != nullptr && drom::batchable(*conn);
+  }
+  return *batching_;
+}
+
+void Run::firstLineInBuffer(const MovementKey& key, const FirstMovement& first) {
+  qb40::MVMRecord& line = qb40::buffers().MVM;
+  line = qb40::MVMRecord{};
+  line.COMPANIA = scope_.company;
+  line.BODEGA = scope_.warehouse;
+  line.CNSMVI = first.cnsmvi;
+  line.CNSMVM = first.cns;
+  line.ANO = first.ano;
+  line.MES = first.mes;
+  line.ARTICULO = key[0];
+  line.SUCURSAL = key[1];
+  line.AREA = key[2];
+  line.SECCION = key[3];
+  line.UBICACION = key[4];
+  line.DPTO = key[5];
+  line.CCOSTO = key[6];
+  line.GRUPO = key[7];
+  line.SUBGRUPO = key[8];
+  line.LOTENROINTERNO = key[9];
+  line.GRUPOART = first.grupoArt;
+  line.SUBGRUPOART = first.subgrupoArt;
+  line.PROYECTO = first.proyecto;
+}
+
+BatchedPass::BatchedPass(Run& run, const drom::SaiQueue* preload) {
+  if (!run.batching()) return;
+  db::DbError error;
+  if (db::Connection* conn = db::threadConnection(error)) batch_.emplace(*conn, preload);
+}
+
+Outcome BatchedPass::add(drom::BatchedRecomputation work, std::function<Outcome()> alone) {
+  if (!batch_->add(work)) {
+    if (Outcome o = flush(); o != Outcome::Done) return o;
+    batch_->add(std::move(work));
+  }
+  alone_.push_back(std::move(alone));
+  return Outcome::Done;
+}
+
+Outcome BatchedPass::flush() {
+  if (!batch_ || alone_.empty()) return Outcome::Done;
+  std::vector<std::function<Outcome()>> queued = std::move(alone_);
+  alone_.clear();
+  if (batch_->run()) return Outcome::Done;
+  for (const std::function<Outcome()>& one : queued) {
+    if (Outcome o = one(); o != Outcome::Done) return o;
+  }
+  return Outcome::Done;
+}
+
 Outcome Run::fail(std::string_view reason) {
   failure_ = reason;
   return Outcome::Failed;
@@ -97,8 +162,9 @@ Outcome Run::fail(std::string_view reason) {
 std::string movementReading(std::string_view statement) {
   static const std::string columns = [] {
     static constexpr std::string_view kRead[] = {
-        "CNSMVM",    "COMPANIA", "BODEGA", "ANO",   "MES",      "CNSMVI",  "ARTICULO", "CRONOLOGIA",    "SUCURSAL",
-        "UBICACION", "AREA",     "DPTO",   "GRUPO", "SUBGRUPO", "SECCION", "CCOSTO",   "LOTENROINTERNO"};
+        "CNSMVM",    "COMPANIA", "BODEGA", "ANO",   "MES",      "CNSMVI",  "ARTICULO", "CRONOLOGIA",     "SUCURSAL",
+        "UBICACION", "AREA",     "DPTO",   "GRUPO", "SUBGRUPO", "SECCION", "CCOSTO",   "LOTENROINTERNO", "PROYECTO",
+        "GRUPOART",  "SUBGRUPOART"};
     const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
     int last = 0;
     for (std::string_view name : kRead) last = std::max(last, table.columnIndex(name));
@@ -145,6 +211,9 @@ using BalanceKey = std::array<std::string, 9>;
 BalanceKey balanceKeyOf(const qb40::MVMRecord& m) {
   return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA), clip(m.SECCION), clip(m.UBICACION),
           clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO)};
+}
+BalanceKey balanceKeyOf(const MovementKey& key) {
+  return {key[0], key[1], key[2], key[3], key[4], key[5], key[6], key[7], key[8]};
 }
 
 std::string joined(const BalanceKey& key) {
@@ -221,7 +290,7 @@ class FullRebuild {
     }
     CombinationsSeen seen;
     while (lines.next() == Level::Benign) {
-      if (seen.firstTime(b.MVM)) qmvm_.try_emplace(movementKeyOf(b.MVM), FirstMovement{b.MVM.CNSMVI, b.MVM.CNSMVM});
+      if (seen.firstTime(b.MVM)) qmvm_.try_emplace(movementKeyOf(b.MVM), firstMovementOf(b.MVM));
       if (run_.trace()) {
         run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
                  " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
@@ -239,58 +308,123 @@ class FullRebuild {
     return Outcome::Done;
   }
 
+  using Movement = std::pair<const MovementKey, FirstMovement>;
+
   Outcome recomputeMovements() {
-    qb40::Buffers& b = qb40::buffers();
-    std::uint64_t index = 0;
-    std::uint64_t processed = 0;
-    for (const auto& [key, first] : qmvm_) {
-      ++index;
-      if (run_.readFirstMovement(key, first)) {
-        ++processed;
-        const qb40::MVMRecord& m = b.MVM;
-        run_.log(" Creando Cronologia para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
-                 " CRONOLOGIA " + clip(m.CRONOLOGIA.str()) + " Fecha " +
-                 format(static_cast<double>(m.F_TRANS), "@d6.") + " Transaccion " + m.TRANS.str() +
-                 " MVM:COSTO " + numberText(m.COSTO) + " MVM:Q_MVMES " + numberText(m.Q_MVMES));
-        qsai_.erase(balanceKeyOf(m));
-        run_.group().clear();
-        if (drom::SALDOART(1, run_.group(), run_.traceByte()) != Level::Benign) {
-          return run_.fail("No se pudo recalcular el saldo del articulo " + key[0]);
-        }
+    BatchedPass pass(run_, nullptr);
+    const Movement* reached = nullptr;
+    // Batched, the MVM buffer is left as a pass one at a time leaves it: the
+    // first movement of the last combination reached, read whole.
+    const auto leave = [&](Outcome o) {
+      if (pass.batched() && reached != nullptr && o != Outcome::Failed) {
+        run_.readFirstMovement(reached->first, reached->second);
       }
-      run_.show(fmt::format("Para el Registro {} de {}", index, qmvm_.size()), " Actualiza " + key[0],
-                shareDone(processed, qmvm_.size()));
-      if (!run_.step()) return Outcome::Cancelled;
+      return o;
+    };
+    std::uint64_t index = 0;
+    processed_ = 0;
+    for (const Movement& movement : qmvm_) {
+      ++index;
+      reached = &movement;
+      const auto alone = [this, &movement, index, before = processed_] {
+        return recomputeMovement(movement, index, before);
+      };
+      if (pass.batched()) {
+        ++processed_;
+        run_.firstLineInBuffer(movement.first, movement.second);
+        qsai_.erase(balanceKeyOf(movement.first));
+        if (Outcome o = pass.add(drom::lineRecomputation(qb40::buffers().MVM), alone); o != Outcome::Done) return o;
+        showMovement(index, movement.first);
+      } else if (Outcome o = alone(); o != Outcome::Done) {
+        return o;
+      }
+      if (run_.yieldsNext()) {
+        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
+      }
+      if (!run_.step()) return leave(Outcome::Cancelled);
     }
+    return leave(pass.flush());
+  }
+
+  void showMovement(std::uint64_t index, const MovementKey& key) {
+    run_.show(fmt::format("Para el Registro {} de {}", index, qmvm_.size()), " Actualiza " + key[0],
+              shareDone(processed_, qmvm_.size()));
+  }
+
+  // One movement combination recomputed from its first movement, alone;
+  // `before` the combinations found before it.
+  Outcome recomputeMovement(const Movement& movement, std::uint64_t index, std::uint64_t before) {
+    qb40::Buffers& b = qb40::buffers();
+    processed_ = before;
+    if (run_.readFirstMovement(movement.first, movement.second)) {
+      ++processed_;
+      const qb40::MVMRecord& m = b.MVM;
+      run_.log(" Creando Cronologia para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+               " CRONOLOGIA " + clip(m.CRONOLOGIA.str()) + " Fecha " + format(static_cast<double>(m.F_TRANS), "@d6.") +
+               " Transaccion " + m.TRANS.str() + " MVM:COSTO " + numberText(m.COSTO) + " MVM:Q_MVMES " +
+               numberText(m.Q_MVMES));
+      qsai_.erase(balanceKeyOf(m));
+      run_.group().clear();
+      if (drom::SALDOART(1, run_.group(), run_.traceByte()) != Level::Benign) {
+        return run_.fail("No se pudo recalcular el saldo del articulo " + movement.first[0]);
+      }
+    }
+    showMovement(index, movement.first);
     return Outcome::Done;
   }
 
   // The combinations of the last stored period without movements from the
   // period on: their last balance is carried forward.
   Outcome ArrastrarSaldos() {
-    qb40::MVMRecord& m = qb40::buffers().MVM;
+    BatchedPass pass(run_, nullptr);
     std::uint64_t index = 0;
     for (const BalanceKey& key : qsai_) {
       ++index;
-      run_.log(" Calculando Saldos Articulo " + key[0] + " Ccosto " + key[6]);
-      m = qb40::MVMRecord{};
-      m.ARTICULO = key[0];
-      m.SUCURSAL = key[1];
-      m.AREA = key[2];
-      m.SECCION = key[3];
-      m.UBICACION = key[4];
-      m.DPTO = key[5];
-      m.CCOSTO = key[6];
-      m.GRUPO = key[7];
-      m.SUBGRUPO = key[8];
-      run_.group().clear();
-      if (drom::SALDOART(1, run_.group(), run_.traceByte()) != Level::Benign) {
-        return run_.fail("No se pudo arrastrar el saldo del articulo " + key[0]);
+      const auto alone = [this, &key, index] { return carry(key, index); };
+      if (pass.batched()) {
+        carriedMovement(key);
+        if (Outcome o = pass.add(drom::lineRecomputation(qb40::buffers().MVM), alone); o != Outcome::Done) return o;
+        showCarried(index, key);
+      } else if (Outcome o = alone(); o != Outcome::Done) {
+        return o;
       }
-      run_.show(fmt::format("Calculando Saldos  {} de {}", index, qsai_.size()), " Actualiza " + key[0],
-                shareDone(index, qsai_.size()));
+      if (run_.yieldsNext()) {
+        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
+      }
       if (!run_.step()) return Outcome::Cancelled;
     }
+    return pass.flush();
+  }
+
+  // The movement of the combination in the MVM buffer, logged: the item
+  // and its eight classifiers alone.
+  void carriedMovement(const BalanceKey& key) {
+    run_.log(" Calculando Saldos Articulo " + key[0] + " Ccosto " + key[6]);
+    qb40::MVMRecord& m = qb40::buffers().MVM;
+    m = qb40::MVMRecord{};
+    m.ARTICULO = key[0];
+    m.SUCURSAL = key[1];
+    m.AREA = key[2];
+    m.SECCION = key[3];
+    m.UBICACION = key[4];
+    m.DPTO = key[5];
+    m.CCOSTO = key[6];
+    m.GRUPO = key[7];
+    m.SUBGRUPO = key[8];
+  }
+
+  void showCarried(std::uint64_t index, const BalanceKey& key) {
+    run_.show(fmt::format("Calculando Saldos  {} de {}", index, qsai_.size()), " Actualiza " + key[0],
+              shareDone(index, qsai_.size()));
+  }
+
+  Outcome carry(const BalanceKey& key, std::uint64_t index) {
+    carriedMovement(key);
+    run_.group().clear();
+    if (drom::SALDOART(1, run_.group(), run_.traceByte()) != Level::Benign) {
+      return run_.fail("No se pudo arrastrar el saldo del articulo " + key[0]);
+    }
+    showCarried(index, key);
     return Outcome::Done;
   }
 
@@ -298,6 +432,7 @@ class FullRebuild {
   const Scope& scope_;
   std::set<BalanceKey> qsai_;
   std::map<MovementKey, FirstMovement> qmvm_;
+  std::uint64_t processed_ = 0;
 };
 
 }  // namespace

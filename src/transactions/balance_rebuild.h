@@ -6,12 +6,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "components/drom/balance_batch.h"
 #include "components/qb40/tables.h"
 #include "interfaces/drom.h"
 #include "platform/ui/process_class.h"
@@ -49,10 +52,11 @@ std::string scopeConditions(const Scope& scope, std::string_view table);
 std::string movementScope(const Scope& scope);
 // The statement sent for a "SELECT * FROM MVM …" that loads a period's
 // lines (the text logged and shown stays the SELECT *): it reads only what
-// the loading pass takes from each line (the numbers, the combination,
-// CRONOLOGIA), the other columns as NULL, so the engine neither decodes nor
-// sorts them. Each movement's first line is read again whole before its
-// recomputation.
+// the loading pass takes from each line (the numbers, the combination and
+// its period, CRONOLOGIA, the columns a new balance row takes), the other
+// columns as NULL, so the engine neither decodes nor sorts them. Unless the
+// recomputations run in batches, each movement's first line is read again
+// whole before its recomputation.
 std::string movementReading(std::string_view statement);
 
 enum class Outcome { Done, Cancelled, Failed };
@@ -76,11 +80,15 @@ class CombinationsSeen {
 };
 
 // The header and line number of a combination's first movement in the
-// order of the movement statement.
+// order of the movement statement, with its period and the columns a new
+// balance row takes from it.
 struct FirstMovement {
   std::int32_t cnsmvi = 0;
   std::int32_t cns = 0;
+  std::string ano, mes;
+  std::string grupoArt, subgrupoArt, proyecto;
 };
+FirstMovement firstMovementOf(const qb40::MVMRecord& line);
 
 // A movement combination whose first line could not be read again: listed
 // in the report among the inconsistent items.
@@ -124,6 +132,13 @@ class Run {
 
   drom::StockQueryGroup& group() { return drom::stockQueryGroup(); }
 
+  // Whether the recomputations run in batches: without trace lines, which
+  // follow each one, and where drom::batchable allows it.
+  bool batching();
+  // The MVM buffer as readFirstMovement leaves it, for what a
+  // recomputation reads of it: the combination, the period, the extras.
+  void firstLineInBuffer(const MovementKey& key, const FirstMovement& first);
+
  private:
   ui::ProcessClass& process_;
   Scope scope_;
@@ -131,6 +146,24 @@ class Run {
   std::uint64_t sinceYield_ = 0;
   std::string failure_;
   std::vector<Inconsistency> inconsistencies_;
+  std::optional<bool> batching_;
+};
+
+// The recomputations of a pass, in batches when the run allows it. Each is
+// queued with the work it does alone; a batch that fails is run again one
+// at a time, so that the failure, its message, the trace and the progress
+// shown stop where they would have. A pass flushes before every yield, so
+// a cancel finds every earlier recomputation run.
+class BatchedPass {
+ public:
+  BatchedPass(Run& run, const drom::SaiQueue* preload);
+  bool batched() const { return batch_.has_value(); }
+  Outcome add(drom::BatchedRecomputation work, std::function<Outcome()> alone);
+  Outcome flush();
+
+ private:
+  std::optional<drom::RecomputationBatch> batch_;
+  std::vector<std::function<Outcome()>> alone_;
 };
 
 // The share done, as the thermometer shows it.

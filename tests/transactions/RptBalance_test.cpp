@@ -293,6 +293,118 @@ TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
   }
 }
 
+// Batched recomputations against one at a time (a harmless trigger on SAI
+// makes them so), in both modes: the same rows, numbered in the same order,
+// with the extras of each combination's first line. The data holds earlier
+// rows with nothing in stock (read from the table, not the preload), items
+// moved in March and April, carried items, and rows that two carried or
+// moved combinations share.
+TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
+  const bool sqlite = engine() == Engine::Sqlite;
+  const auto seed = [this] {
+    const std::string n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 249) ";
+    exec(n + "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+             "SELECT 'EMP1', '01', '2024', '02', 'I' || i, 'U' || (i % 2), CASE WHEN i % 5 = 3 THEN 0 ELSE 10 END, "
+             "CASE WHEN i % 5 = 3 THEN 0 ELSE i % 4 END, 3, 1 + i % 3 FROM n WHERE i % 5 <> 4");
+    exec(n + "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO, PROYECTO) "
+             "SELECT 'EMP1', '01', '2024', '02', 'C' || i, 4, 1, 2, 0, 'Q' || (i % 2) FROM n WHERE i < 120");
+    // Stored with a trailing blank, each is carried onto the row of its
+    // item without one: I7 moves in March, C1 is carried as well.
+    exec("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+         "VALUES ('EMP1', '01', '2024', '02', 'I7 ', 'U1', 5, 0, 1, 1), "
+         "('EMP1', '01', '2024', '02', 'C1 ', '', 8, 0, 1, 1)");
+    for (const char* month : {"03", "04"}) {
+      exec(n + "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, UBICACION, Q_MVMES, COSTO, "
+               "COSTO_TOTAL, DB_CR, PROYECTO, GRUPOART, SUBGRUPOART) SELECT 'EMP1', '01', '2024', '" + month +
+               "', 1 + i / 10, CASE WHEN i % 3 = 0 THEN '02' ELSE '01' END, 'I' || (i % 250), 'U' || ((i % 250) % 2), "
+               "1 + i % 7, 2, 2 * (1 + i % 7), CASE WHEN i % 3 = 0 THEN 'CR' ELSE 'DB' END, 'P' || (i % 3), "
+               "'G' || (i % 2), 'S' || " + month + " FROM n WHERE i % 7 <> 6 OR '" + month + "' = '03'");
+    }
+  };
+  const auto rows = [this] {
+    std::vector<std::string> out;
+    auto read = conn_->query("SELECT ARTICULO, UBICACION, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO, Q_INICIALR, "
+                             "EXIST_R, PROYECTO, GRUPOART, SUBGRUPOART FROM SAI ORDER BY CNSSAI");
+    while (read->next()) {
+      std::string row;
+      for (int c = 0; c < 13; ++c) row += (c >= 4 && c <= 9 ? fmt::format("{}", read->real(c)) : read->text(c)) + " ";
+      out.push_back(row);
+    }
+    return out;
+  };
+  for (int value : {0, 1}) {
+    std::vector<std::vector<std::string>> written;
+    for (bool alone : {false, true}) {
+      SCOPED_TRACE(fmt::format("mode {} {}", value, alone ? "alone" : "batched"));
+      startOver(value);
+      seed();
+      if (alone && sqlite) {
+        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
+      } else if (alone) {
+        exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
+        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
+      }
+      ASSERT_EQ(run(), ui::Response::Completed);
+      written.push_back(rows());
+      if (alone) exec(sqlite ? "DROP TRIGGER sai_alone" : "DROP TRIGGER sai_alone ON SAI");
+    }
+    EXPECT_GT(written[0].size(), 500U) << value;
+    EXPECT_EQ(written[0], written[1]) << value;
+  }
+}
+
+// A write refused with no trigger on SAI (a unique index that the new row
+// of A15 breaks) fails inside a batch of recomputations, after the carried
+// ones and amid the moved ones; a harmless trigger makes
+// them run one at a time. Either way the user sees the same message and the
+// run is rolled back whole.
+TEST_P(RptBalanceTest, ARefusedWriteInABatchEndsAsItDoesAlone) {
+  const bool sqlite = engine() == Engine::Sqlite;
+  const auto refused = [this](bool alone) {
+    if (alone && engine() == Engine::Sqlite) {
+      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
+    } else if (alone) {
+      exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
+      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
+    }
+    NUV::DESTINO.set("");
+    ui::Response response = ui::Response::None;
+    user_.start([&response] {
+      transactions::RptBalance();
+      response = ui::threadState().GlobalResponse;
+    });
+    EXPECT_TRUE(user_.waitWindow("Salida del Reporte"));
+    EXPECT_TRUE(user_.press("?OK"));
+    const auto seen = user_.waitMessage();
+    EXPECT_TRUE(seen.has_value());
+    const std::string text = seen ? seen->text + " / " + seen->caption : "";
+    EXPECT_TRUE(user_.answer(seen ? seen->defaultButton : ui::kButtonOk));
+    EXPECT_TRUE(user_.finish());
+    EXPECT_EQ(response, ui::Response::Cancelled);
+    return text;
+  };
+  for (int value : {0, 1}) {
+    std::vector<std::string> messages;
+    for (bool alone : {false, true}) {
+      SCOPED_TRACE(fmt::format("mode {} {}", value, alone ? "alone" : "batched"));
+      startOver(value);
+      for (int i = 0; i < 30; ++i) {
+        balance(fmt::format("A{:02}", i), "202402", 10, 0);
+        line(fmt::format("A{:02}", i), "202403", "DB", 4);
+        balance(fmt::format("C{:02}", i), "202402", 6, 0);
+      }
+      exec("CREATE UNIQUE INDEX sai_refuse ON SAI (COMPANIA) WHERE ARTICULO = 'A15'");
+      const std::map<std::string, double> before = stocks();
+      messages.push_back(refused(alone));
+      EXPECT_EQ(stocks(), before);
+      exec("DROP INDEX sai_refuse");
+      if (alone) exec(sqlite ? "DROP TRIGGER sai_alone" : "DROP TRIGGER sai_alone ON SAI");
+    }
+    EXPECT_EQ(messages[0], messages[1]) << value;
+    EXPECT_NE(messages[0].find("SAI"), std::string::npos) << messages[0];
+  }
+}
+
 TEST_P(RptBalanceTest, ACombinationWhoseLineIsGoneIsListedAndNotDroppedInSilence) {
   // Writing A's balance takes away B's only line before B's turn comes.
   exec("INSERT INTO ART (COMPANIA, BODEGA, ARTICULO, DESCRIPCION, UND) VALUES ('EMP1', '01', 'B', 'Tuerca', 'UN')");

@@ -59,6 +59,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "components/drom/balance_batch.h"
+#include "components/drom/balance_rule.h"
 #include "components/drom/balance_store.h"
 #include "components/drom/combination_lock.h"
 #include "components/drom/stock_read.h"
@@ -78,6 +80,10 @@ using detail::RowExtras;
 using detail::StoreFailure;
 using detail::StoreResult;
 using detail::connectionOrReport;
+using detail::currentPeriod;
+using detail::extrasOf;
+using detail::lineCombination;
+using detail::preloadedPrevious;
 using detail::report;
 
 constexpr std::chrono::milliseconds kLockTimeout{5000};
@@ -87,17 +93,9 @@ std::string company() { return clip(GLO::CIAUSR.get().str()); }
 // The first that is not blank.
 std::string firstOf(std::string_view a, std::string_view b) { return clip(a).empty() ? clip(b) : clip(a); }
 
-Period currentPeriod() { return detail::periodOf(GLO::ANO.get().str(), GLO::MES.get().str()); }
-
 // The period given, or the current one when it is blank.
 Period periodOr(const Period& given, const Period& fallback) { return given.blank() ? fallback : given; }
 
-Combination lineCombination(const qb40::MVMRecord& line, const std::string& warehouse) {
-  return Combination{firstOf(line.COMPANIA, company()), warehouse, clip(line.ARTICULO),
-                     clip(line.SUCURSAL),  clip(line.AREA),       clip(line.SECCION),
-                     clip(line.UBICACION), clip(line.DPTO),       clip(line.CCOSTO),
-                     clip(line.GRUPO),     clip(line.SUBGRUPO),   clip(line.LOTENROINTERNO)};
-}
 
 Combination groupCombination(const StockQueryGroup& g, const std::string& companyCode, const std::string& warehouse,
                              const std::string& item) {
@@ -192,10 +190,6 @@ class PreloadIndex {
   std::unordered_map<std::string, std::vector<Balance>> rows_;
 };
 
-std::optional<Balance> preloadedPrevious(const SaiQueue& rows, const Combination& comb, const Period& before) {
-  thread_local PreloadIndex index;
-  return index.latestBefore(rows, comb, before);
-}
 
 // Recomputes one combination from `from` (or in `from` alone) and writes
 // the rows. Nothing is written for a combination that has neither an
@@ -218,20 +212,7 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
   }
   if (!previous && moves.empty() && periods.empty()) return std::nullopt;
 
-  periods.push_back(from);
-  for (const PeriodMoves& m : moves) periods.push_back(m.period);
-  std::sort(periods.begin(), periods.end());
-  periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
-
-  std::vector<Balance> balances;
-  auto move = moves.begin();
-  for (const Period& period : periods) {
-    PeriodMoves these{period};
-    if (move != moves.end() && move->period == period) these = *move++;
-    balances.push_back(nextBalance(balances.empty() ? previous : std::optional<Balance>(balances.back()), period,
-                                   these));
-  }
-  return detail::writeBalances(conn, comb, extras, balances);
+  return detail::writeBalances(conn, comb, extras, detail::chainBalances(previous, from, std::move(periods), moves));
 }
 
 // One recomputation of every combination in `work`, all or nothing: in the
@@ -301,10 +282,6 @@ void summarise(const std::vector<qb40::SAIRecord>& rows, qb40::SAIRecord& row) {
                              [](const qb40::SAIRecord& r) { return r.Q_INICIAL; });
 }
 
-RowExtras extrasOf(const qb40::MVMRecord& line) {
-  return RowExtras{clip(line.GRUPOART), clip(line.SUBGRUPOART), clip(line.PROYECTO)};
-}
-
 bool anyPreloaded(const TraQueue& tra, const TrcQueue& trc, const SaiQueue& sai, const MvmQueue& mvm) {
   return !tra.empty() || !trc.empty() || !sai.empty() || !mvm.empty();
 }
@@ -312,6 +289,42 @@ bool anyPreloaded(const TraQueue& tra, const TrcQueue& trc, const SaiQueue& sai,
 }  // namespace
 
 namespace detail {
+
+Period currentPeriod() { return periodOf(GLO::ANO.get().str(), GLO::MES.get().str()); }
+
+Combination lineCombination(const qb40::MVMRecord& line, const std::string& warehouse) {
+  return Combination{firstOf(line.COMPANIA, company()), warehouse, clip(line.ARTICULO),
+                     clip(line.SUCURSAL),  clip(line.AREA),       clip(line.SECCION),
+                     clip(line.UBICACION), clip(line.DPTO),       clip(line.CCOSTO),
+                     clip(line.GRUPO),     clip(line.SUBGRUPO),   clip(line.LOTENROINTERNO)};
+}
+
+RowExtras extrasOf(const qb40::MVMRecord& line) {
+  return RowExtras{clip(line.GRUPOART), clip(line.SUBGRUPOART), clip(line.PROYECTO)};
+}
+
+std::optional<Balance> preloadedPrevious(const SaiQueue& rows, const Combination& comb, const Period& before) {
+  thread_local PreloadIndex index;
+  return index.latestBefore(rows, comb, before);
+}
+
+std::vector<Balance> chainBalances(const std::optional<Balance>& previous, const Period& from,
+                                   std::vector<Period> periods, const std::vector<PeriodMoves>& moves) {
+  periods.push_back(from);
+  for (const PeriodMoves& m : moves) periods.push_back(m.period);
+  std::sort(periods.begin(), periods.end());
+  periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
+
+  std::vector<Balance> balances;
+  auto move = moves.begin();
+  for (const Period& period : periods) {
+    PeriodMoves these{period};
+    if (move != moves.end() && move->period == period) these = *move++;
+    balances.push_back(nextBalance(balances.empty() ? previous : std::optional<Balance>(balances.back()), period,
+                                   these));
+  }
+  return balances;
+}
 
 StockRead stockRead(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
                     const StockQueryGroup& group) {
@@ -419,6 +432,19 @@ Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, Trc
                          }
                          return recompute(*conn, after, from, nullptr, extras, lock);
                        });
+}
+
+BatchedRecomputation periodRecomputation(const qb40::MVMRecord& line, std::string_view warehouse,
+                                         std::string_view year, std::string_view month) {
+  const std::string bodega = firstOf(line.BODEGA, firstOf(warehouse, GLO::BODEGA.get().str()));
+  const Period given = periodOr(detail::periodOf(year, month), currentPeriod());
+  return BatchedRecomputation{lineCombination(line, bodega), given, extrasOf(line)};
+}
+
+BatchedRecomputation lineRecomputation(const qb40::MVMRecord& line) {
+  const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
+  const Period from = periodOr(detail::periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
+  return BatchedRecomputation{comb, from, extrasOf(line)};
 }
 
 }  // namespace velt1::drom

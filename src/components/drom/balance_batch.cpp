@@ -1,0 +1,225 @@
+// A batch reads each recomputation's lines summed per period, its stored
+// periods and (unless the preload holds it) its earlier row with the same
+// statements a single recomputation sends, all in one round trip, and
+// writes the rows in queue order, so rows are numbered as one after another
+// would number them.
+#include "components/drom/balance_batch.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "components/drom/balance_rule.h"
+#include "components/drom/combination_lock.h"
+#include "platform/db/dialect.h"
+
+namespace velt1::drom {
+namespace {
+
+using detail::Balance;
+using detail::Period;
+using detail::PeriodMoves;
+using detail::Statement;
+
+// Rows of one upsert at most; a batch's rows go in statements of 128, 64,
+// … 1 rows, so few texts are ever prepared.
+constexpr std::size_t kMostRows = 128;
+// Values of one row: the combination, the extras, the period, four figures.
+constexpr int kRowValues = 21;
+
+std::string keyOf(const detail::Combination& c) {
+  std::string key;
+  for (const std::string* part : {&c.company, &c.warehouse, &c.item, &c.sucursal, &c.area, &c.seccion,
+                                  &c.ubicacion, &c.dpto, &c.ccosto, &c.grupo, &c.subgrupo, &c.batch}) {
+    key += *part;
+    key += '\x1f';
+  }
+  return key;
+}
+
+std::string upsertText(std::size_t rows) {
+  std::string text =
+      "INSERT INTO SAI (COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
+      " SUBGRUPO, LOTENROINTERNO, GRUPOART, SUBGRUPOART, PROYECTO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
+      " Q_INICIALR, EXIST_R) VALUES ";
+  int n = 1;
+  for (std::size_t r = 0; r < rows; ++r) {
+    text += r == 0 ? "(" : ", (";
+    const int first = n;
+    for (int i = 0; i < kRowValues; ++i) text += (i == 0 ? "$" : ", $") + std::to_string(n++);
+    text += ", $" + std::to_string(first + 17) + ", $" + std::to_string(first + 18) + ")";
+  }
+  return text +
+         " ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO,"
+         " GRUPO, SUBGRUPO, LOTENROINTERNO) DO UPDATE SET Q_INICIAL = excluded.Q_INICIAL,"
+         " EXIST = excluded.EXIST, COSTO_I = excluded.COSTO_I, COSTO = excluded.COSTO,"
+         " Q_INICIALR = excluded.Q_INICIAL, EXIST_R = excluded.EXIST";
+}
+
+const std::string& upsertFor(std::size_t rows) {
+  thread_local std::vector<std::string> texts(kMostRows + 1);
+  std::string& text = texts[rows];
+  if (text.empty()) text = upsertText(rows);
+  return text;
+}
+
+void addRow(std::vector<db::Value>& values, const BatchedRecomputation& work, const Balance& b) {
+  const detail::Combination& c = work.comb;
+  for (const std::string* value : {&c.company, &c.warehouse, &c.item, &c.sucursal, &c.area, &c.seccion,
+                                   &c.ubicacion, &c.dpto, &c.ccosto, &c.grupo, &c.subgrupo, &c.batch,
+                                   &work.extras.grupoArt, &work.extras.subgrupoArt, &work.extras.proyecto,
+                                   &b.period.ano, &b.period.mes}) {
+    values.emplace_back(*value);
+  }
+  for (double figure : {b.qInicial, b.exist, b.costoI, b.costo}) values.emplace_back(figure);
+}
+
+bool takeMoves(db::Rows& rows, std::vector<PeriodMoves>& moves) {
+  while (rows.next()) moves.push_back({{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4)});
+  return rows.error().ok();
+}
+
+bool takePeriods(db::Rows& rows, std::vector<Period>& periods) {
+  while (rows.next()) periods.push_back({rows.text(0), rows.text(1)});
+  return rows.error().ok();
+}
+
+bool takePrevious(db::Rows& rows, std::optional<Balance>& found) {
+  if (rows.next()) {
+    found = Balance{{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4), rows.real(5)};
+  }
+  return rows.error().ok();
+}
+
+// The reads of a batch and where each one's answer goes.
+struct Reads {
+  std::vector<Statement> statements;
+  std::vector<std::function<bool(db::Rows&)>> takers;
+
+  void add(Statement st, std::function<bool(db::Rows&)> take) {
+    statements.push_back(std::move(st));
+    takers.push_back(std::move(take));
+  }
+  // All of them in one go, with the combinations' lock when `keys` are
+  // given. SQLite's are read one after another: the file is local, and a
+  // text read again while open would be compiled anew.
+  bool run(db::Connection& conn, const std::vector<std::string>* keys) {
+    if (statements.empty()) return true;
+    if (conn.dialect().kind() == db::EngineKind::Sqlite) {
+      if (keys != nullptr && !conn.lockKeys("SAI", *keys).ok()) return false;
+      for (std::size_t i = 0; i < statements.size(); ++i) {
+        auto rows = conn.read(statements[i].text, statements[i].params);
+        if (!takers[i](*rows)) return false;
+      }
+      return true;
+    }
+    std::vector<db::Read> reads;
+    reads.reserve(statements.size());
+    for (const Statement& st : statements) reads.push_back({st.text, st.params});
+    db::DbError locked;
+    auto rows = keys != nullptr ? conn.lockAndRead("SAI", *keys, reads, locked) : conn.read(reads);
+    if (!locked.ok()) return false;
+    bool ok = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) ok = takers[i](*rows[i]) && ok;
+    return ok;
+  }
+};
+
+}  // namespace
+
+bool batchable(db::Connection& conn) {
+  const bool sqlite = conn.dialect().kind() == db::EngineKind::Sqlite;
+  const char* const statement =
+      sqlite ? "SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'SAI' COLLATE NOCASE"
+               " UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = 'SAI'"
+               " COLLATE NOCASE"
+             : "SELECT 1 WHERE to_regclass('sai') IS NULL"
+               " UNION ALL SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('sai')"
+               " UNION ALL SELECT 1 FROM pg_rewrite WHERE ev_class = to_regclass('sai') AND rulename <> '_RETURN'";
+  auto rows = conn.read(statement);
+  const bool any = rows->next();
+  return rows->error().ok() && !any;
+}
+
+bool RecomputationBatch::add(BatchedRecomputation work) {
+  if (!queued_.insert(keyOf(work.comb)).second) return false;
+  work_.push_back(std::move(work));
+  return true;
+}
+
+bool RecomputationBatch::compute(std::vector<std::pair<std::size_t, Balance>>& rows) {
+  const bool onlyFrom = preload_ != nullptr;
+  const std::size_t n = work_.size();
+  std::vector<std::optional<Balance>> previous(n);
+  std::vector<std::vector<PeriodMoves>> moves(n);
+  std::vector<std::vector<Period>> periods(n);
+  std::vector<std::string> keys;
+  Reads first;
+  for (std::size_t i = 0; i < n; ++i) {
+    const BatchedRecomputation& w = work_[i];
+    keys.push_back(std::move(detail::combinationLock({&w.comb}).keys.front()));
+    if (preload_ != nullptr) previous[i] = detail::preloadedPrevious(*preload_, w.comb, w.from);
+    if (!(onlyFrom && w.noLines)) {
+      first.add(detail::movesStatement(w.comb, w.from, onlyFrom),
+                [&moves, i](db::Rows& r) { return takeMoves(r, moves[i]); });
+    }
+    if (!onlyFrom) {
+      first.add(detail::storedStatement(w.comb, w.from, false),
+                [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
+    }
+    if (!previous[i]) {
+      first.add(detail::previousStatement(w.comb, w.from),
+                [&previous, i](db::Rows& r) { return takePrevious(r, previous[i]); });
+    }
+  }
+  if (!first.run(conn_, &keys)) return false;
+  // One period alone: its stored row only decides, for a combination with
+  // neither an earlier row nor lines, whether anything is written.
+  Reads second;
+  for (std::size_t i = 0; i < n && onlyFrom; ++i) {
+    if (previous[i] || !moves[i].empty()) continue;
+    second.add(detail::storedStatement(work_[i].comb, work_[i].from, true),
+               [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
+  }
+  if (!second.run(conn_, nullptr)) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!previous[i] && moves[i].empty() && periods[i].empty()) continue;
+    for (Balance& b : detail::chainBalances(previous[i], work_[i].from, std::move(periods[i]), moves[i])) {
+      rows.emplace_back(i, std::move(b));
+    }
+  }
+  return true;
+}
+
+bool RecomputationBatch::write(const std::vector<std::pair<std::size_t, Balance>>& rows) {
+  std::size_t at = 0;
+  for (std::size_t size = kMostRows; size > 0; size /= 2) {
+    while (rows.size() - at >= size) {
+      std::vector<db::Value> values;
+      values.reserve(size * kRowValues);
+      for (std::size_t r = at; r < at + size; ++r) addRow(values, work_[rows[r].first], rows[r].second);
+      // Its outcome comes with the level's commit.
+      if (!conn_.executeDeferred(upsertFor(size), values).ok()) return false;
+      at += size;
+    }
+  }
+  return true;
+}
+
+bool RecomputationBatch::run() {
+  if (work_.empty()) return true;
+  const int depth = conn_.transactionDepth();
+  static const std::vector<std::string> kLocked{"SAI"};
+  bool done = conn_.begin(kLocked, std::chrono::milliseconds(5000)).ok();
+  if (done) {
+    std::vector<std::pair<std::size_t, Balance>> rows;
+    done = compute(rows) && write(rows) && conn_.commit().ok();
+  }
+  while (conn_.transactionDepth() > depth) conn_.rollback();
+  work_.clear();
+  queued_.clear();
+  return done;
+}
+
+}  // namespace velt1::drom

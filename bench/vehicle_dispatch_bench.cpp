@@ -3,7 +3,7 @@
 // the confirmation's run (stock queries, lots lowest first, load rows, one
 // line per lot with its balances recomputed, the lines' lot quantities, the
 // items and the request, in one transaction) into databases of 100,000 and
-// 1,000,000 lines, three times, each with a request and items of its own.
+// 1,000,000 lines, seven times, each with a request and items of its own.
 // The reference inserts the same header, lines and load
 // rows with bare prepared statements in one transaction. Prints lines per
 // second of each (medians of the rounds, the two sides in turn), their
@@ -48,7 +48,7 @@ using velt1::qb40::MVMRecord;
 using velt1::qb40::PAFMRecord;
 
 constexpr int kItems = 500;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 constexpr int kHistoryItems = 10'000;
 constexpr double kDelivered = 10;
 

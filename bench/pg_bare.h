@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "components/qb40/tables.h"
+#include "platform/db/database.h"
+#include "platform/db/migrate.h"
 #include "platform/db/postgres_pipeline.h"
 #include "platform/db/value.h"
 
@@ -47,5 +50,17 @@ struct PgBare {
     return first;
   }
 };
+
+// The library's tables declared on the database at `conninfo` through the
+// library's own connection, which is closed after; false without one.
+inline bool createTables(const std::string& conninfo) {
+  db::setDatabaseUrl(conninfo);
+  db::DbError error;
+  db::Connection* conn = db::threadConnection(error);
+  if (conn == nullptr) return false;
+  db::upgradeSchema(*conn, qb40::allTables());
+  db::closeThreadConnection();
+  return true;
+}
 
 }  // namespace velt1::bench

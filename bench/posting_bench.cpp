@@ -290,12 +290,7 @@ std::pair<Run, Run> oneThreadInTurns(const std::string& url, const std::function
 
 // A PostgreSQL schema of `lines` lines of history and their balances.
 bool fillPostgres(const std::string& conninfo, int lines) {
-  velt1::db::setDatabaseUrl(conninfo);
-  velt1::db::DbError error;
-  velt1::db::Connection* conn = velt1::db::threadConnection(error);
-  if (conn == nullptr) return false;
-  velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
-  velt1::db::closeThreadConnection();
+  if (!velt1::bench::createTables(conninfo)) return false;
   PgBare bare(conninfo);
   if (!bare.prepare("line", velt1::db::insertSql(velt1::qb40::tableOf<MVMRecord>(), false))) return false;
   bare.exec("BEGIN");

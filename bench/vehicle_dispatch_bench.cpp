@@ -287,12 +287,7 @@ bool fillPostgres(const std::string& conninfo, int lines, const std::string& dat
     PgBare bare(conninfo);
     if (!bare.exec("SET client_min_messages = warning; DROP SCHEMA public CASCADE; CREATE SCHEMA public")) return false;
   }
-  velt1::db::setDatabaseUrl(conninfo);
-  velt1::db::DbError error;
-  velt1::db::Connection* conn = velt1::db::threadConnection(error);
-  if (conn == nullptr) return false;
-  velt1::db::upgradeSchema(*conn, velt1::qb40::allTables());
-  velt1::db::closeThreadConnection();
+  if (!velt1::bench::createTables(conninfo)) return false;
   PgBare bare(conninfo);
   return bare.exec("BEGIN") && bare.exec(historySql(lines)) && bare.exec(data) && bare.exec("COMMIT") &&
          bare.exec("ANALYZE");

@@ -76,13 +76,23 @@ bool Run::step() {
   return process_.Yield() == Level::Benign;
 }
 
-bool Run::readFirstMovement(const MovementKey& key, const FirstMovement& first) {
+namespace {
+
+// The MVM buffer blank but for the key of a combination's first line.
+qb40::MVMRecord& firstLineKeyInBuffer(const Scope& scope, const FirstMovement& first) {
   qb40::MVMRecord& line = qb40::buffers().MVM;
   line = qb40::MVMRecord{};
-  line.COMPANIA = scope_.company;
-  line.BODEGA = scope_.warehouse;
+  line.COMPANIA = scope.company;
+  line.BODEGA = scope.warehouse;
   line.CNSMVI = first.cnsmvi;
   line.CNSMVM = first.cns;
+  return line;
+}
+
+}  // namespace
+
+bool Run::readFirstMovement(const MovementKey& key, const FirstMovement& first) {
+  firstLineKeyInBuffer(scope_, first);
   if (qb40::managers().MVM.tryFetch("MVMLLAVE") == Level::Benign) return true;
   const std::string reason = fmt::format("Movimiento {} de {} no encontrado", first.cns, first.cnsmvi);
   frame::addLogLine(" Inconsistencia Articulo " + key[0] + " " + reason);
@@ -105,12 +115,7 @@ bool Run::batching() {
 }
 
 void Run::firstLineInBuffer(const MovementKey& key, const FirstMovement& first) {
-  qb40::MVMRecord& line = qb40::buffers().MVM;
-  line = qb40::MVMRecord{};
-  line.COMPANIA = scope_.company;
-  line.BODEGA = scope_.warehouse;
-  line.CNSMVI = first.cnsmvi;
-  line.CNSMVM = first.cns;
+  qb40::MVMRecord& line = firstLineKeyInBuffer(scope_, first);
   line.ANO = first.ano;
   line.MES = first.mes;
   line.ARTICULO = key[0];

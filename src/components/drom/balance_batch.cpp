@@ -28,21 +28,8 @@ constexpr std::size_t kMostRows = 128;
 // Values of one row: the combination, the extras, the period, four figures.
 constexpr int kRowValues = 21;
 
-std::string keyOf(const detail::Combination& c) {
-  std::string key;
-  for (const std::string* part : {&c.company, &c.warehouse, &c.item, &c.sucursal, &c.area, &c.seccion,
-                                  &c.ubicacion, &c.dpto, &c.ccosto, &c.grupo, &c.subgrupo, &c.batch}) {
-    key += *part;
-    key += '\x1f';
-  }
-  return key;
-}
-
 std::string upsertText(std::size_t rows) {
-  std::string text =
-      "INSERT INTO SAI (COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
-      " SUBGRUPO, LOTENROINTERNO, GRUPOART, SUBGRUPOART, PROYECTO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
-      " Q_INICIALR, EXIST_R) VALUES ";
+  std::string text;
   int n = 1;
   for (std::size_t r = 0; r < rows; ++r) {
     text += r == 0 ? "(" : ", (";
@@ -50,11 +37,7 @@ std::string upsertText(std::size_t rows) {
     for (int i = 0; i < kRowValues; ++i) text += (i == 0 ? "$" : ", $") + std::to_string(n++);
     text += ", $" + std::to_string(first + 17) + ", $" + std::to_string(first + 18) + ")";
   }
-  return text +
-         " ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO,"
-         " GRUPO, SUBGRUPO, LOTENROINTERNO) DO UPDATE SET Q_INICIAL = excluded.Q_INICIAL,"
-         " EXIST = excluded.EXIST, COSTO_I = excluded.COSTO_I, COSTO = excluded.COSTO,"
-         " Q_INICIALR = excluded.Q_INICIAL, EXIST_R = excluded.EXIST";
+  return detail::balanceUpsert(text);
 }
 
 const std::string& upsertFor(std::size_t rows) {
@@ -143,7 +126,7 @@ bool batchable(db::Connection& conn) {
 }
 
 bool RecomputationBatch::add(BatchedRecomputation work) {
-  if (!queued_.insert(keyOf(work.comb)).second) return false;
+  if (!queued_.insert(detail::combinationText(work.comb)).second) return false;
   work_.push_back(std::move(work));
   return true;
 }

@@ -111,10 +111,7 @@ Statement combinationStatement(const std::string& text, const Combination& comb,
 // values and the extras once ($1 to $15), then four figures a row, of
 // which Q_INICIAL and EXIST are also written as Q_INICIALR and EXIST_R.
 std::string upsertText(std::size_t rows) {
-  std::string text =
-      "INSERT INTO SAI (COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
-      " SUBGRUPO, LOTENROINTERNO, GRUPOART, SUBGRUPOART, PROYECTO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
-      " Q_INICIALR, EXIST_R) VALUES ";
+  std::string text;
   int n = 16;
   for (std::size_t r = 0; r < rows; ++r) {
     if (r > 0) text += ", ";
@@ -123,11 +120,7 @@ std::string upsertText(std::size_t rows) {
     for (int i = 0; i < 6; ++i) text += ", " + parameter(n++);
     text += ", " + parameter(first + 2) + ", " + parameter(first + 3) + ")";
   }
-  return text +
-         " ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO,"
-         " GRUPO, SUBGRUPO, LOTENROINTERNO) DO UPDATE SET Q_INICIAL = excluded.Q_INICIAL,"
-         " EXIST = excluded.EXIST, COSTO_I = excluded.COSTO_I, COSTO = excluded.COSTO,"
-         " Q_INICIALR = excluded.Q_INICIAL, EXIST_R = excluded.EXIST";
+  return balanceUpsert(text);
 }
 
 // Some hundred rows a statement keep the bound values far below either
@@ -146,6 +139,27 @@ StoreFailure failure(std::string_view table, std::string_view operation, const d
 }
 
 }  // namespace
+
+std::string balanceUpsert(std::string_view values) {
+  return "INSERT INTO SAI (COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
+         " SUBGRUPO, LOTENROINTERNO, GRUPOART, SUBGRUPOART, PROYECTO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
+         " Q_INICIALR, EXIST_R) VALUES " +
+         std::string(values) +
+         " ON CONFLICT (COMPANIA, BODEGA, ANO, MES, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO,"
+         " GRUPO, SUBGRUPO, LOTENROINTERNO) DO UPDATE SET Q_INICIAL = excluded.Q_INICIAL,"
+         " EXIST = excluded.EXIST, COSTO_I = excluded.COSTO_I, COSTO = excluded.COSTO,"
+         " Q_INICIALR = excluded.Q_INICIAL, EXIST_R = excluded.EXIST";
+}
+
+std::string combinationText(const Combination& c) {
+  std::string key;
+  for (const std::string* part : {&c.company, &c.warehouse, &c.item, &c.sucursal, &c.area, &c.seccion,
+                                  &c.ubicacion, &c.dpto, &c.ccosto, &c.grupo, &c.subgrupo, &c.batch}) {
+    key += *part;
+    key += '\x1f';
+  }
+  return key;
+}
 
 void report(const StoreFailure& failure) {
   if (ui::ErrorClass* errors = ui::threadErrors()) {

@@ -39,6 +39,14 @@ struct Combination {
   friend bool operator==(const Combination&, const Combination&) = default;
 };
 
+// The upsert of balance rows into SAI, `values` its rows' placeholders
+// ("(…), (…)") in the order of its columns.
+std::string balanceUpsert(std::string_view values);
+
+// The twelve parts of a combination as one text, each ended by a unit
+// separator: the key of a combination's lock and of a batch's queue.
+std::string combinationText(const Combination& c);
+
 // The figures of one balance row.
 struct Balance {
   Period period;

@@ -1,23 +1,9 @@
 #include "components/drom/combination_lock.h"
 
 namespace velt1::drom::detail {
-namespace {
-
-std::string keyOf(const Combination& c) {
-  std::string key;
-  for (const std::string* part : {&c.company, &c.warehouse, &c.item, &c.sucursal, &c.area, &c.seccion,
-                                  &c.ubicacion, &c.dpto, &c.ccosto, &c.grupo, &c.subgrupo, &c.batch}) {
-    key += *part;
-    key += '\x1f';
-  }
-  return key;
-}
-
-}  // namespace
-
 CombinationLock combinationLock(std::initializer_list<const Combination*> combinations) {
   CombinationLock lock;
-  for (const Combination* c : combinations) lock.keys.push_back(keyOf(*c));
+  for (const Combination* c : combinations) lock.keys.push_back(combinationText(*c));
   return lock;
 }
 

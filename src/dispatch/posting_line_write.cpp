@@ -1,4 +1,5 @@
-// One movement line of a posted item, read back after its insert.
+// One movement line of a posted item, read back after its insert (the read
+// travels with the insert where the engine allows it).
 #include <string>
 
 #include "components/qb40/globals.h"
@@ -85,14 +86,15 @@ std::int32_t writeLine(PostingRun& run, double quantity, double dispatchCost, do
   const bool free = costFree(run);
   makeLine(run, quantity, free ? 0 : unitCost);
   db::TableManager& lines = qb40::managers().MVM;
-  if (lines.insert() != Level::Benign) {
+  const db::KeyDef& key = *lines.table().key("MVMLLAVE");
+  if (lines.insertReadingBack(key) != Level::Benign) {
     failQuietly(run, lines.lastError());
     fail(run, "ERROR AL CREAR MOVIMIENTO DE INVENTARIO (MVM) ARTICULO " + clip(b.MVM.ARTICULO.str()));
     return 0;
   }
   const std::int32_t number = drom::O_TRAE_IDENT("MVM", 1, 0);
   run.QMVMX.push_back(b.MVM);
-  if (lines.tryFetch("MVMLLAVE") != Level::Benign) {
+  if (lines.takeInserted(key) != Level::Benign) {
     fail(run, "ERROR MOVIMIENTO DE INVENTARIO PARA CONSECUTIVO " + std::to_string(b.MVM.CNSMVI) +
                   " NO ENCONTRADO (MVM)");
     return number;

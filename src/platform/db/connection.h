@@ -126,6 +126,17 @@ class Connection {
   // INSERT … RETURNING the identity column: answers the new row's number.
   virtual DbError insertReturning(std::string_view sql, std::span<const Value> params,
                                   std::int64_t& identity) = 0;
+  // insertReturning with a short read sent in its round trip, after the
+  // insert's savepoint: `after` answers the read's rows as read() would (a
+  // failed read spoils the transaction), null when the insert failed or the
+  // engine does not send them together (here: outside a transaction or on
+  // SQLite, where only the insert runs).
+  virtual DbError insertReturningThenRead(std::string_view sql, std::span<const Value> params,
+                                          std::int64_t& identity, const Read& then, std::unique_ptr<Rows>& after) {
+    (void)then;
+    after.reset();
+    return insertReturning(sql, params, identity);
+  }
 
   // Transactions. begin() opens a transaction that will write over the named
   // tables, waiting at most `timeout` for every lock it takes: SQLite takes

@@ -329,7 +329,7 @@ void PostgresConnection::dropPrepared(std::string_view sql) {
 }
 
 PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::span<const Value> params,
-                                                    bool cacheable, const std::string& followUp) {
+                                                    bool cacheable, const std::string& followUp, const Read* then) {
   Outcome out;
   if (!reconnect(out.error)) return out;
   PgPipeline pipeline(conn_);
@@ -351,9 +351,17 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
                                            : pipeline.add(text, values);
   const std::size_t followAt = followUp.empty() ? kNone : pipeline.add(followUp);
   if (guarded) pipeline.add("RELEASE SAVEPOINT " + kStatementSavepoint);
+  const std::string thenText = then != nullptr ? std::string(then->sql) : std::string();
+  std::size_t thenPrepareAt = kNone;
+  bool thenFresh = false;
+  const std::size_t thenAt =
+      then != nullptr ? addStatement(pipeline, thenText, PgParams(then->params), static_cast<int>(then->params.size()),
+                                     thenPrepareAt, thenFresh)
+                      : kNone;
   const std::size_t syncAt = pipeline.sync();
   const bool connected = send(pipeline);
   settlePending(pipeline, sent);
+  if (thenPrepareAt != kNone && !pipeline.succeeded(thenPrepareAt)) prepared_.erase(thenText);
 
   out.error = deferredOutcome(pipeline, deferredSteps);
   if (prepareAt != kNone && !pipeline.succeeded(prepareAt)) prepared_.erase(text);
@@ -368,6 +376,7 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
     for (const PgResult* result : {&out.result, &out.followUp}) {
       if (*result) rowsFetched_ += static_cast<std::uint64_t>(PQntuples(result->get()));
     }
+    if (thenAt != kNone) takeThen(pipeline, thenPrepareAt, thenAt, thenText, out);
     return out;
   }
   if (guarded && connected) {
@@ -377,7 +386,7 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
   // column) cannot run again: prepare the statement anew.
   if (prepared && !fresh && out.error.code == "0A000" && deferredSteps.empty()) {
     dropPrepared(text);
-    return run(sql, params, cacheable, followUp);
+    return run(sql, params, cacheable, followUp, then);
   }
   return out;
 }
@@ -457,14 +466,9 @@ std::unique_ptr<Rows> PostgresConnection::queryPage(std::string_view sql, std::s
   return rows;
 }
 
-DbError PostgresConnection::insertReturning(std::string_view sql, std::span<const Value> params,
-                                            std::int64_t& identity) {
-  identity = 0;
-  const DbError refused = detail::checkSendable(sql, params);
-  if (!refused.ok()) return refused;
-  Outcome out = run(sql, params, true);
-  if (!out.error.ok()) return out.error;
-  const PGresult* result = out.result.get();
+namespace {
+
+DbError identityOf(const PGresult* result, std::int64_t& identity) {
   if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) < 1 || PQnfields(result) < 1 ||
       PQgetisnull(result, 0, 0)) {
     return detail::usageError("la inserción no devolvió el número de la fila");
@@ -472,6 +476,58 @@ DbError PostgresConnection::insertReturning(std::string_view sql, std::span<cons
   const char* value = PQgetvalue(result, 0, 0);
   std::from_chars(value, value + std::strlen(value), identity);
   return {};
+}
+
+}  // namespace
+
+DbError PostgresConnection::insertReturning(std::string_view sql, std::span<const Value> params,
+                                            std::int64_t& identity) {
+  identity = 0;
+  const DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return refused;
+  Outcome out = run(sql, params, true);
+  if (!out.error.ok()) return out.error;
+  return identityOf(out.result.get(), identity);
+}
+
+DbError PostgresConnection::insertReturningThenRead(std::string_view sql, std::span<const Value> params,
+                                                    std::int64_t& identity, const Read& then,
+                                                    std::unique_ptr<Rows>& after) {
+  after.reset();
+  if (depth_ == 0) return insertReturning(sql, params, identity);
+  identity = 0;
+  const DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return refused;
+  DbError unsendable = detail::checkSendable(then.sql, then.params);
+  Outcome out = run(sql, params, true, {}, unsendable.ok() ? &then : nullptr);
+  if (!out.error.ok()) return out.error;
+  if (const DbError failed = identityOf(out.result.get(), identity); !failed.ok()) return failed;
+  if (!unsendable.ok()) {
+    after = std::make_unique<PostgresRows>(std::move(unsendable));
+  } else if (!out.thenError.ok()) {
+    after = std::make_unique<PostgresRows>(std::move(out.thenError));
+  } else {
+    auto rows = std::make_unique<PostgresRows>(this, std::move(out.then));
+    openRows_.push_back(rows.get());
+    after = std::move(rows);
+  }
+  return {};
+}
+
+void PostgresConnection::takeThen(PgPipeline& pipeline, std::size_t prepareAt, std::size_t at,
+                                  const std::string& text, Outcome& out) {
+  DbError failed;
+  if (prepareAt != kNone && !pipeline.succeeded(prepareAt)) failed = pgError(pipeline.outcome(prepareAt), conn_, password_);
+  else if (!pipeline.succeeded(at)) failed = pgError(pipeline.outcome(at), conn_, password_);
+  if (failed.ok()) {
+    out.then = pipeline.take(at);
+    rowsFetched_ += static_cast<std::uint64_t>(PQntuples(out.then.get()));
+    return;
+  }
+  // As read() does: a statement prepared now, or whose kept plan went
+  // stale, is prepared anew next time.
+  if (prepareAt != kNone || failed.code == "0A000") dropPrepared(text);
+  out.thenError = std::move(failed);
 }
 
 DbError PostgresConnection::fetch(const std::string& cursor, PgResult& batch) {

@@ -45,6 +45,8 @@ class PostgresConnection final : public Connection {
   std::vector<std::unique_ptr<Rows>> read(std::span<const Read> reads) override;
   DbError executeDeferred(std::string_view sql, std::span<const Value> params) override;
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
+  DbError insertReturningThenRead(std::string_view sql, std::span<const Value> params, std::int64_t& identity,
+                                  const Read& then, std::unique_ptr<Rows>& after) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
   DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;
   std::vector<std::unique_ptr<Rows>> lockAndRead(std::string_view table, std::span<const std::string> keys,
@@ -72,6 +74,9 @@ class PostgresConnection final : public Connection {
     DbError error;
     PgResult result;
     PgResult followUp;
+    // The read sent after the statement's savepoint (see run).
+    PgResult then;
+    DbError thenError;
   };
   struct Prepared {
     std::string name;
@@ -96,8 +101,13 @@ class PostgresConnection final : public Connection {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  // Runs one statement, with followUp after it in the same savepoint.
-  Outcome run(std::string_view sql, std::span<const Value> params, bool cacheable, const std::string& followUp = {});
+  // Runs one statement, with followUp after it in the same savepoint and
+  // `then` after the savepoint, in the same round trip (inside a
+  // transaction only: outside one a failed read would undo the statement).
+  Outcome run(std::string_view sql, std::span<const Value> params, bool cacheable, const std::string& followUp = {},
+              const Read* then = nullptr);
+  // The outcome of run's `then` read into out.
+  void takeThen(PgPipeline& pipeline, std::size_t prepareAt, std::size_t at, const std::string& text, Outcome& out);
   // Runs commands of the connection's own in one segment (BEGIN, LOCK,
   // COMMIT, …); answers the first failure.
   DbError control(const std::vector<std::string>& commands, PgResult* last = nullptr);

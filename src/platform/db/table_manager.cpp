@@ -7,6 +7,7 @@
 
 #include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "platform/db/read_back.h"
 #include "platform/db/record_sql.h"
 
 namespace velt1::db {
@@ -349,7 +350,10 @@ Level TableManager::next() {
   return Level::Notify;
 }
 
-Level TableManager::insert() {
+Level TableManager::insert() { return insertWith(nullptr); }
+
+Level TableManager::insertWith(const KeyDef* readBack) {
+  if (readBack_) readBack_->rows.reset();
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "insert");
   bool withIdentity = false;
@@ -370,7 +374,14 @@ Level TableManager::insert() {
     return Level::Benign;
   }
   std::int64_t identity = 0;
-  const DbError error = conn->insertReturning(sql, values, identity);
+  // A number placed by the writer is not the one the read-back looks for.
+  const bool readingBack = readBack != nullptr && !withIdentity && conn->transactionDepth() > 0 &&
+                           conn->dialect().kind() == EngineKind::Postgres &&
+                           prepareReadBack(*readBack, conn->dialect());
+  const DbError error =
+      readingBack ? conn->insertReturningThenRead(sql, values, identity, {readBack_->sql, readBack_->params},
+                                                  readBack_->rows)
+                  : conn->insertReturning(sql, values, identity);
   if (!error.ok()) return fail(error, true, "insert");
   const ColumnDef& id = table_.columns[static_cast<std::size_t>(table_.identity)];
   if (withIdentity && conn->dialect().kind() == EngineKind::Postgres) {
@@ -389,6 +400,13 @@ Level TableManager::insert() {
   identities[std::string(table_.prefix)] = identity;
   rememberRow();
   error_ = {};
+  if (readingBack && readBack_->rows) {
+    std::vector<int> columns = readBack_->columns;
+    columns.push_back(table_.identity);
+    readBack_->values = keyValues(columns);
+    readBack_->connection = conn;
+    readBack_->traffic = conn->traffic();
+  }
   return Level::Benign;
 }
 

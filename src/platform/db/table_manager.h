@@ -133,6 +133,13 @@ class TableManager {
   Level insert();
   Level update();
   Level remove();
+  // insert, with the keyed read of the row written sent in its round trip
+  // where the engine allows it (PostgreSQL, inside a transaction); then
+  // takeInserted(key) answers what tryFetch(key) would, without a round trip
+  // of its own, as long as nothing was sent in between. `key` is unique and
+  // ends with the identity; otherwise takeInserted is tryFetch.
+  Level insertReadingBack(const KeyDef& key);
+  Level takeInserted(const KeyDef& key);
 
   const DbError& lastError() const { return error_; }
   // Error text, code and engine message of the last failure, as the run-time
@@ -150,10 +157,14 @@ class TableManager {
 
  private:
   struct Walk;
+  struct ReadBack;
 
   Level fail(const DbError& error, bool report, std::string_view operation);
   Connection* connection();
   Level readKeyed(const KeyDef& key, bool report);
+  Level insertWith(const KeyDef* readBack);
+  // The read-back statement of key for the buffer, when key allows one.
+  bool prepareReadBack(const KeyDef& key, const Dialect& dialect);
   void startWalk();
   void settleWalk();
   Level nextKeyed();
@@ -198,6 +209,7 @@ class TableManager {
   std::string walkShapeHeld_;  // the last shape looked up, kept for its buffer
   // The insert's text without and with the identity column, composed once.
   std::string insertTexts_[2];
+  std::unique_ptr<ReadBack> readBack_;
 };
 
 // Receives the failures that reporting operations (fetch, next, insert,

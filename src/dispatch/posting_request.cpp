@@ -1,9 +1,13 @@
 // The request's totals after its items, and the balances of the run's lines.
+#include <vector>
+
+#include "components/drom/balance_batch.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "dispatch/posting_run.h"
 #include "interfaces/drom.h"
 #include "platform/core/text.h"
+#include "platform/db/database.h"
 
 namespace velt1::dispatch {
 
@@ -20,6 +24,68 @@ void updateRequest(PostingRun& run) {
   }
 }
 
+namespace {
+
+// The line as it was read back after its insert into the MVM buffer, the
+// row that the manager's next write acts on.
+void storedLineInBuffer(const PostingRun& run, std::size_t i) {
+  qb40::buffers().MVM = run.storedLines[i];
+  qb40::managers().MVM.rememberRecord();
+}
+
+// The balances of the line in the MVM buffer, as the pass one line at a
+// time recomputes them; false (the run marked failed) when that failed.
+bool recomputeOne(PostingRun& run) {
+  drom::TraQueue tra;
+  drom::TrcQueue trc;
+  drom::SaiQueue sai;
+  drom::MvmQueue mvm;
+  drom::StockQueryGroup& group = drom::stockQueryGroup();
+  group.clear();
+  const qb40::MVMRecord& line = qb40::buffers().MVM;
+  if (drom::SALDOARTAB(1, group, tra, trc, sai, mvm, 0, line.BODEGA.str(), line.ANO.str(), line.MES.str()) !=
+      Level::Benign) {
+    run.failed = true;
+    return false;
+  }
+  return true;
+}
+
+// The lines' recomputations together: their reads in one round trip, their
+// rows in one upsert. Lines of one combination go in separate batches, so
+// each reads what the one before wrote. A batch that failed runs again one
+// line at a time, so a failure shows as it does there, and the buffers end
+// as that pass leaves them.
+void recomputeTogether(PostingRun& run, db::Connection& conn) {
+  drom::RecomputationBatch batch(conn, nullptr);
+  std::vector<std::size_t> queued;
+  const auto flush = [&] {
+    if (queued.empty() || batch.run()) {
+      queued.clear();
+      return true;
+    }
+    for (std::size_t i : queued) {
+      storedLineInBuffer(run, i);
+      if (!recomputeOne(run)) return false;
+    }
+    queued.clear();
+    return true;
+  };
+  for (std::size_t i = 0; i < run.storedLines.size(); ++i) {
+    storedLineInBuffer(run, i);
+    if (!batch.add(drom::lineRecomputation(run.storedLines[i]))) {
+      if (!flush()) return;
+      storedLineInBuffer(run, i);
+      batch.add(drom::lineRecomputation(run.storedLines[i]));
+    }
+    queued.push_back(i);
+  }
+  drom::stockQueryGroup().clear();
+  flush();
+}
+
+}  // namespace
+
 void recomputeBalances(PostingRun& run) {
   qb40::Buffers& b = qb40::buffers();
   db::TableManager& lines = qb40::managers().MVM;
@@ -29,6 +95,12 @@ void recomputeBalances(PostingRun& run) {
   drom::MvmQueue mvm;
   // Without the classifier pass no line changed since it was read back.
   const bool asStored = run.settings.classifierSwitch != 1 && run.storedLines.size() == run.QMVMX.size();
+  db::DbError error;
+  db::Connection* conn = asStored && !run.QMVMX.empty() ? db::threadConnection(error) : nullptr;
+  if (conn != nullptr && drom::batchable(*conn)) {
+    recomputeTogether(run, *conn);
+    return;
+  }
   for (std::size_t i = 0; i < run.QMVMX.size(); ++i) {
     const qb40::MVMRecord& inserted = run.QMVMX[i];
     b.MVM = qb40::MVMRecord{};

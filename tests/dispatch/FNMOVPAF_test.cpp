@@ -4,6 +4,7 @@
 // party and cost class, and the voucher printed after the commit.
 #include "dispatch/FNMOVPAF.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -329,7 +330,88 @@ TEST_P(FNMOVPAFTest, TheHostsEntryPostsFromItsOwnLayout) {
             (std::vector<std::string>{"2025", "03", "48", "SOLSALIDA", "Velt1:WinPAFD"}));
 }
 
+// The lines' balances are recomputed together unless SAI has a trigger,
+// when they run one line at a time: both write the same rows, and a write
+// refused amid them ends the run the same way.
+class FNMOVPAFBalancesTest : public PostingTest {
+ protected:
+  // The request as the fixture makes it, A asked for twice (one balance
+  // row written by two lines), B within its stock, and an April row of A
+  // that the recomputation from March on rewrites.
+  void startOver() {
+    exec("DELETE FROM MVM WHERE TRANS = 'SD'");
+    exec("DELETE FROM MVI");
+    exec("DELETE FROM SAI WHERE MES <> '02'");
+    exec("DELETE FROM PAFD WHERE ITEM_P = '0003'");
+    exec("UPDATE PAF SET Q_T_APROBADA = 0, TRAMITE = '1', ANO = '', MES = ''");
+    exec("UPDATE PAFD SET Q_P_APROB_T = 0, PRECIO = 0, NROINVENT = '', PER_TRA = '', Q_P_APROB_P = "
+         "CASE WHEN ARTICULO = 'A' THEN 4 ELSE 2 END");
+    item("0003", "A", 3, 3, "UND");
+    exec("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, Q_INICIALR, EXIST_R, COSTO_I, "
+         "COSTO) VALUES ('01', '05', '2025', '04', 'A', 60, 0, 60, 0, 2.5, 2.5)");
+  }
+
+  void oneLineAtATime(bool alone) {
+    const bool sqlite = engine() == Engine::Sqlite;
+    if (!alone) {
+      exec(sqlite ? "DROP TRIGGER IF EXISTS sai_alone" : "DROP TRIGGER IF EXISTS sai_alone ON SAI");
+    } else if (sqlite) {
+      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
+    } else {
+      exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
+      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
+    }
+  }
+
+  std::vector<std::string> balances() {
+    std::vector<std::string> out;
+    auto rows = conn_->query("SELECT ARTICULO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO, Q_INICIALR, EXIST_R "
+                             "FROM SAI ORDER BY CNSSAI");
+    while (rows->next()) {
+      std::string row = rows->text(0) + " " + rows->text(1) + rows->text(2);
+      for (int c = 3; c < 9; ++c) row += fmt::format(" {}", rows->real(c));
+      out.push_back(row);
+    }
+    return out;
+  }
+};
+
+TEST_P(FNMOVPAFBalancesTest, TogetherOrOneLineAtATimeTheSameRowsAreWritten) {
+  std::vector<std::vector<std::string>> written;
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "one line at a time" : "together");
+    startOver();
+    oneLineAtATime(alone);
+    ASSERT_EQ(post(dispatch::kDispatch), PostingResult::Posted);
+    written.push_back(balances());
+  }
+  EXPECT_EQ(written[0], written[1]);
+  EXPECT_EQ(written[0], (std::vector<std::string>{"A 202502 0 60 0 2.5 0 60", "B 202502 0 3 0 1 0 3",
+                                                  "A 202504 9 0 2.5 2.5 9 0", "A 202503 60 -51 2.5 2.5 60 -51",
+                                                  "B 202503 3 -2 1 1 3 -2"}));
+}
+
+TEST_P(FNMOVPAFBalancesTest, ARefusedBalanceEndsTheRunAsItDoesOneLineAtATime) {
+  std::vector<std::vector<std::string>> logs;
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "one line at a time" : "together");
+    startOver();
+    oneLineAtATime(alone);
+    // B's March row cannot be written: B holds a row already.
+    exec("CREATE UNIQUE INDEX sai_refuse ON SAI (COMPANIA) WHERE ARTICULO = 'B'");
+    const std::string before = snapshot();
+    const std::vector<std::string> rows = balances();
+    EXPECT_EQ(post(dispatch::kDispatch), PostingResult::RolledBack);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(balances(), rows);
+    logs.push_back(logLines());
+    exec("DROP INDEX sai_refuse");
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+}
+
 VELT1_ON_BOTH_ENGINES(FNMOVPAFTest);
+VELT1_ON_BOTH_ENGINES(FNMOVPAFBalancesTest);
 
 }  // namespace
 }  // namespace velt1::test

@@ -8,6 +8,7 @@
 #include "interfaces/drom.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "platform/db/dialect.h"
 
 namespace velt1::dispatch {
 
@@ -97,7 +98,8 @@ void recomputeBalances(PostingRun& run) {
   const bool asStored = run.settings.classifierSwitch != 1 && run.storedLines.size() == run.QMVMX.size();
   db::DbError error;
   db::Connection* conn = asStored && !run.QMVMX.empty() ? db::threadConnection(error) : nullptr;
-  if (conn != nullptr && drom::batchable(*conn)) {
+  // On SQLite one line at a time is as fast: its statements cost no round trip.
+  if (conn != nullptr && conn->dialect().kind() == db::EngineKind::Postgres && drom::batchable(*conn)) {
     recomputeTogether(run, *conn);
     return;
   }

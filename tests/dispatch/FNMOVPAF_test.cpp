@@ -330,9 +330,10 @@ TEST_P(FNMOVPAFTest, TheHostsEntryPostsFromItsOwnLayout) {
             (std::vector<std::string>{"2025", "03", "48", "SOLSALIDA", "Velt1:WinPAFD"}));
 }
 
-// The lines' balances are recomputed together unless SAI has a trigger,
-// when they run one line at a time: both write the same rows, and a write
-// refused amid them ends the run the same way.
+// On PostgreSQL the lines' balances are recomputed together unless SAI has
+// a trigger, when they run one line at a time (as always on SQLite): both
+// write the same rows, and a write refused amid them ends the run the same
+// way.
 class FNMOVPAFBalancesTest : public PostingTest {
  protected:
   // The request as the fixture makes it, A asked for twice (one balance

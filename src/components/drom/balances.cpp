@@ -331,14 +331,14 @@ std::vector<Balance> chainBalances(const std::optional<Balance>& previous, const
 StockRead stockFilter(std::string_view warehouse, std::string_view item, std::string_view year,
                       std::string_view month, const StockQueryGroup& group) {
   return StockRead{company(),
-                 firstOf(warehouse, GLO::BODEGA.get().str()),
-                 clip(item),
-                 periodOr(periodOf(year, month), currentPeriod()),
-                 {clip(group.text(PCTO::SUCURSAL)), clip(group.text(PCTO::AREA)), clip(group.text(PCTO::SECCION)),
-                  clip(group.text(PCTO::UBICACION)), clip(group.text(PCTO::DPTO)), clip(group.text(PCTO::CCOSTO)),
-                  clip(group.text(PCTO::GRUPO)), clip(group.text(PCTO::SUBGRUPO)),
-                  clip(group.text(PCTO::LOTENROINTERNO))},
-                 {}};
+                   firstOf(warehouse, GLO::BODEGA.get().str()),
+                   clip(item),
+                   periodOr(periodOf(year, month), currentPeriod()),
+                   {clip(group.text(PCTO::SUCURSAL)), clip(group.text(PCTO::AREA)), clip(group.text(PCTO::SECCION)),
+                    clip(group.text(PCTO::UBICACION)), clip(group.text(PCTO::DPTO)), clip(group.text(PCTO::CCOSTO)),
+                    clip(group.text(PCTO::GRUPO)), clip(group.text(PCTO::SUBGRUPO)),
+                    clip(group.text(PCTO::LOTENROINTERNO))},
+                   {}};
 }
 
 StockRead stockRead(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,

@@ -74,15 +74,20 @@ KeyPrefix combinationKey(bool lines) {
 // statistics hold as empty a period that has filled since. The far end of
 // "=" and "<=" is the period alone: PostgreSQL ends no index scan at a key's
 // row given as an upper bound beside the key's equalities, and would walk
-// from the key to the end of the company.
+// from the key to the end of the company. The bound of ">=" and "<" is
+// also given on the period alone: PostgreSQL starts the scan there, after
+// the key's equalities, where from the key's row alone it would start at
+// the combination's first (or last) period and check every row on the far
+// side of the bound, so a read would cost more with every period of history.
 std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key) {
   const std::string ano = parameter(year);
   const std::string mes = parameter(year + 1);
   const std::string row = " AND (" + key.columns + ", ANO, MES) ";
   const std::string values = " (" + key.values + ", " + ano + ", " + mes + ")";
   if (comparison == "=") return row + ">=" + values + " AND ANO = " + ano + " AND MES = " + mes;
-  if (comparison == "<=") return " AND (ANO, MES) <= (" + ano + ", " + mes + ")";
-  return row + std::string(comparison) + values;
+  const std::string period = " AND (ANO, MES) " + std::string(comparison) + " (" + ano + ", " + mes + ")";
+  if (comparison == "<=") return period;
+  return row + std::string(comparison) + values + period;
 }
 
 std::vector<db::Value> combinationValues(const Combination& comb) {

@@ -162,5 +162,56 @@ TEST_P(FilledPeriodPlans, RecomputationReadsRangeTheCombinationsIndex) {
 
 VELT1_ON_BOTH_ENGINES(FilledPeriodPlans);
 
+// A combination with a century of monthly history costs a recomputation's
+// reads of its latest period no more index pages than one with a single
+// period: each scan starts at the period, not at the combination's first.
+class LongHistoryPlans : public BalancePlans {
+ protected:
+  // The shared buffers the statement touched, as EXPLAIN (ANALYZE, BUFFERS)
+  // counts them.
+  int buffersOf(const Statement& st) {
+    auto rows = conn_->query("EXPLAIN (ANALYZE, BUFFERS, FORMAT JSON) " + st.text, st.params);
+    std::string json;
+    while (rows->next()) json += rows->text(0);
+    EXPECT_TRUE(rows->error().ok()) << rows->error().fileError;
+    const std::string key = "\"Shared Hit Blocks\": ";
+    const std::size_t at = json.find(key);
+    return at == std::string::npos ? -1 : std::stoi(json.substr(at + key.size()));
+  }
+};
+
+TEST_P(LongHistoryPlans, ReadsOfTheLatestPeriodDoNotGrowWithHistory) {
+  if (engine() == Engine::Sqlite) GTEST_SKIP() << "buffer counts are PostgreSQL's";
+  for (const char* table : {"MVM", "SAI"}) {
+    const std::string item = std::string(table) == "MVM" ? ", ARTICULO, DB_CR, Q_MVMES" : ", ARTICULO, EXIST";
+    const std::string values = std::string(table) == "MVM" ? ", a, 'DB', 1" : ", a, 1";
+    exec(std::string("INSERT INTO ") + table + " (COMPANIA, BODEGA, ANO, MES" + item +
+         ") SELECT 'EMP1', '01', y::text, lpad(m::text, 2, '0')" + values +
+         " FROM (VALUES ('LONG')) i(a), generate_series(1925, 2024) y, generate_series(1, 12) m"
+         " UNION ALL SELECT 'EMP1', '01', '2024', '12'" + values + " FROM (VALUES ('SHORT')) i(a)");
+  }
+  exec("ANALYZE MVM");
+  exec("ANALYZE SAI");
+  const Period december{"2024", "12"};
+  const auto of = [](const char* item) { return Combination{"EMP1", "01", item, "", "", "", "", "", "", "", "", ""}; };
+  struct Case {
+    const char* name;
+    Statement (*statement)(const Combination&, const Period&);
+  };
+  const Case cases[] = {
+      {"lines per period", [](const Combination& c, const Period& p) { return drom::detail::movesStatement(c, p, false); }},
+      {"stored periods", [](const Combination& c, const Period& p) { return drom::detail::storedStatement(c, p, false); }},
+      {"earlier balance", [](const Combination& c, const Period& p) { return drom::detail::previousStatement(c, p); }},
+  };
+  for (const Case& c : cases) {
+    const int shortHistory = buffersOf(c.statement(of("SHORT"), december));
+    const int longHistory = buffersOf(c.statement(of("LONG"), december));
+    ASSERT_GT(shortHistory, 0) << c.name;
+    EXPECT_LE(longHistory, shortHistory + 1) << c.name << ": 1,200 periods of history walked";
+  }
+}
+
+VELT1_ON_BOTH_ENGINES(LongHistoryPlans);
+
 }  // namespace
 }  // namespace velt1::test

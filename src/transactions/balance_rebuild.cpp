@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "components/drom/rebuild_emptiness.h"
 #include "frame/activity_log.h"
 #include "frame/library.h"
 #include "frame/library_globals.h"
@@ -244,6 +245,7 @@ class FullRebuild {
                                  periodTest(scope_, "SAI", ">=", scope_.year, scope_.month);
     if (!frame::runStatement(qb40::managers().SAI, deletion)) return run_.fail("No se pudieron borrar los saldos");
     if (Outcome o = loadMovements(); o != Outcome::Done) return o;
+    learnEmptiness();
     if (Outcome o = recomputeMovements(); o != Outcome::Done) return o;
     return ArrastrarSaldos();
   }
@@ -313,6 +315,24 @@ class FullRebuild {
     return Outcome::Done;
   }
 
+  // What the batched passes need not read: asked before the first
+  // recomputation writes, with the scope and period a recomputation of the
+  // scope's warehouse gets.
+  void learnEmptiness() {
+    if (!run_.batching()) return;
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    qb40::MVMRecord probe;
+    probe.COMPANIA = scope_.company;
+    probe.BODEGA = scope_.warehouse;
+    const drom::BatchedRecomputation scoped = drom::lineRecomputation(probe);
+    drom::RebuildEmptiness& e = emptiness_;
+    e = {scoped.comb.company, scoped.comb.warehouse, scope_.item, scope_.oneItem, scoped.from};
+    if (conn == nullptr || e.company != scope_.company || e.warehouse != scope_.warehouse) return;
+    e.noBalances = drom::noBalancesFrom(*conn, e);
+    e.linesLoaded = drom::everyLineLoaded(*conn, e, periodTest(scope_, "MVM", ">=", scope_.year, scope_.month));
+  }
+
   using Movement = std::pair<const MovementKey, FirstMovement>;
 
   Outcome recomputeMovements() {
@@ -338,7 +358,9 @@ class FullRebuild {
         ++processed_;
         run_.firstLineInBuffer(movement.first, movement.second);
         qsai_.erase(balanceKeyOf(movement.first));
-        if (Outcome o = pass.add(drom::lineRecomputation(qb40::buffers().MVM), alone); o != Outcome::Done) return o;
+        drom::BatchedRecomputation work = drom::lineRecomputation(qb40::buffers().MVM);
+        work.noStored = emptiness_.noBalances && emptiness_.covers(work.comb, work.from);
+        if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showMovement(index, movement.first);
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
@@ -388,7 +410,13 @@ class FullRebuild {
       const auto alone = [this, &key, index] { return carry(key, index); };
       if (pass.batched()) {
         carriedMovement(key);
-        if (Outcome o = pass.add(drom::lineRecomputation(qb40::buffers().MVM), alone); o != Outcome::Done) return o;
+        drom::BatchedRecomputation work = drom::lineRecomputation(qb40::buffers().MVM);
+        const bool covered = emptiness_.covers(work.comb, work.from);
+        work.noStored = emptiness_.noBalances && covered;
+        // A line of the combination that was loaded would have taken it out
+        // of the carried ones, unless the buffer cut one of its texts.
+        work.noLines = emptiness_.linesLoaded && covered && sameKey(work.comb, key);
+        if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showCarried(index, key);
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
@@ -433,8 +461,15 @@ class FullRebuild {
     return Outcome::Done;
   }
 
+  static bool sameKey(const drom::detail::Combination& c, const BalanceKey& key) {
+    return c.item == key[0] && c.sucursal == key[1] && c.area == key[2] && c.seccion == key[3] &&
+           c.ubicacion == key[4] && c.dpto == key[5] && c.ccosto == key[6] && c.grupo == key[7] &&
+           c.subgrupo == key[8] && c.batch.empty();
+  }
+
   Run& run_;
   const Scope& scope_;
+  drom::RebuildEmptiness emptiness_;
   std::set<BalanceKey> qsai_;
   std::map<MovementKey, FirstMovement> qmvm_;
   std::uint64_t processed_ = 0;

@@ -22,9 +22,12 @@ struct BatchedRecomputation {
   detail::Combination comb;
   detail::Period from;
   detail::RowExtras extras;
-  // The caller knows that the combination has no line in the period (one
-  // period alone): its lines are not read.
+  // The caller knows that the combination has no line in the range: its
+  // lines are not read.
   bool noLines = false;
+  // The caller knows that the combination has no stored row from the
+  // period on (recomputations from the period on): they are not read.
+  bool noStored = false;
 };
 
 // What SALDOARTAB(…, warehouse, year, month) with preloaded queues

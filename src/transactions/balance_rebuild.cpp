@@ -165,26 +165,74 @@ Outcome Run::fail(std::string_view reason) {
   return Outcome::Failed;
 }
 
-std::string movementReading(std::string_view statement) {
-  static const std::string columns = [] {
+namespace {
+
+// The columns a loading pass reads, by their place in MVM; the last place.
+struct LoadedColumns {
+  std::vector<int> places;
+  int last = 0;
+  std::string list;
+};
+
+const LoadedColumns& loadedColumns() {
+  static const LoadedColumns columns = [] {
     static constexpr std::string_view kRead[] = {
         "CNSMVM",    "COMPANIA", "BODEGA", "ANO",   "MES",      "CNSMVI",  "ARTICULO", "CRONOLOGIA",     "SUCURSAL",
         "UBICACION", "AREA",     "DPTO",   "GRUPO", "SUBGRUPO", "SECCION", "CCOSTO",   "LOTENROINTERNO", "PROYECTO",
         "GRUPOART",  "SUBGRUPOART"};
     const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
-    int last = 0;
-    for (std::string_view name : kRead) last = std::max(last, table.columnIndex(name));
-    std::string list;
-    for (int c = 0; c <= last; ++c) {
-      const db::ColumnDef& column = table.columns[static_cast<std::size_t>(c)];
-      const bool read = std::find(std::begin(kRead), std::end(kRead), column.name) != std::end(kRead);
-      list += (c == 0 ? "" : ", ") + (read ? "MVM." + std::string(column.sqlName) : std::string("NULL"));
+    LoadedColumns read;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      const db::ColumnDef& column = table.columns[c];
+      if (std::find(std::begin(kRead), std::end(kRead), column.name) == std::end(kRead)) continue;
+      read.places.push_back(static_cast<int>(c));
+      read.last = static_cast<int>(c);
+      read.list += (read.list.empty() ? "MVM." : ", MVM.") + std::string(column.sqlName);
     }
-    return list;
+    return read;
   }();
+  return columns;
+}
+
+// The first `count` columns of a line copied, the others left.
+void copyFirstColumns(const qb40::MVMRecord& from, qb40::MVMRecord& to, int count) {
+  int place = 0;
+#define VELT1_COPY_COLUMN(kind, name, sql, width) \
+  if (place++ < count) to.name = from.name;
+  VELT1_COLUMNS_MVM(VELT1_COPY_COLUMN)
+#undef VELT1_COPY_COLUMN
+}
+
+}  // namespace
+
+Level LoadedLines::start(std::string_view statement) {
   constexpr std::string_view kWhole = "SELECT * ";
-  if (!statement.starts_with(kWhole)) return std::string(statement);
-  return "SELECT " + columns + " " + std::string(statement.substr(kWhole.size()));
+  any_ = false;
+  line_ = qb40::MVMRecord{};
+  db::TableManager& lines = qb40::managers().MVM;
+  if (!statement.starts_with(kWhole)) return lines.sql(statement);
+  return lines.sql("SELECT " + loadedColumns().list + " " + std::string(statement.substr(kWhole.size())));
+}
+
+Level LoadedLines::next() {
+  const LoadedColumns& read = loadedColumns();
+  const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
+  thread_local std::vector<db::Cell> cells;
+  return qb40::managers().MVM.nextSqlRow([&](const db::Rows& rows) {
+    cells.resize(read.places.size());
+    rows.cells(cells);
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+      const db::ColumnDef& column = table.columns[static_cast<std::size_t>(read.places[j])];
+      column.access.read(&line_, rows, static_cast<int>(j), cells[j], column.type);
+    }
+    any_ = true;
+  });
+}
+
+void LoadedLines::leaveInBuffer() {
+  if (!any_) return;
+  copyFirstColumns(line_, qb40::buffers().MVM, loadedColumns().last + 1);
+  qb40::managers().MVM.rememberRecord();
 }
 
 MovementKey movementKeyOf(const qb40::MVMRecord& m) {
@@ -283,7 +331,6 @@ class FullRebuild {
   }
 
   Outcome loadMovements() {
-    qb40::Buffers& b = qb40::buffers();
     db::TableManager& lines = qb40::managers().MVM;
     qmvm_.clear();
     const std::string statement = "SELECT * FROM MVM  WHERE " + movementScope(scope_) +
@@ -291,23 +338,29 @@ class FullRebuild {
                                   " ORDER BY MVM.COMPANIA,MVM.BODEGA,MVM.ANO,MVM.MES,MVM.ARTICULO,"
                                   "MVM.F_TRANS,MVM.CRONOLOGIA,MVM.TRANS,MVM.CNS";
     run_.log("INICIA MVM " + statement);
-    if (lines.sql(movementReading(statement)) != Level::Benign) {
+    LoadedLines loaded;
+    if (loaded.start(statement) != Level::Benign) {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");
     }
     CombinationsSeen seen;
-    while (lines.next() == Level::Benign) {
-      if (seen.firstTime(b.MVM)) qmvm_.try_emplace(movementKeyOf(b.MVM), firstMovementOf(b.MVM));
+    const qb40::MVMRecord& m = loaded.line();
+    while (loaded.next() == Level::Benign) {
+      if (seen.firstTime(m)) qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m));
       if (run_.trace()) {
-        run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
-                 " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
+        run_.log(" Inicia Balanceo para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+                 " CRONOLOGIA " + clip(m.CRONOLOGIA.str()));
       }
       if (run_.yieldsNext()) {
-        run_.show("Cargando Movimiento " + std::to_string(qmvm_.size()), clip(b.MVM.ARTICULO.str()),
+        run_.show("Cargando Movimiento " + std::to_string(qmvm_.size()), clip(m.ARTICULO.str()),
                   static_cast<int>(qmvm_.size() % 101));
       }
-      if (!run_.step()) return Outcome::Cancelled;
+      if (!run_.step()) {
+        loaded.leaveInBuffer();
+        return Outcome::Cancelled;
+      }
     }
+    loaded.leaveInBuffer();
     if (!lines.lastError().ok()) {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "components/drom/rebuild_emptiness.h"
 #include "frame/activity_log.h"
@@ -312,6 +313,7 @@ class FullRebuild {
       last.year = format(std::atof(b.WDUM.C1.str().c_str()), "@N04");
       last.month = format(std::atof(b.WDUM.C2.str().c_str()), "@N02");
     }
+    last_ = last;
     const std::string combinations =
         "SELECT DISTINCT SAI.ARTICULO,SAI.SUC_CIA,SAI.AREA,SAI.SECCION,SAI.UBICACION,SAI.DPTO,SAI.CCOSTO,"
         "SAI.GRUPO,SAI.SUBGRUPO FROM SAI  WHERE " +
@@ -384,6 +386,17 @@ class FullRebuild {
     if (conn == nullptr || e.company != scope_.company || e.warehouse != scope_.warehouse) return;
     e.noBalances = drom::noBalancesFrom(*conn, e);
     e.linesLoaded = drom::everyLineLoaded(*conn, e, periodTest(scope_, "MVM", ">=", scope_.year, scope_.month));
+    if (e.noBalances) latest_ = drom::latestBalancesFrom(*conn, e, {last_.year, last_.month});
+  }
+
+  // What the batched passes need not read of a combination recomputed from
+  // `work.from`: its stored periods, and its earlier row when known.
+  void leaveUnread(drom::BatchedRecomputation& work) const {
+    work.noStored = emptiness_.noBalances && emptiness_.covers(work.comb, work.from);
+    if (!work.noStored) return;
+    if (const auto found = latest_.find(drom::detail::combinationText(work.comb)); found != latest_.end()) {
+      work.previous = found->second;
+    }
   }
 
   using Movement = std::pair<const MovementKey, FirstMovement>;
@@ -412,7 +425,7 @@ class FullRebuild {
         run_.firstLineInBuffer(movement.first, movement.second);
         qsai_.erase(balanceKeyOf(movement.first));
         drom::BatchedRecomputation work = drom::lineRecomputation(qb40::buffers().MVM);
-        work.noStored = emptiness_.noBalances && emptiness_.covers(work.comb, work.from);
+        leaveUnread(work);
         if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showMovement(index, movement.first);
       } else if (Outcome o = alone(); o != Outcome::Done) {
@@ -464,11 +477,10 @@ class FullRebuild {
       if (pass.batched()) {
         carriedMovement(key);
         drom::BatchedRecomputation work = drom::lineRecomputation(qb40::buffers().MVM);
-        const bool covered = emptiness_.covers(work.comb, work.from);
-        work.noStored = emptiness_.noBalances && covered;
+        leaveUnread(work);
         // A line of the combination that was loaded would have taken it out
         // of the carried ones, unless the buffer cut one of its texts.
-        work.noLines = emptiness_.linesLoaded && covered && sameKey(work.comb, key);
+        work.noLines = emptiness_.linesLoaded && emptiness_.covers(work.comb, work.from) && sameKey(work.comb, key);
         if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showCarried(index, key);
       } else if (Outcome o = alone(); o != Outcome::Done) {
@@ -523,6 +535,8 @@ class FullRebuild {
   Run& run_;
   const Scope& scope_;
   drom::RebuildEmptiness emptiness_;
+  YearMonth last_;  // the last period with balances before the rebuilt one
+  std::unordered_map<std::string, drom::detail::Balance> latest_;
   std::set<BalanceKey> qsai_;
   std::map<MovementKey, FirstMovement> qmvm_;
   std::uint64_t processed_ = 0;

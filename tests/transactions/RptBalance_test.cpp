@@ -397,6 +397,12 @@ TEST_P(RptBalanceTest, MalformedPeriodsRebuildAsOneAtATimeDoes) {
       // starts A's recomputation before February's balance.
       {"a loaded line of a short year", false, [&] { rawLine("A", "202", "5", 6); }},
       {"a loaded line of a one-digit month", false, [&] { rawLine("A", "2024", "5", 1); }},
+      // Nothing of D in February, the last period with balances.
+      {"a balance older than the last period", false,
+       [&] {
+         balance("D", "202401", 3, 0);
+         line("D", "202403", "DB", 1);
+       }},
   };
   for (const Case& c : cases) {
     if (c.sqliteOnly && !sqlite) continue;

@@ -5,6 +5,7 @@
 // period) or SALDOART (from the period on) computes for the same line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -28,6 +29,8 @@ struct BatchedRecomputation {
   // The caller knows that the combination has no stored row from the
   // period on (recomputations from the period on): they are not read.
   bool noStored = false;
+  // The caller knows the combination's earlier row: it is not read.
+  std::optional<detail::Balance> previous = std::nullopt;
 };
 
 // What SALDOARTAB(…, warehouse, year, month) with preloaded queues

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "components/drom/balance_store.h"
 #include "platform/db/connection.h"
@@ -38,5 +39,14 @@ bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope);
 // `loadedTest`, the period test that loaded the lines (" MVM.ANO … >= …");
 // answers true when none does, false when one does or it cannot be told.
 bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest);
+
+// The latest balance of each combination of the scope from `first` up to
+// (not including) the period, by combinationText. Once noBalances holds, a
+// combination found here, recomputed from the period or later, has this
+// for its earlier row: its rows before `first` are older still. Empty when
+// it cannot be read.
+std::unordered_map<std::string, detail::Balance> latestBalancesFrom(db::Connection& conn,
+                                                                     const RebuildEmptiness& scope,
+                                                                     const detail::Period& first);
 
 }  // namespace velt1::drom

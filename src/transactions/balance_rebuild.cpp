@@ -210,9 +210,8 @@ Level LoadedLines::start(std::string_view statement) {
   constexpr std::string_view kWhole = "SELECT * ";
   any_ = false;
   line_ = qb40::MVMRecord{};
-  db::TableManager& lines = qb40::managers().MVM;
-  if (!statement.starts_with(kWhole)) return lines.sql(statement);
-  return lines.sql("SELECT " + loadedColumns().list + " " + std::string(statement.substr(kWhole.size())));
+  return qb40::managers().MVM.sql("SELECT " + loadedColumns().list + " " +
+                                  std::string(statement.substr(kWhole.size())));
 }
 
 Level LoadedLines::next() {

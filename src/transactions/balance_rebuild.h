@@ -59,7 +59,8 @@ std::string movementScope(const Scope& scope);
 // first line is read again whole before its recomputation.
 class LoadedLines {
  public:
-  // Sends the statement through the MVM manager, which answers its failure.
+  // Sends `statement`, a "SELECT * FROM MVM …", through the MVM manager,
+  // which answers its failure.
   Level start(std::string_view statement);
   // The next line into line(); the end and a failure as the manager's next().
   Level next();

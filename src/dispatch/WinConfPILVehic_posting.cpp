@@ -106,7 +106,8 @@ class VehiclePosting {
       return stopped(locked);
     }
     ErrorsKept kept;
-    const bool done = post(kept);
+    bool done = post(kept);
+    if (!settleStockBuffer(kept) && done) done = fail("ERROR AL LEER SAI " + kept.lastText(), {});
     if (!done) {
       work.rollback();
       if (busy_) return busyOutcome();
@@ -235,6 +236,7 @@ class VehiclePosting {
       if (!readStocks(one)) return fail(byLot ? "ERROR AL LEER ARTL " : "ERROR AL LEER SAI ", {});
       reads = own.get();
     }
+    ownRead_ = own != nullptr;
     std::vector<Take> takes;
     if (byLot) {
       if (!takeLots(*reads, quantity, takes)) return false;
@@ -244,7 +246,7 @@ class VehiclePosting {
         return true;
       }
     } else {
-      const double stock = reads->stocks.stock("");
+      const double stock = stockOf(*reads, "");
       if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
       if (quantity > stock) {
         refuse("Q mayor que Existencia EN BODEGA " + clip(b.ART.ARTICULO.str()));
@@ -263,7 +265,7 @@ class VehiclePosting {
     for (const Take& take : takes) {
       if (!writeLine(item, article, place, warehouse, take, byLot, kept)) return false;
     }
-    if (byLot && !updateLotLines(item, warehouse, takes)) return false;
+    if (byLot && !updateLotLines(item, warehouse, takes, *reads, place, article)) return false;
     if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
     item.NROINVENT = std::to_string(lineNumber_);
     posted_.push_back(&item);
@@ -301,7 +303,7 @@ class VehiclePosting {
     reads.leaveLots();
     double accumulated = 0;
     for (const std::string& lot : reads.lots) {
-      const double stock = reads.stocks.stock(lot);
+      const double stock = stockOf(reads, lot);
       if (stock <= 0) continue;
       const double before = accumulated;
       accumulated += stock;
@@ -442,14 +444,62 @@ class VehiclePosting {
     // The line's combination from its period on, in this transaction.
     drom::StockQueryGroup& group = drom::stockQueryGroup();
     group.clear();
-    if (drom::SALDOART(1, group) != Level::Benign) return fail("ERROR AL ACTUALIZAR SAI " + kept.lastText(), {});
+    if (drom::detail::recomputeLine(written_) != Level::Benign) {
+      return fail("ERROR AL ACTUALIZAR SAI " + kept.lastText(), {});
+    }
     return true;
+  }
+
+  // A stock query of the item's read, which leaves the SAI buffer: a stock
+  // left unread before it no longer needs reading.
+  double stockOf(const ItemStocks& reads, std::string_view lot) {
+    unread_.reset();
+    return reads.stocks.stock(lot);
+  }
+
+  // The last lot's stock after its lines, as lotStock reads it. On SQLite
+  // the run holds the file's write lock and the item's rows were read in it
+  // just before its lines, so when they hold one row of the lot and that row
+  // is of the combination just recomputed, that recomputation's balance is
+  // the row the query would find: it is taken as read, the query group left
+  // as the query leaves it, and the read itself is left for the end.
+  double lastLotStock(const qb40::PAFDRecord& item, const std::string& warehouse, const std::string& lot,
+                      const ItemStocks& reads, const qb40::BDGRecord& place, const qb40::ARTRecord& article) {
+    unread_.reset();
+    db::DbError error;
+    const db::Connection* conn = db::threadConnection(error);
+    const bool local = conn != nullptr && conn->dialect().kind() == db::EngineKind::Sqlite;
+    if (local && ownRead_ && written_ && !clip(warehouse).empty()) {
+      const YearMonth now = todayPeriod();
+      const std::optional<double> known = reads.stocks.stockAfter(lot, *written_);
+      if (known && now.year == period_.year && now.month == period_.month) {
+        fillLineGroup(drom::stockQueryGroup(), item, lot, place, article);
+        unread_ = UnreadStock{item, warehouse, lot, place, article};
+        return *known;
+      }
+    }
+    return lotStock(item, warehouse, lot);
+  }
+
+  // The stock left unread is read now, inside the run's transaction, so the
+  // SAI buffer ends as the read would have left it; false when it failed
+  // and nothing had failed before.
+  bool settleStockBuffer(const ErrorsKept& kept) {
+    if (!unread_) return true;
+    const UnreadStock stock = *unread_;
+    unread_.reset();
+    drom::StockQueryGroup& group = drom::stockQueryGroup();
+    fillLineGroup(group, stock.item, stock.lot, stock.place, stock.article);
+    const bool failedBefore = kept.any();
+    drom::VEREXIST(stock.warehouse, stock.item.ARTICULO.str(), period_.year, period_.month, group);
+    return failedBefore || !kept.any();
   }
 
   // The lines of the line's period show what is left of each lot taken:
   // nothing of the lots used up (other procedures' lines), and the end
   // stock of the last lot on every line of it.
-  bool updateLotLines(const qb40::PAFDRecord& item, const std::string& warehouse, const std::vector<Take>& takes) {
+  bool updateLotLines(const qb40::PAFDRecord& item, const std::string& warehouse, const std::vector<Take>& takes,
+                      const ItemStocks& reads, const qb40::BDGRecord& place, const qb40::ARTRecord& article) {
     db::DbError error;
     db::Connection* conn = db::threadConnection(error);
     if (conn == nullptr) return fail("ERROR AL ACTUALIZAR MVM ", error);
@@ -475,7 +525,7 @@ class VehiclePosting {
     }
     // The value goes as the text a literal would spell, so it is stored as
     // that literal was.
-    params.front() = numberText(lotStock(item, warehouse, takes.back().lot));
+    params.front() = numberText(lastLotStock(item, warehouse, takes.back().lot, reads, place, article));
     params.emplace_back(clip(takes.back().lot));
     static const std::string kLastLot =
         "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";
@@ -558,6 +608,19 @@ class VehiclePosting {
   std::map<std::size_t, std::string> usedUpTexts_;   // the used-up lots' update by number of lots
   PostingArticles articles_;
   PostingStocks stocks_;
+  // The item in hand read its own stocks, in the run.
+  bool ownRead_ = false;
+  // What the last line's recomputation wrote for the line's period.
+  std::optional<drom::detail::LineBalance> written_;
+  // A last lot's stock taken from its recomputation, not yet read.
+  struct UnreadStock {
+    qb40::PAFDRecord item;
+    std::string warehouse;
+    std::string lot;
+    qb40::BDGRecord place;
+    qb40::ARTRecord article;
+  };
+  std::optional<UnreadStock> unread_;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

@@ -96,10 +96,12 @@ constexpr std::string_view kLots =
     "SELECT * FROM ARTL WHERE ARTL.COMPANIA = $1 AND ARTL.BODEGA = $2 AND ARTL.ARTICULO = $3"
     " ORDER BY ARTL.LOTENROINTERNO";
 
-drom::detail::StockRead stockReadOf(const qb40::PAFDRecord& item, std::string_view warehouse,
+// What the lot's stock query weighs its rows by, the group filled as it
+// fills it.
+drom::detail::StockRead lotFilterOf(const qb40::PAFDRecord& item, std::string_view warehouse,
                                     const YearMonth& period, std::string_view lot, drom::StockQueryGroup& group) {
   fillLineGroup(group, item, lot);
-  return drom::detail::stockRead(warehouse, item.ARTICULO.str(), period.year, period.month, group);
+  return drom::detail::stockFilter(warehouse, item.ARTICULO.str(), period.year, period.month, group);
 }
 
 // The read of every lot's rows, made aside from the thread's stock query
@@ -166,7 +168,7 @@ void LotStocks::take(db::Rows& rows) {
 }
 
 double LotStocks::stock(std::string_view lot) const {
-  const drom::detail::StockRead read = stockReadOf(item_, warehouse_, period_, lot, drom::stockQueryGroup());
+  const drom::detail::StockRead read = lotFilterOf(item_, warehouse_, period_, lot, drom::stockQueryGroup());
   if (!failed_.ok()) {
     qb40::buffers().SAI = qb40::SAIRecord{};
     drom::detail::report({"SAI", "next", failed_});
@@ -179,6 +181,35 @@ double LotStocks::stock(std::string_view lot) const {
     if (row.LOTENROINTERNO.str() == held) matched.push_back(row);
   }
   return drom::detail::takeStock(read, matched);
+}
+
+namespace {
+
+bool sameCombination(const qb40::SAIRecord& row, const drom::detail::Combination& c) {
+  return clip(row.COMPANIA.str()) == c.company && clip(row.BODEGA.str()) == c.warehouse &&
+         clip(row.ARTICULO.str()) == c.item && clip(row.SUC_CIA.str()) == c.sucursal &&
+         clip(row.AREA.str()) == c.area && clip(row.SECCION.str()) == c.seccion &&
+         clip(row.UBICACION.str()) == c.ubicacion && clip(row.DPTO.str()) == c.dpto &&
+         clip(row.CCOSTO.str()) == c.ccosto && clip(row.GRUPO.str()) == c.grupo &&
+         clip(row.SUBGRUPO.str()) == c.subgrupo && clip(row.LOTENROINTERNO.str()) == c.batch;
+}
+
+}  // namespace
+
+std::optional<double> LotStocks::stockAfter(std::string_view lot, const drom::detail::LineBalance& written) const {
+  if (!failed_.ok() || !(written.balance.period == all_.period)) return std::nullopt;
+  // The lot as the lot's query holds it.
+  drom::StockQueryGroup group{};
+  group.setText(drom::PCTO::LOTENROINTERNO, lot);
+  const std::string held = clip(group.text(drom::PCTO::LOTENROINTERNO));
+  const qb40::SAIRecord* only = nullptr;
+  for (const qb40::SAIRecord& row : rows_) {
+    if (!held.empty() && row.LOTENROINTERNO.str() != held) continue;
+    if (only != nullptr) return std::nullopt;
+    only = &row;
+  }
+  if (only == nullptr || !sameCombination(*only, written.combination)) return std::nullopt;
+  return written.balance.end();
 }
 
 double balanceCost() {

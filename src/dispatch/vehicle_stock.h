@@ -6,6 +6,7 @@
 // request item's other classifiers, and the lot).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,11 @@ class LotStocks {
   db::Read read() const { return {all_.statement.text, all_.statement.params}; }
   void take(db::Rows& rows);
   double stock(std::string_view lot) const;
+  // What stock(lot) would answer once `written` is in the table, without
+  // reading it again: the written end stock, when this read found one row of
+  // the lot and it is of the written combination and period, so that row
+  // alone matches the lot's query afterwards. Empty otherwise.
+  std::optional<double> stockAfter(std::string_view lot, const drom::detail::LineBalance& written) const;
 
  private:
   const qb40::PAFDRecord& item_;

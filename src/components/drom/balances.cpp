@@ -195,7 +195,7 @@ class PreloadIndex {
 // the rows. Nothing is written for a combination that has neither an
 // earlier row, nor lines, nor rows from the period on.
 StoreResult recompute(db::Connection& conn, const Combination& comb, const Period& from, const SaiQueue* preload,
-                      const RowExtras& extras, detail::CombinationLock& lock) {
+                      const RowExtras& extras, detail::CombinationLock& lock, std::optional<Balance>* first = nullptr) {
   const bool onlyFrom = preload != nullptr;
   std::optional<Balance> previous;
   if (preload != nullptr) previous = preloadedPrevious(*preload, comb, from);
@@ -212,7 +212,9 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
   }
   if (!previous && moves.empty() && periods.empty()) return std::nullopt;
 
-  return detail::writeBalances(conn, comb, extras, detail::chainBalances(previous, from, std::move(periods), moves));
+  const std::vector<Balance> balances = detail::chainBalances(previous, from, std::move(periods), moves);
+  if (first != nullptr) *first = balances.front();
+  return detail::writeBalances(conn, comb, extras, balances);
 }
 
 // One recomputation of every combination in `work`, all or nothing: in the
@@ -326,17 +328,22 @@ std::vector<Balance> chainBalances(const std::optional<Balance>& previous, const
   return balances;
 }
 
+StockRead stockFilter(std::string_view warehouse, std::string_view item, std::string_view year,
+                      std::string_view month, const StockQueryGroup& group) {
+  return StockRead{company(),
+                   firstOf(warehouse, GLO::BODEGA.get().str()),
+                   clip(item),
+                   periodOr(periodOf(year, month), currentPeriod()),
+                   {clip(group.text(PCTO::SUCURSAL)), clip(group.text(PCTO::AREA)), clip(group.text(PCTO::SECCION)),
+                    clip(group.text(PCTO::UBICACION)), clip(group.text(PCTO::DPTO)), clip(group.text(PCTO::CCOSTO)),
+                    clip(group.text(PCTO::GRUPO)), clip(group.text(PCTO::SUBGRUPO)),
+                    clip(group.text(PCTO::LOTENROINTERNO))},
+                   {}};
+}
+
 StockRead stockRead(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
                     const StockQueryGroup& group) {
-  StockRead read{company(),
-                 firstOf(warehouse, GLO::BODEGA.get().str()),
-                 clip(item),
-                 periodOr(periodOf(year, month), currentPeriod()),
-                 {clip(group.text(PCTO::SUCURSAL)), clip(group.text(PCTO::AREA)), clip(group.text(PCTO::SECCION)),
-                  clip(group.text(PCTO::UBICACION)), clip(group.text(PCTO::DPTO)), clip(group.text(PCTO::CCOSTO)),
-                  clip(group.text(PCTO::GRUPO)), clip(group.text(PCTO::SUBGRUPO)),
-                  clip(group.text(PCTO::LOTENROINTERNO))},
-                 {}};
+  StockRead read = stockFilter(warehouse, item, year, month, group);
   read.statement = stockStatement(read.company, read.warehouse, read.item, read.period, read.held);
   return read;
 }
@@ -403,6 +410,25 @@ Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {
     return recompute(*conn, comb, from, nullptr, extrasOf(line), lock);
   });
 }
+
+namespace detail {
+
+Level recomputeLine(std::optional<LineBalance>& written) {
+  written.reset();
+  const qb40::MVMRecord& line = qb40::buffers().MVM;
+  db::Connection* conn = connectionOrReport();
+  if (conn == nullptr) return Level::Fatal;
+  const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
+  const Period from = periodOr(periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
+  std::optional<Balance> first;
+  const Level level = inTransaction(*conn, {&comb}, [&](CombinationLock& lock) {
+    return recompute(*conn, comb, from, nullptr, extrasOf(line), lock, &first);
+  });
+  if (level == Level::Benign && first) written = LineBalance{comb, *first};
+  return level;
+}
+
+}  // namespace detail
 
 Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, TrcQueue& LQTRC, SaiQueue& LQSAI,
                  MvmQueue& LQMVM, std::uint8_t, std::string_view warehouse, std::string_view year,

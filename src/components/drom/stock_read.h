@@ -3,6 +3,7 @@
 // VEREXIST takes them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,26 @@ struct StockRead {
 StockRead stockRead(std::string_view warehouse, std::string_view item, std::string_view year, std::string_view month,
                     const StockQueryGroup& group);
 
+// The same without its statement, for weighing rows already taken.
+StockRead stockFilter(std::string_view warehouse, std::string_view item, std::string_view year,
+                      std::string_view month, const StockQueryGroup& group);
+
 // VEREXIST's answer from the read's rows, the SAI buffer left as VEREXIST
 // leaves it; 0 with the buffer cleared, reported, when the read failed.
 double takeStock(const StockRead& read, db::Rows& rows);
 // The same from the rows already taken (takeBalanceRows) that the read's
 // held fields match.
 double takeStock(const StockRead& read, const std::vector<qb40::SAIRecord>& rows);
+
+// The combination a line's recomputation worked on and the balance it
+// wrote for the line's period.
+struct LineBalance {
+  Combination combination;
+  Balance balance;
+};
+
+// As SALDOART, handing back what it wrote for the line's period; empty when
+// it wrote nothing or failed.
+Level recomputeLine(std::optional<LineBalance>& written);
 
 }  // namespace velt1::drom::detail

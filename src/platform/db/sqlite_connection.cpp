@@ -124,12 +124,14 @@ std::unique_ptr<Rows> SqliteConnection::query(std::string_view sql, std::span<co
   if (statement == nullptr) return std::make_unique<SqliteRows>(std::move(error));
   ++statementsRun_;
   error = detail::checkSendable({}, params);
-  if (error.ok()) error = bindSqlite(db_, *statement, params, true);
+  // The rows keep the values, which the statement reads in place as it steps.
+  std::vector<Value> bound(params.begin(), params.end());
+  if (error.ok()) error = bindSqlite(db_, *statement, bound, false);
   if (!error.ok()) {
     statements_.release(statement);
     return std::make_unique<SqliteRows>(std::move(error));
   }
-  auto rows = std::make_unique<SqliteRows>(this, statement);
+  auto rows = std::make_unique<SqliteRows>(this, statement, std::move(bound));
   openRows_.push_back(rows.get());
   return rows;
 }

@@ -8,8 +8,8 @@
 
 namespace velt1::db {
 
-SqliteRows::SqliteRows(SqliteConnection* owner, SqliteStatement* statement)
-    : owner_(owner), statement_(statement) {
+SqliteRows::SqliteRows(SqliteConnection* owner, SqliteStatement* statement, std::vector<Value> bound)
+    : owner_(owner), statement_(statement), bound_(std::move(bound)) {
   advance();
   if (state_ == State::OnRow) state_ = State::FirstRow;
 }

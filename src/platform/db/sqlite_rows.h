@@ -16,7 +16,8 @@ class SqliteRows final : public Rows {
  public:
   // Steps to the first row at once, so a failing query shows in error()
   // before the first next().
-  SqliteRows(SqliteConnection* owner, SqliteStatement* statement);
+  // `bound` holds the values bound to the statement in place.
+  SqliteRows(SqliteConnection* owner, SqliteStatement* statement, std::vector<Value> bound = {});
   explicit SqliteRows(DbError error) : error_(std::move(error)) {}
   ~SqliteRows() override;
   SqliteRows(const SqliteRows&) = delete;
@@ -59,6 +60,7 @@ class SqliteRows final : public Rows {
 
   SqliteConnection* owner_ = nullptr;
   SqliteStatement* statement_ = nullptr;
+  std::vector<Value> bound_;
   State state_ = State::End;
   DbError error_;
   // After keepRest: the column names, the current row and those to come.

@@ -193,7 +193,6 @@ class OnePeriodRebuild {
   }
 
   Outcome CargarMovimientosPeriodo() {
-    qb40::Buffers& b = qb40::buffers();
     db::TableManager& lines = qb40::managers().MVM;
     items_.clear();
     const std::string statement = "SELECT * FROM MVM  WHERE " + movementScope(scope_) +
@@ -206,19 +205,25 @@ class OnePeriodRebuild {
       if (ui::ErrorClass* errors = frame::GlobalErrors()) errors->Stop("MVM " + lines.errorCode() + "  " + lines.fileError());
       return run_.fail("No se pudieron leer los movimientos del periodo");
     };
-    if (lines.sql(movementReading(statement)) != Level::Benign) return stop();
+    LoadedLines loaded;
+    if (loaded.start(statement) != Level::Benign) return stop();
     CombinationsSeen seen;
-    while (lines.next() == Level::Benign) {
+    const qb40::MVMRecord& m = loaded.line();
+    while (loaded.next() == Level::Benign) {
       if (run_.trace()) {
-        run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
-                 " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
+        run_.log(" Inicia Balanceo para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+                 " CRONOLOGIA " + clip(m.CRONOLOGIA.str()));
       }
-      if (seen.firstTime(b.MVM) && qmvm_.try_emplace(movementKeyOf(b.MVM), firstMovementOf(b.MVM)).second) {
-        items_.insert(clip(b.MVM.ARTICULO.str()));
+      if (seen.firstTime(m) && qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m)).second) {
+        items_.insert(clip(m.ARTICULO.str()));
       }
-      if (run_.yieldsNext()) run_.show("Cargando Movimiento ", "Articulo " + clip(b.MVM.ARTICULO.str()), 0);
-      if (!run_.step()) return Outcome::Cancelled;
+      if (run_.yieldsNext()) run_.show("Cargando Movimiento ", "Articulo " + clip(m.ARTICULO.str()), 0);
+      if (!run_.step()) {
+        loaded.leaveInBuffer();
+        return Outcome::Cancelled;
+      }
     }
+    loaded.leaveInBuffer();
     if (!lines.lastError().ok()) return stop();
     if (items_.empty()) return Outcome::Done;
     return preload();

@@ -8,7 +8,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
+#include "components/drom/rebuild_emptiness.h"
 #include "frame/activity_log.h"
 #include "frame/library.h"
 #include "frame/library_globals.h"
@@ -164,26 +166,73 @@ Outcome Run::fail(std::string_view reason) {
   return Outcome::Failed;
 }
 
-std::string movementReading(std::string_view statement) {
-  static const std::string columns = [] {
+namespace {
+
+// The columns a loading pass reads, by their place in MVM; the last place.
+struct LoadedColumns {
+  std::vector<int> places;
+  int last = 0;
+  std::string list;
+};
+
+const LoadedColumns& loadedColumns() {
+  static const LoadedColumns columns = [] {
     static constexpr std::string_view kRead[] = {
         "CNSMVM",    "COMPANIA", "BODEGA", "ANO",   "MES",      "CNSMVI",  "ARTICULO", "CRONOLOGIA",     "SUCURSAL",
         "UBICACION", "AREA",     "DPTO",   "GRUPO", "SUBGRUPO", "SECCION", "CCOSTO",   "LOTENROINTERNO", "PROYECTO",
         "GRUPOART",  "SUBGRUPOART"};
     const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
-    int last = 0;
-    for (std::string_view name : kRead) last = std::max(last, table.columnIndex(name));
-    std::string list;
-    for (int c = 0; c <= last; ++c) {
-      const db::ColumnDef& column = table.columns[static_cast<std::size_t>(c)];
-      const bool read = std::find(std::begin(kRead), std::end(kRead), column.name) != std::end(kRead);
-      list += (c == 0 ? "" : ", ") + (read ? "MVM." + std::string(column.sqlName) : std::string("NULL"));
+    LoadedColumns read;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+      const db::ColumnDef& column = table.columns[c];
+      if (std::find(std::begin(kRead), std::end(kRead), column.name) == std::end(kRead)) continue;
+      read.places.push_back(static_cast<int>(c));
+      read.last = static_cast<int>(c);
+      read.list += (read.list.empty() ? "MVM." : ", MVM.") + std::string(column.sqlName);
     }
-    return list;
+    return read;
   }();
+  return columns;
+}
+
+// The first `count` columns of a line copied, the others left.
+void copyFirstColumns(const qb40::MVMRecord& from, qb40::MVMRecord& to, int count) {
+  int place = 0;
+#define VELT1_COPY_COLUMN(kind, name, sql, width) \
+  if (place++ < count) to.name = from.name;
+  VELT1_COLUMNS_MVM(VELT1_COPY_COLUMN)
+#undef VELT1_COPY_COLUMN
+}
+
+}  // namespace
+
+Level LoadedLines::start(std::string_view statement) {
   constexpr std::string_view kWhole = "SELECT * ";
-  if (!statement.starts_with(kWhole)) return std::string(statement);
-  return "SELECT " + columns + " " + std::string(statement.substr(kWhole.size()));
+  any_ = false;
+  line_ = qb40::MVMRecord{};
+  return qb40::managers().MVM.sql("SELECT " + loadedColumns().list + " " +
+                                  std::string(statement.substr(kWhole.size())));
+}
+
+Level LoadedLines::next() {
+  const LoadedColumns& read = loadedColumns();
+  const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
+  thread_local std::vector<db::Cell> cells;
+  return qb40::managers().MVM.nextSqlRow([&](const db::Rows& rows) {
+    cells.resize(read.places.size());
+    rows.cells(cells);
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+      const db::ColumnDef& column = table.columns[static_cast<std::size_t>(read.places[j])];
+      column.access.read(&line_, rows, static_cast<int>(j), cells[j], column.type);
+    }
+    any_ = true;
+  });
+}
+
+void LoadedLines::leaveInBuffer() {
+  if (!any_) return;
+  copyFirstColumns(line_, qb40::buffers().MVM, loadedColumns().last + 1);
+  qb40::managers().MVM.rememberRecord();
 }
 
 MovementKey movementKeyOf(const qb40::MVMRecord& m) {
@@ -244,6 +293,7 @@ class FullRebuild {
                                  periodTest(scope_, "SAI", ">=", scope_.year, scope_.month);
     if (!frame::runStatement(qb40::managers().SAI, deletion)) return run_.fail("No se pudieron borrar los saldos");
     if (Outcome o = loadMovements(); o != Outcome::Done) return o;
+    learnEmptiness();
     if (Outcome o = recomputeMovements(); o != Outcome::Done) return o;
     return ArrastrarSaldos();
   }
@@ -262,6 +312,7 @@ class FullRebuild {
       last.year = format(std::atof(b.WDUM.C1.str().c_str()), "@N04");
       last.month = format(std::atof(b.WDUM.C2.str().c_str()), "@N02");
     }
+    last_ = last;
     const std::string combinations =
         "SELECT DISTINCT SAI.ARTICULO,SAI.SUC_CIA,SAI.AREA,SAI.SECCION,SAI.UBICACION,SAI.DPTO,SAI.CCOSTO,"
         "SAI.GRUPO,SAI.SUBGRUPO FROM SAI  WHERE " +
@@ -281,7 +332,6 @@ class FullRebuild {
   }
 
   Outcome loadMovements() {
-    qb40::Buffers& b = qb40::buffers();
     db::TableManager& lines = qb40::managers().MVM;
     qmvm_.clear();
     const std::string statement = "SELECT * FROM MVM  WHERE " + movementScope(scope_) +
@@ -289,28 +339,63 @@ class FullRebuild {
                                   " ORDER BY MVM.COMPANIA,MVM.BODEGA,MVM.ANO,MVM.MES,MVM.ARTICULO,"
                                   "MVM.F_TRANS,MVM.CRONOLOGIA,MVM.TRANS,MVM.CNS";
     run_.log("INICIA MVM " + statement);
-    if (lines.sql(movementReading(statement)) != Level::Benign) {
+    LoadedLines loaded;
+    if (loaded.start(statement) != Level::Benign) {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");
     }
     CombinationsSeen seen;
-    while (lines.next() == Level::Benign) {
-      if (seen.firstTime(b.MVM)) qmvm_.try_emplace(movementKeyOf(b.MVM), firstMovementOf(b.MVM));
+    const qb40::MVMRecord& m = loaded.line();
+    while (loaded.next() == Level::Benign) {
+      if (seen.firstTime(m)) qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m));
       if (run_.trace()) {
-        run_.log(" Inicia Balanceo para " + clip(b.MVM.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
-                 " CRONOLOGIA " + clip(b.MVM.CRONOLOGIA.str()));
+        run_.log(" Inicia Balanceo para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
+                 " CRONOLOGIA " + clip(m.CRONOLOGIA.str()));
       }
       if (run_.yieldsNext()) {
-        run_.show("Cargando Movimiento " + std::to_string(qmvm_.size()), clip(b.MVM.ARTICULO.str()),
+        run_.show("Cargando Movimiento " + std::to_string(qmvm_.size()), clip(m.ARTICULO.str()),
                   static_cast<int>(qmvm_.size() % 101));
       }
-      if (!run_.step()) return Outcome::Cancelled;
+      if (!run_.step()) {
+        loaded.leaveInBuffer();
+        return Outcome::Cancelled;
+      }
     }
+    loaded.leaveInBuffer();
     if (!lines.lastError().ok()) {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");
     }
     return Outcome::Done;
+  }
+
+  // What the batched passes need not read: asked before the first
+  // recomputation writes, with the scope and period a recomputation of the
+  // scope's warehouse gets.
+  void learnEmptiness() {
+    if (!run_.batching()) return;
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    qb40::MVMRecord probe;
+    probe.COMPANIA = scope_.company;
+    probe.BODEGA = scope_.warehouse;
+    const drom::BatchedRecomputation scoped = drom::lineRecomputation(probe);
+    drom::RebuildEmptiness& e = emptiness_;
+    e = {scoped.comb.company, scoped.comb.warehouse, scope_.item, scope_.oneItem, scoped.from};
+    if (conn == nullptr || e.company != scope_.company || e.warehouse != scope_.warehouse) return;
+    e.noBalances = drom::noBalancesFrom(*conn, e);
+    e.linesLoaded = drom::everyLineLoaded(*conn, e, periodTest(scope_, "MVM", ">=", scope_.year, scope_.month));
+    if (e.noBalances) latest_ = drom::latestBalancesFrom(*conn, e, {last_.year, last_.month});
+  }
+
+  // What the batched passes need not read of a combination recomputed from
+  // `work.from`: its stored periods, and its earlier row when known.
+  void leaveUnread(drom::BatchedRecomputation& work) const {
+    work.noStored = emptiness_.noBalances && emptiness_.covers(work.comb, work.from);
+    if (!work.noStored) return;
+    if (const auto found = latest_.find(drom::detail::combinationText(work.comb)); found != latest_.end()) {
+      work.previous = found->second;
+    }
   }
 
   using Movement = std::pair<const MovementKey, FirstMovement>;
@@ -338,7 +423,9 @@ class FullRebuild {
         ++processed_;
         run_.firstLineInBuffer(movement.first, movement.second);
         qsai_.erase(balanceKeyOf(movement.first));
-        if (Outcome o = pass.add(drom::lineRecomputation(qb40::buffers().MVM), alone); o != Outcome::Done) return o;
+        drom::BatchedRecomputation work = drom::lineRecomputation(qb40::buffers().MVM);
+        leaveUnread(work);
+        if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showMovement(index, movement.first);
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
@@ -388,7 +475,12 @@ class FullRebuild {
       const auto alone = [this, &key, index] { return carry(key, index); };
       if (pass.batched()) {
         carriedMovement(key);
-        if (Outcome o = pass.add(drom::lineRecomputation(qb40::buffers().MVM), alone); o != Outcome::Done) return o;
+        drom::BatchedRecomputation work = drom::lineRecomputation(qb40::buffers().MVM);
+        leaveUnread(work);
+        // A line of the combination that was loaded would have taken it out
+        // of the carried ones, unless the buffer cut one of its texts.
+        work.noLines = emptiness_.linesLoaded && emptiness_.covers(work.comb, work.from) && sameKey(work.comb, key);
+        if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showCarried(index, key);
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
@@ -433,8 +525,17 @@ class FullRebuild {
     return Outcome::Done;
   }
 
+  static bool sameKey(const drom::detail::Combination& c, const BalanceKey& key) {
+    return c.item == key[0] && c.sucursal == key[1] && c.area == key[2] && c.seccion == key[3] &&
+           c.ubicacion == key[4] && c.dpto == key[5] && c.ccosto == key[6] && c.grupo == key[7] &&
+           c.subgrupo == key[8] && c.batch.empty();
+  }
+
   Run& run_;
   const Scope& scope_;
+  drom::RebuildEmptiness emptiness_;
+  YearMonth last_;  // the last period with balances before the rebuilt one
+  std::unordered_map<std::string, drom::detail::Balance> latest_;
   std::set<BalanceKey> qsai_;
   std::map<MovementKey, FirstMovement> qmvm_;
   std::uint64_t processed_ = 0;

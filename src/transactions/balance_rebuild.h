@@ -50,14 +50,30 @@ std::string periodTest(const Scope& scope, std::string_view table, std::string_v
 std::string scopeConditions(const Scope& scope, std::string_view table);
 // The MVM form of the same: "MVM.BODEGA = …" written without the blank.
 std::string movementScope(const Scope& scope);
-// The statement sent for a "SELECT * FROM MVM …" that loads a period's
-// lines (the text logged and shown stays the SELECT *): it reads only what
-// the loading pass takes from each line (the numbers, the combination and
-// its period, CRONOLOGIA, the columns a new balance row takes), the other
-// columns as NULL, so the engine neither decodes nor sorts them. Unless the
-// recomputations run in batches, each movement's first line is read again
-// whole before its recomputation.
-std::string movementReading(std::string_view statement);
+// The reading of a "SELECT * FROM MVM …" that loads a period's lines (the
+// text logged and shown stays the SELECT *): only what the loading pass
+// takes from each line (the numbers, the combination and its period,
+// CRONOLOGIA, the columns a new balance row takes) is sent for and read,
+// into a line of its own, so neither the engine nor the buffer handles the
+// other columns. Unless the recomputations run in batches, each movement's
+// first line is read again whole before its recomputation.
+class LoadedLines {
+ public:
+  // Sends `statement`, a "SELECT * FROM MVM …", through the MVM manager,
+  // which answers its failure.
+  Level start(std::string_view statement);
+  // The next line into line(); the end and a failure as the manager's next().
+  Level next();
+  const qb40::MVMRecord& line() const { return line_; }
+  // The MVM buffer as reading the statement whole, its other columns as
+  // NULL, would leave it: the last line's columns read, the others blank up
+  // to the last one read.
+  void leaveInBuffer();
+
+ private:
+  qb40::MVMRecord line_;
+  bool any_ = false;
+};
 
 enum class Outcome { Done, Cancelled, Failed };
 

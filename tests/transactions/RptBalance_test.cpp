@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -350,6 +351,80 @@ TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
     }
     EXPECT_GT(written[0].size(), 500U) << value;
     EXPECT_EQ(written[0], written[1]) << value;
+  }
+}
+
+// Periods that compare one way as text and another as rows (a year of five
+// digits, one of three, a month of one digit): the full rebuild, which
+// leaves unread what it can tell is empty, writes what one recomputation
+// at a time writes after asking for everything.
+TEST_P(RptBalanceTest, MalformedPeriodsRebuildAsOneAtATimeDoes) {
+  const bool sqlite = engine() == Engine::Sqlite;
+  const auto rows = [this] {
+    std::vector<std::string> out;
+    auto read = conn_->query("SELECT ARTICULO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI ORDER BY CNSSAI");
+    while (read->next()) {
+      out.push_back(fmt::format("{} {}/{} {} {} {} {}", read->text(0), read->text(1), read->text(2), read->real(3),
+                                read->real(4), read->real(5), read->real(6)));
+    }
+    return out;
+  };
+  const auto rawLine = [this](const std::string& item, const std::string& ano, const std::string& mes, double q) {
+    exec(fmt::format("INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, Q_MVMES, COSTO, "
+                     "COSTO_TOTAL, DB_CR) VALUES ('EMP1', '01', '{}', '{}', 1, '01', '{}', {}, 3, {}, 'DB')",
+                     ano, mes, item, q, 3 * q));
+  };
+  const auto rawBalance = [this](const std::string& item, const std::string& ano, const std::string& mes) {
+    exec(fmt::format("INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, Q_INICIAL, EXIST, COSTO_I, COSTO) "
+                     "VALUES ('EMP1', '01', '{}', '{}', '{}', 70, 7, 5, 5)",
+                     ano, mes, item));
+  };
+  struct Case {
+    const char* name;
+    bool sqliteOnly;  // PostgreSQL keeps a year to its four characters
+    std::function<void()> seed;
+  };
+  const std::vector<Case> cases{
+      {"well formed", false, [] {}},
+      // "202401" is before March as text, ("20240", "1") after it as a row.
+      {"balances left after the period", true,
+       [&] {
+         rawBalance("A", "20240", "1");
+         rawBalance("C", "20240", "1");
+       }},
+      {"a line after the period not loaded", true, [&] { rawLine("C", "20240", "1", 2); }},
+      // "2025" is after March as text; the line's period ("0202", "05")
+      // starts A's recomputation before February's balance.
+      {"a loaded line of a short year", false, [&] { rawLine("A", "202", "5", 6); }},
+      {"a loaded line of a one-digit month", false, [&] { rawLine("A", "2024", "5", 1); }},
+      // Nothing of D in February, the last period with balances.
+      {"a balance older than the last period", false,
+       [&] {
+         balance("D", "202401", 3, 0);
+         line("D", "202403", "DB", 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    if (c.sqliteOnly && !sqlite) continue;
+    std::vector<std::vector<std::string>> written;
+    for (bool alone : {false, true}) {
+      SCOPED_TRACE(fmt::format("{}, {}", c.name, alone ? "alone" : "batched"));
+      startOver(0);
+      balance("A", "202402", 10, 0);
+      line("A", "202403", "DB", 4);
+      balance("C", "202402", 6, 0);
+      c.seed();
+      if (alone && sqlite) {
+        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
+      } else if (alone) {
+        exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
+        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
+      }
+      ASSERT_EQ(run(), ui::Response::Completed);
+      written.push_back(rows());
+      if (alone) exec(sqlite ? "DROP TRIGGER sai_alone" : "DROP TRIGGER sai_alone ON SAI");
+    }
+    EXPECT_EQ(written[0], written[1]) << c.name;
   }
 }
 

@@ -143,11 +143,12 @@ bool RecomputationBatch::compute(std::vector<std::pair<std::size_t, Balance>>& r
     const BatchedRecomputation& w = work_[i];
     keys.push_back(std::move(detail::combinationLock({&w.comb}).keys.front()));
     if (preload_ != nullptr) previous[i] = detail::preloadedPrevious(*preload_, w.comb, w.from);
-    if (!(onlyFrom && w.noLines)) {
+    if (w.previous) previous[i] = w.previous;
+    if (!w.noLines) {
       first.add(detail::movesStatement(w.comb, w.from, onlyFrom),
                 [&moves, i](db::Rows& r) { return takeMoves(r, moves[i]); });
     }
-    if (!onlyFrom) {
+    if (!onlyFrom && !w.noStored) {
       first.add(detail::storedStatement(w.comb, w.from, false),
                 [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
     }

@@ -5,6 +5,7 @@
 // period) or SALDOART (from the period on) computes for the same line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -22,9 +23,14 @@ struct BatchedRecomputation {
   detail::Combination comb;
   detail::Period from;
   detail::RowExtras extras;
-  // The caller knows that the combination has no line in the period (one
-  // period alone): its lines are not read.
+  // The caller knows that the combination has no line in the range: its
+  // lines are not read.
   bool noLines = false;
+  // The caller knows that the combination has no stored row from the
+  // period on (recomputations from the period on): they are not read.
+  bool noStored = false;
+  // The caller knows the combination's earlier row: it is not read.
+  std::optional<detail::Balance> previous = std::nullopt;
 };
 
 // What SALDOARTAB(…, warehouse, year, month) with preloaded queues

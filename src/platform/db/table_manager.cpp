@@ -332,15 +332,26 @@ Level TableManager::sql(std::string_view statement) {
 
 void TableManager::endSql() { sqlRows_.reset(); }
 
+Level TableManager::sqlEnded() {
+  const DbError error = sqlRows_->error();
+  sqlRows_.reset();
+  if (!error.ok()) return fail(error, true, "next");
+  error_ = {Status::Ok, "Fin de archivo", "33", ""};
+  return Level::Notify;
+}
+
 Level TableManager::nextSql() {
-  if (!sqlRows_->next()) {
-    const DbError error = sqlRows_->error();
-    sqlRows_.reset();
-    if (!error.ok()) return fail(error, true, "next");
-    error_ = {Status::Ok, "Fin de archivo", "33", ""};
-    return Level::Notify;
-  }
+  if (!sqlRows_->next()) return sqlEnded();
   return takeRow(*sqlRows_);
+}
+
+Level TableManager::nextSqlRow(const std::function<void(const Rows&)>& take) {
+  if (!sqlRows_) return next();
+  if (!sqlRows_->next()) return sqlEnded();
+  ++rowsRead_;
+  take(*sqlRows_);
+  error_ = {};
+  return Level::Benign;
 }
 
 Level TableManager::next() {

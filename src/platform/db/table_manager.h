@@ -125,6 +125,10 @@ class TableManager {
   // Ends the SQL property's result before its last row, so the engine lets
   // go of it (on SQLite an unfinished result keeps its read snapshot).
   void endSql();
+  // The next row of the SQL property's result handed to `take` instead of
+  // the buffer, for a pass over many rows that reads a few columns of each;
+  // the end and a failure answer as next() answers them.
+  Level nextSqlRow(const std::function<void(const Rows&)>& take);
 
   // Writing. insert reads the database's number back into the identity
   // column (a number set beforehand is kept); update and remove act on the
@@ -169,6 +173,7 @@ class TableManager {
   void settleWalk();
   Level nextKeyed();
   Level nextSql();
+  Level sqlEnded();
   Level takeRow(const Rows& rows);
   void rememberRow();
   // The row identity taken out of the kept row, when it is there.

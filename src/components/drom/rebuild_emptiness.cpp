@@ -1,0 +1,85 @@
+#include "components/drom/rebuild_emptiness.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace velt1::drom {
+namespace {
+
+bool digits(std::string_view s, std::size_t width) {
+  return s.size() == width &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool wellFormed(const detail::Period& p) { return digits(p.ano, 4) && digits(p.mes, 2); }
+
+// " WHERE COMPANIA = $1 AND BODEGA = $2 [AND ARTICULO = $3] AND (ANO, MES)
+// >= ($n, $n + 1)" (or another comparison with the period), with its values.
+std::string scopeFrom(const RebuildEmptiness& scope, std::vector<db::Value>& values,
+                      std::string_view comparison = ">=") {
+  values = {scope.company, scope.warehouse};
+  std::string text = " WHERE COMPANIA = $1 AND BODEGA = $2";
+  if (scope.oneItem) {
+    values.emplace_back(scope.item);
+    text += " AND ARTICULO = $3";
+  }
+  const std::size_t n = values.size();
+  values.emplace_back(scope.period.ano);
+  values.emplace_back(scope.period.mes);
+  return text + " AND (ANO, MES) " + std::string(comparison) + " ($" + std::to_string(n + 1) + ", $" +
+         std::to_string(n + 2) + ")";
+}
+
+// Whether the statement answers no row; false when it fails.
+bool none(db::Connection& conn, const std::string& text, const std::vector<db::Value>& values) {
+  auto rows = conn.query(text, values);
+  const bool any = rows->next();
+  return rows->error().ok() && !any;
+}
+
+}  // namespace
+
+bool RebuildEmptiness::covers(const detail::Combination& comb, const detail::Period& from) const {
+  if (comb.company != company || comb.warehouse != warehouse || (oneItem && comb.item != item)) return false;
+  if (!wellFormed(period) || !wellFormed(from)) return false;
+  return from.ano > period.ano || (from.ano == period.ano && from.mes >= period.mes);
+}
+
+bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope) {
+  std::vector<db::Value> values;
+  return none(conn, "SELECT 1 FROM SAI" + scopeFrom(scope, values) + " LIMIT 1", values);
+}
+
+bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest) {
+  std::vector<db::Value> values;
+  const std::string text = "SELECT 1 FROM MVM" + scopeFrom(scope, values) + " AND NOT (" + std::string(loadedTest) +
+                           ") LIMIT 1";
+  return none(conn, text, values);
+}
+
+std::unordered_map<std::string, detail::Balance> latestBalancesFrom(db::Connection& conn,
+                                                                     const RebuildEmptiness& scope,
+                                                                     const detail::Period& first) {
+  std::vector<db::Value> values;
+  std::string text = "SELECT COMPANIA, BODEGA, ARTICULO, SUC_CIA, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO,"
+                     " SUBGRUPO, LOTENROINTERNO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI" +
+                     scopeFrom(scope, values, "<");
+  const std::size_t n = values.size();
+  values.emplace_back(first.ano);
+  values.emplace_back(first.mes);
+  text += " AND (ANO, MES) >= ($" + std::to_string(n + 1) + ", $" + std::to_string(n + 2) + ") ORDER BY ANO, MES";
+  std::unordered_map<std::string, detail::Balance> latest;
+  auto rows = conn.query(text, values);
+  while (rows->next()) {
+    const detail::Combination comb{rows->text(0), rows->text(1), rows->text(2),  rows->text(3),
+                                   rows->text(4), rows->text(5), rows->text(6),  rows->text(7),
+                                   rows->text(8), rows->text(9), rows->text(10), rows->text(11)};
+    latest[detail::combinationText(comb)] = detail::Balance{
+        {rows->text(12), rows->text(13)}, rows->real(14), rows->real(15), rows->real(16), rows->real(17)};
+  }
+  if (!rows->error().ok()) latest.clear();
+  return latest;
+}
+
+}  // namespace velt1::drom

@@ -352,18 +352,6 @@ class FNMOVPAFBalancesTest : public PostingTest {
          "COSTO) VALUES ('01', '05', '2025', '04', 'A', 60, 0, 60, 0, 2.5, 2.5)");
   }
 
-  void oneLineAtATime(bool alone) {
-    const bool sqlite = engine() == Engine::Sqlite;
-    if (!alone) {
-      exec(sqlite ? "DROP TRIGGER IF EXISTS sai_alone" : "DROP TRIGGER IF EXISTS sai_alone ON SAI");
-    } else if (sqlite) {
-      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
-    } else {
-      exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
-      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
-    }
-  }
-
   std::vector<std::string> balances() {
     std::vector<std::string> out;
     auto rows = conn_->query("SELECT ARTICULO, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO, Q_INICIALR, EXIST_R "
@@ -382,7 +370,7 @@ TEST_P(FNMOVPAFBalancesTest, TogetherOrOneLineAtATimeTheSameRowsAreWritten) {
   for (bool alone : {false, true}) {
     SCOPED_TRACE(alone ? "one line at a time" : "together");
     startOver();
-    oneLineAtATime(alone);
+    recomputeOneAtATime(alone);
     ASSERT_EQ(post(dispatch::kDispatch), PostingResult::Posted);
     written.push_back(balances());
   }
@@ -397,7 +385,7 @@ TEST_P(FNMOVPAFBalancesTest, ARefusedBalanceEndsTheRunAsItDoesOneLineAtATime) {
   for (bool alone : {false, true}) {
     SCOPED_TRACE(alone ? "one line at a time" : "together");
     startOver();
-    oneLineAtATime(alone);
+    recomputeOneAtATime(alone);
     // B's March row cannot be written: B holds a row already.
     exec("CREATE UNIQUE INDEX sai_refuse ON SAI (COMPANIA) WHERE ARTICULO = 'B'");
     const std::string before = snapshot();

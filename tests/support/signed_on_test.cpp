@@ -56,4 +56,16 @@ std::string SignedOnTest::scalar(const std::string& sql) {
   return row.empty() ? std::string("(sin filas)") : row[0];
 }
 
+void SignedOnTest::recomputeOneAtATime(bool alone) {
+  const bool sqlite = engine() == Engine::Sqlite;
+  if (!alone) {
+    exec(sqlite ? "DROP TRIGGER IF EXISTS sai_alone" : "DROP TRIGGER IF EXISTS sai_alone ON SAI");
+  } else if (sqlite) {
+    exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
+  } else {
+    exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
+    exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
+  }
+}
+
 }  // namespace velt1::test

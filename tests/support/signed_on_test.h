@@ -25,6 +25,9 @@ class SignedOnTest : public DatabaseTest {
   std::vector<std::string> firstRow(const std::string& sql);
   // The first column of the first row; "(sin filas)" when none.
   std::string scalar(const std::string& sql);
+  // With `alone`, a harmless trigger on SAI, so that recomputations run one
+  // at a time instead of in batches; without it, the trigger is dropped.
+  void recomputeOneAtATime(bool alone);
 
   ui::ScriptedUser user_{failTest()};
 };

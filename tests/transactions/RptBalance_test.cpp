@@ -301,7 +301,6 @@ TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
 // moved in March and April, carried items, and rows that two carried or
 // moved combinations share.
 TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
-  const bool sqlite = engine() == Engine::Sqlite;
   const auto seed = [this] {
     const std::string n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 249) ";
     exec(n + "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO) "
@@ -339,15 +338,10 @@ TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
       SCOPED_TRACE(fmt::format("mode {} {}", value, alone ? "alone" : "batched"));
       startOver(value);
       seed();
-      if (alone && sqlite) {
-        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
-      } else if (alone) {
-        exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
-        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
-      }
+      recomputeOneAtATime(alone);
       ASSERT_EQ(run(), ui::Response::Completed);
       written.push_back(rows());
-      if (alone) exec(sqlite ? "DROP TRIGGER sai_alone" : "DROP TRIGGER sai_alone ON SAI");
+      recomputeOneAtATime(false);
     }
     EXPECT_GT(written[0].size(), 500U) << value;
     EXPECT_EQ(written[0], written[1]) << value;
@@ -414,15 +408,10 @@ TEST_P(RptBalanceTest, MalformedPeriodsRebuildAsOneAtATimeDoes) {
       line("A", "202403", "DB", 4);
       balance("C", "202402", 6, 0);
       c.seed();
-      if (alone && sqlite) {
-        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
-      } else if (alone) {
-        exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
-        exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
-      }
+      recomputeOneAtATime(alone);
       ASSERT_EQ(run(), ui::Response::Completed);
       written.push_back(rows());
-      if (alone) exec(sqlite ? "DROP TRIGGER sai_alone" : "DROP TRIGGER sai_alone ON SAI");
+      recomputeOneAtATime(false);
     }
     EXPECT_EQ(written[0], written[1]) << c.name;
   }
@@ -434,14 +423,8 @@ TEST_P(RptBalanceTest, MalformedPeriodsRebuildAsOneAtATimeDoes) {
 // them run one at a time. Either way the user sees the same message and the
 // run is rolled back whole.
 TEST_P(RptBalanceTest, ARefusedWriteInABatchEndsAsItDoesAlone) {
-  const bool sqlite = engine() == Engine::Sqlite;
   const auto refused = [this](bool alone) {
-    if (alone && engine() == Engine::Sqlite) {
-      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI BEGIN SELECT 1; END");
-    } else if (alone) {
-      exec("CREATE OR REPLACE FUNCTION sai_alone() RETURNS trigger AS $$ BEGIN RETURN NEW; END $$ LANGUAGE plpgsql");
-      exec("CREATE TRIGGER sai_alone AFTER INSERT ON SAI FOR EACH ROW EXECUTE FUNCTION sai_alone()");
-    }
+    recomputeOneAtATime(alone);
     NUV::DESTINO.set("");
     ui::Response response = ui::Response::None;
     user_.start([&response] {
@@ -473,7 +456,7 @@ TEST_P(RptBalanceTest, ARefusedWriteInABatchEndsAsItDoesAlone) {
       messages.push_back(refused(alone));
       EXPECT_EQ(stocks(), before);
       exec("DROP INDEX sai_refuse");
-      if (alone) exec(sqlite ? "DROP TRIGGER sai_alone" : "DROP TRIGGER sai_alone ON SAI");
+      recomputeOneAtATime(false);
     }
     EXPECT_EQ(messages[0], messages[1]) << value;
     EXPECT_NE(messages[0].find("SAI"), std::string::npos) << messages[0];

@@ -142,10 +142,7 @@ class OnePeriodRebuild {
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
       }
-      if (run_.yieldsNext()) {
-        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
-      }
-      if (!run_.step()) return Outcome::Cancelled;
+      if (Outcome o = pass.step(); o != Outcome::Done) return o;
     }
     return pass.flush();
   }
@@ -299,10 +296,7 @@ class OnePeriodRebuild {
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
       }
-      if (run_.yieldsNext()) {
-        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
-      }
-      if (!run_.step()) return leave(Outcome::Cancelled);
+      if (Outcome o = pass.step(); o != Outcome::Done) return o == Outcome::Cancelled ? leave(o) : o;
     }
     return leave(pass.flush());
   }

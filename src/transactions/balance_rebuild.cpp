@@ -135,7 +135,7 @@ void Run::firstLineInBuffer(const MovementKey& key, const FirstMovement& first) 
   line.PROYECTO = first.proyecto;
 }
 
-BatchedPass::BatchedPass(Run& run, const drom::SaiQueue* preload) {
+BatchedPass::BatchedPass(Run& run, const drom::SaiQueue* preload) : run_(run) {
   if (!run.batching()) return;
   db::DbError error;
   if (db::Connection* conn = db::threadConnection(error)) batch_.emplace(*conn, preload);
@@ -159,6 +159,13 @@ Outcome BatchedPass::flush() {
     if (Outcome o = one(); o != Outcome::Done) return o;
   }
   return Outcome::Done;
+}
+
+Outcome BatchedPass::step() {
+  if (run_.yieldsNext()) {
+    if (Outcome o = flush(); o != Outcome::Done) return o;
+  }
+  return run_.step() ? Outcome::Done : Outcome::Cancelled;
 }
 
 Outcome Run::fail(std::string_view reason) {
@@ -430,10 +437,7 @@ class FullRebuild {
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
       }
-      if (run_.yieldsNext()) {
-        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
-      }
-      if (!run_.step()) return leave(Outcome::Cancelled);
+      if (Outcome o = pass.step(); o != Outcome::Done) return o == Outcome::Cancelled ? leave(o) : o;
     }
     return leave(pass.flush());
   }
@@ -485,10 +489,7 @@ class FullRebuild {
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
       }
-      if (run_.yieldsNext()) {
-        if (Outcome o = pass.flush(); o != Outcome::Done) return o;
-      }
-      if (!run_.step()) return Outcome::Cancelled;
+      if (Outcome o = pass.step(); o != Outcome::Done) return o;
     }
     return pass.flush();
   }

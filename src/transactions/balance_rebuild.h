@@ -176,8 +176,12 @@ class BatchedPass {
   bool batched() const { return batch_.has_value(); }
   Outcome add(drom::BatchedRecomputation work, std::function<Outcome()> alone);
   Outcome flush();
+  // The end of one entry of the pass: the queue flushed before a progress
+  // step, then the step; Done, the flush's failure, or Cancelled.
+  Outcome step();
 
  private:
+  Run& run_;
   std::optional<drom::RecomputationBatch> batch_;
   std::vector<std::function<Outcome()>> alone_;
 };

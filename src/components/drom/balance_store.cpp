@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "components/drom/combination_lock.h"
+#include "components/drom/combination_read_sqlite.h"
 #include "components/drom/period_balances.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
@@ -309,6 +310,14 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
                             const CombinationReads& wanted, std::optional<Balance>& previous,
                             std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
                             CombinationLock* lock) {
+  if (conn.dialect().kind() == db::EngineKind::Sqlite) {
+    const Statement st = combinationReadsStatement(comb, from, onlyFrom, wanted);
+    const db::Read read{st.text, st.params};
+    db::DbError locked;
+    auto rows = lock != nullptr ? lockAndRead(conn, *lock, {&read, 1}, locked) : conn.read({&read, 1});
+    if (!locked.ok()) return failure("SAI", "update", locked);
+    if (takeCombinationReads(*rows.front(), wanted, previous, moves, periods)) return std::nullopt;
+  }
   const Statement movesSt = movesStatement(comb, from, onlyFrom);
   const Statement storedSt = wanted.stored ? storedStatement(comb, from, onlyFrom) : Statement{};
   const Statement previousSt = wanted.previous ? previousStatement(comb, from) : Statement{};

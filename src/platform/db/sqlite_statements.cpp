@@ -63,6 +63,7 @@ SqliteStatementCache::~SqliteStatementCache() { clear(); }
 void SqliteStatementCache::clear() {
   for (auto& [sql, statement] : entries_) sqlite3_finalize(statement->handle);
   entries_.clear();
+  recent_.fill(nullptr);
 }
 
 std::unique_ptr<SqliteStatement> SqliteStatementCache::prepare(std::string_view sql, DbError& error) {
@@ -93,9 +94,17 @@ std::unique_ptr<SqliteStatement> SqliteStatementCache::prepare(std::string_view 
   return statement;
 }
 
+SqliteStatement* SqliteStatementCache::find(std::string_view sql) {
+  SqliteStatement*& recent = recent_[recentSlot(sql.data())];
+  if (recent != nullptr && recent->text == sql) return recent;
+  const auto it = entries_.find(sql);
+  if (it == entries_.end()) return nullptr;
+  recent = it->second.get();
+  return recent;
+}
+
 SqliteStatement* SqliteStatementCache::acquire(std::string_view sql, DbError& error) {
-  if (auto it = entries_.find(sql); it != entries_.end()) {
-    SqliteStatement* statement = it->second.get();
+  if (SqliteStatement* statement = find(sql)) {
     if (!statement->inUse) {
       statement->inUse = true;
       statement->lastUse = ++clock_;
@@ -112,7 +121,8 @@ SqliteStatement* SqliteStatementCache::acquire(std::string_view sql, DbError& er
   statement->inUse = true;
   statement->lastUse = ++clock_;
   SqliteStatement* raw = statement.get();
-  entries_.emplace(std::string(sql), std::move(statement));
+  const auto placed = entries_.emplace(std::string(sql), std::move(statement)).first;
+  raw->text = placed->first;
   return raw;
 }
 
@@ -134,6 +144,7 @@ void SqliteStatementCache::evictOne() {
     if (oldest == entries_.end() || it->second->lastUse < oldest->second->lastUse) oldest = it;
   }
   if (oldest == entries_.end()) return;
+  std::replace(recent_.begin(), recent_.end(), oldest->second.get(), static_cast<SqliteStatement*>(nullptr));
   sqlite3_finalize(oldest->second->handle);
   entries_.erase(oldest);
 }

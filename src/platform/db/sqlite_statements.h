@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -26,6 +27,7 @@ struct SqliteStatement {
   std::size_t valueCount = 0;
   bool inUse = false;
   bool cached = false;
+  std::string_view text;  // the cache's key, while it is kept
   std::uint64_t lastUse = 0;
 };
 
@@ -55,6 +57,16 @@ class SqliteStatementCache {
 
   std::unique_ptr<SqliteStatement> prepare(std::string_view sql, DbError& error);
   void evictOne();
+  SqliteStatement* find(std::string_view sql);
+
+  // Kept statements by where their text last lay: a caller sends the same
+  // text from the same place again and again, and telling it by comparing
+  // it with one statement's costs less than hashing it.
+  static constexpr std::size_t kRecentSlots = 64;
+  static std::size_t recentSlot(const char* text) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(text) * 0x9E3779B97F4A7C15ULL) >> 58);
+  }
+  std::array<SqliteStatement*, kRecentSlots> recent_{};
 
   sqlite3* db_;
   std::uint64_t clock_ = 0;

@@ -316,7 +316,7 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
     db::DbError locked;
     auto rows = lock != nullptr ? lockAndRead(conn, *lock, {&read, 1}, locked) : conn.read({&read, 1});
     if (!locked.ok()) return failure("SAI", "update", locked);
-    if (takeCombinationReads(*rows.front(), wanted, previous, moves, periods)) return std::nullopt;
+    if (takeCombinationReads(*rows.front(), from, wanted, previous, moves, periods)) return std::nullopt;
   }
   const Statement movesSt = movesStatement(comb, from, onlyFrom);
   const Statement storedSt = wanted.stored ? storedStatement(comb, from, onlyFrom) : Statement{};

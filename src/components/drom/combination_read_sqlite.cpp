@@ -7,7 +7,21 @@
 namespace velt1::drom::detail {
 namespace {
 
-enum Tag : std::int64_t { kMoves = 0, kStored = 1, kPrevious = 2 };
+enum Tag : std::int64_t { kMoves = 0, kStored = 1, kPrevious = 2, kFromLatest = 3 };
+
+// The combination's balance rows from its latest period down: those from
+// the period on are its stored periods, the first before it its earlier
+// row, after which nothing more is read.
+std::string fromLatest() {
+  std::string text = "SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI WHERE COMPANIA = $1 AND BODEGA = $2"
+                     " AND ARTICULO = $3";
+  int n = 4;
+  for (const char* column : {"SUC_CIA", "AREA", "SECCION", "UBICACION", "DPTO", "CCOSTO", "GRUPO", "SUBGRUPO",
+                             "LOTENROINTERNO"}) {
+    text += std::string(" AND ") + column + " = $" + std::to_string(n++);
+  }
+  return text + " ORDER BY ANO DESC, MES DESC";
+}
 
 // The three reads' texts share their values ($1 to $14: the combination and
 // the period), so each is an arm as it stands.
@@ -15,11 +29,26 @@ std::string compose(bool onlyFrom, const CombinationReads& wanted) {
   const Combination none;
   const Period period;
   std::string text = "SELECT 0, *, NULL FROM (" + movesStatement(none, period, onlyFrom).text + ")";
+  if (!onlyFrom && wanted.stored && wanted.previous) return text + " UNION ALL SELECT 3, * FROM (" + fromLatest() + ")";
   if (wanted.stored) {
     text += " UNION ALL SELECT 1, *, NULL, NULL, NULL, NULL FROM (" + storedStatement(none, period, onlyFrom).text + ")";
   }
   if (wanted.previous) text += " UNION ALL SELECT 2, * FROM (" + previousStatement(none, period).text + ")";
   return text;
+}
+
+// Periods in the engine's order: by year, then month, each text as it
+// compares them (a malformed period sorts as it does there).
+bool before(const Period& a, const Period& b) { return std::tie(a.ano, a.mes) < std::tie(b.ano, b.mes); }
+
+// Each arm's rows in the order its own read gives them; false when the read
+// failed.
+bool finish(const db::Rows& rows, std::vector<PeriodMoves>& moves, std::vector<Period>& periods) {
+  if (!rows.error().ok()) return false;
+  std::stable_sort(moves.begin(), moves.end(),
+                   [](const PeriodMoves& a, const PeriodMoves& b) { return before(a.period, b.period); });
+  std::stable_sort(periods.begin(), periods.end(), before);
+  return true;
 }
 
 }  // namespace
@@ -36,8 +65,9 @@ Statement combinationReadsStatement(const Combination& comb, const Period& from,
   return st;
 }
 
-bool takeCombinationReads(db::Rows& rows, const CombinationReads& wanted, std::optional<Balance>& previous,
-                                 std::vector<PeriodMoves>& moves, std::vector<Period>& periods) {
+bool takeCombinationReads(db::Rows& rows, const Period& from, const CombinationReads& wanted,
+                          std::optional<Balance>& previous, std::vector<PeriodMoves>& moves,
+                          std::vector<Period>& periods) {
   moves.clear();
   if (wanted.stored) periods.clear();
   if (wanted.previous) previous.reset();
@@ -50,18 +80,21 @@ bool takeCombinationReads(db::Rows& rows, const CombinationReads& wanted, std::o
       case kStored:
         periods.push_back(period);
         break;
-      default:
+      case kPrevious:
         previous = Balance{period, rows.real(3), rows.real(4), rows.real(5), rows.real(6)};
+        break;
+      case kFromLatest:
+        if (!before(period, from)) {
+          periods.push_back(period);
+          continue;
+        }
+        previous = Balance{period, rows.real(3), rows.real(4), rows.real(5), rows.real(6)};
+        return finish(rows, moves, periods);
+      default:
+        break;
     }
   }
-  if (!rows.error().ok()) return false;
-  // Each arm's order as its own read gives it: by year, then month, as the
-  // engine orders the two texts (a malformed period sorts as they do).
-  const auto before = [](const Period& a, const Period& b) { return std::tie(a.ano, a.mes) < std::tie(b.ano, b.mes); };
-  std::stable_sort(moves.begin(), moves.end(),
-                   [&](const PeriodMoves& a, const PeriodMoves& b) { return before(a.period, b.period); });
-  std::stable_sort(periods.begin(), periods.end(), before);
-  return true;
+  return finish(rows, moves, periods);
 }
 
 }  // namespace velt1::drom::detail

@@ -93,7 +93,7 @@ TEST_P(CombinationReadSqlite, AnswersAsTheSeparateReads) {
         const drom::detail::Statement st = drom::detail::combinationReadsStatement(comb, from, onlyFrom, wanted);
         auto rows = conn_->query(st.text, st.params);
         ASSERT_TRUE(
-            drom::detail::takeCombinationReads(*rows, wanted, previousAtOnce, movesAtOnce, periodsAtOnce));
+            drom::detail::takeCombinationReads(*rows, from, wanted, previousAtOnce, movesAtOnce, periodsAtOnce));
         EXPECT_EQ(describe(previousAtOnce, movesAtOnce, periodsAtOnce), separate);
       }
     }
@@ -102,21 +102,32 @@ TEST_P(CombinationReadSqlite, AnswersAsTheSeparateReads) {
 
 TEST_P(CombinationReadSqlite, SearchesTheCombinationsIndexes) {
   const Combination comb{"EMP1", "01", "A1", "", "", "", "", "", "", "", "", "L1"};
-  const drom::detail::Statement st =
-      drom::detail::combinationReadsStatement(comb, {"2024", "03"}, false, CombinationReads{true, true});
-  auto rows = conn_->query("EXPLAIN QUERY PLAN " + st.text, st.params);
-  std::vector<std::string> searches;
-  while (rows->next()) {
-    const std::string line = rows->text(rows->columnCount() - 1);
-    // Each arm's rows come from its search; its subquery is read as made.
-    EXPECT_FALSE(line.starts_with("SCAN") && !line.starts_with("SCAN (subquery")) << line;
-    if (line.starts_with("SEARCH")) searches.push_back(line);
+  for (const bool onlyFrom : {false, true}) {
+    for (const CombinationReads wanted : {CombinationReads{true, true}, CombinationReads{false, true}}) {
+      const drom::detail::Statement st =
+          drom::detail::combinationReadsStatement(comb, {"2024", "03"}, onlyFrom, wanted);
+      auto rows = conn_->query("EXPLAIN QUERY PLAN " + st.text, st.params);
+      std::vector<std::string> searches;
+      while (rows->next()) {
+        const std::string line = rows->text(rows->columnCount() - 1);
+        // Each arm's rows come from its search as it goes: none is read
+        // whole first, none sorted.
+        EXPECT_FALSE(line.starts_with("SCAN") && !line.starts_with("SCAN (subquery")) << line;
+        EXPECT_EQ(line.find("MATERIALIZE"), std::string::npos) << line;
+        EXPECT_EQ(line.find("TEMP B-TREE"), std::string::npos) << line;
+        if (line.starts_with("SEARCH")) searches.push_back(line);
+      }
+      ASSERT_TRUE(rows->error().ok());
+      ASSERT_GE(searches.size(), 2U);
+      EXPECT_NE(searches.front().find("INDEX MVMLLAVECMB"), std::string::npos) << searches.front();
+      // The balances' indexes that hold the whole combination.
+      for (std::size_t i = 1; i < searches.size(); ++i) {
+        const bool combination = searches[i].find("INDEX SAILLAVECMB") != std::string::npos ||
+                                 searches[i].find("INDEX SAILLAVE ") != std::string::npos;
+        EXPECT_TRUE(combination) << searches[i];
+      }
+    }
   }
-  ASSERT_TRUE(rows->error().ok());
-  ASSERT_EQ(searches.size(), 3U);
-  EXPECT_NE(searches[0].find("INDEX MVMLLAVECMB"), std::string::npos) << searches[0];
-  EXPECT_NE(searches[1].find("INDEX SAILLAVECMB"), std::string::npos) << searches[1];
-  EXPECT_NE(searches[2].find("INDEX SAILLAVECMB"), std::string::npos) << searches[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CombinationReadSqlite, ::testing::Values(Engine::Sqlite), engineName);

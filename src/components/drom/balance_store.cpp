@@ -310,7 +310,8 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
                             const CombinationReads& wanted, std::optional<Balance>& previous,
                             std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
                             CombinationLock* lock) {
-  if (conn.dialect().kind() == db::EngineKind::Sqlite) {
+  // A read of the lines alone stays as it is.
+  if (conn.dialect().kind() == db::EngineKind::Sqlite && (wanted.stored || wanted.previous)) {
     const Statement st = combinationReadsStatement(comb, from, onlyFrom, wanted);
     const db::Read read{st.text, st.params};
     db::DbError locked;

@@ -24,6 +24,9 @@ constexpr std::string_view kLineColumns[] = {"SUCURSAL", "AREA", "SECCION", "UBI
                                              "DPTO",     "CCOSTO", "GRUPO",  "SUBGRUPO"};
 // The combination takes $1 to $12, the period after it $13 and $14.
 constexpr int kPeriodParameter = 13;
+// The rows of a combination tailStatement reads back from its last: a
+// posting's period and the one or two after it, and the row before them.
+constexpr int kTailRows = 3;
 
 bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
@@ -86,8 +89,7 @@ std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& ke
   const std::string values = " (" + key.values + ", " + ano + ", " + mes + ")";
   if (comparison == "=") return row + ">=" + values + " AND ANO = " + ano + " AND MES = " + mes;
   const std::string period = " AND (ANO, MES) " + std::string(comparison) + " (" + ano + ", " + mes + ")";
-  if (comparison == "<=") return period;
-  return row + std::string(comparison) + values + period;
+  return period;
 }
 
 std::vector<db::Value> combinationValues(const Combination& comb) {
@@ -200,6 +202,14 @@ Statement movesStatement(const Combination& comb, const Period& from, bool onlyF
   return combinationStatement(texts[onlyFrom ? 1 : 0], comb, from);
 }
 
+Statement tailStatement(const Combination& comb, const Period& from) {
+  static const std::string text = "SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
+                                  " CASE WHEN (ANO, MES) < ($13, $14) THEN 1 ELSE 0 END FROM SAI" +
+                                  whereCombination(false) + " ORDER BY ANO DESC, MES DESC LIMIT " +
+                                  std::to_string(kTailRows);
+  return combinationStatement(text, comb, from);
+}
+
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom) {
   static const auto text = [](bool only) {
     return "SELECT ANO, MES FROM SAI" + whereCombination(false) +
@@ -276,6 +286,25 @@ void takePeriods(db::Rows& rows, std::vector<Period>& periods) {
   while (rows.next()) periods.push_back({rows.text(0), rows.text(1)});
 }
 
+// The stored periods from `from` on and the latest earlier row out of the
+// combination's last rows (tailStatement, latest first); false when every
+// row came from `from` on and more may follow.
+bool takeTail(db::Rows& rows, std::vector<Period>& periods, std::optional<Balance>& previous) {
+  periods.clear();
+  previous.reset();
+  std::size_t count = 0;
+  while (rows.next()) {
+    ++count;
+    if (rows.integer(6) != 0) {
+      previous = Balance{{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4), rows.real(5)};
+      break;
+    }
+    periods.push_back({rows.text(0), rows.text(1)});
+  }
+  std::reverse(periods.begin(), periods.end());
+  return previous || count < static_cast<std::size_t>(kTailRows);
+}
+
 }  // namespace
 
 StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
@@ -310,11 +339,17 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
                             std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
                             CombinationLock* lock) {
   const Statement movesSt = movesStatement(comb, from, onlyFrom);
-  const Statement storedSt = wanted.stored ? storedStatement(comb, from, onlyFrom) : Statement{};
-  const Statement previousSt = wanted.previous ? previousStatement(comb, from) : Statement{};
+  // Both SAI reads of a recomputation from its period on come from one walk
+  // back from the combination's last row, when that reaches an earlier row
+  // or the combination's first; else both are read as they are.
+  const bool tail = wanted.stored && wanted.previous && !onlyFrom;
+  const Statement tailSt = tail ? tailStatement(comb, from) : Statement{};
+  const Statement storedSt = wanted.stored && !tail ? storedStatement(comb, from, onlyFrom) : Statement{};
+  const Statement previousSt = wanted.previous && !tail ? previousStatement(comb, from) : Statement{};
   std::vector<db::Read> reads{{movesSt.text, movesSt.params}};
-  if (wanted.stored) reads.push_back({storedSt.text, storedSt.params});
-  if (wanted.previous) reads.push_back({previousSt.text, previousSt.params});
+  if (tail) reads.push_back({tailSt.text, tailSt.params});
+  if (wanted.stored && !tail) reads.push_back({storedSt.text, storedSt.params});
+  if (wanted.previous && !tail) reads.push_back({previousSt.text, previousSt.params});
   db::DbError locked;
   auto rows = lock != nullptr ? lockAndRead(conn, *lock, reads, locked) : conn.read(reads);
   if (!locked.ok()) return failure("SAI", "update", locked);
@@ -322,6 +357,21 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
   db::Rows& movesRows = *rows[next++];
   takeMoves(movesRows, moves);
   if (!movesRows.error().ok()) return failure("MVM", "next", movesRows.error());
+  if (tail) {
+    db::Rows& tailRows = *rows[next++];
+    const bool whole = takeTail(tailRows, periods, previous);
+    if (!tailRows.error().ok()) return failure("SAI", "next", tailRows.error());
+    if (whole) return std::nullopt;
+    const Statement stored = storedStatement(comb, from, false);
+    const Statement earlier = previousStatement(comb, from);
+    const std::vector<db::Read> both{{stored.text, stored.params}, {earlier.text, earlier.params}};
+    auto more = conn.read(both);
+    takePeriods(*more[0], periods);
+    if (!more[0]->error().ok()) return failure("SAI", "next", more[0]->error());
+    takePrevious(*more[1], previous);
+    if (!more[1]->error().ok()) return failure("SAI", "next", more[1]->error());
+    return std::nullopt;
+  }
   if (wanted.stored) {
     db::Rows& storedRows = *rows[next++];
     takePeriods(storedRows, periods);

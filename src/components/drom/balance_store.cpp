@@ -71,25 +71,26 @@ KeyPrefix combinationKey(bool lines) {
 }
 
 // " AND <the period compared with $year, $year + 1>": comparison is "=",
-// ">=", "<" or "<=". The period's bound is compared as the tail of the key's
-// row, which only the index leading with that key can range: the planner
+// ">=", "<" or "<=". "=" also compares the key's row from the period on,
+// which only the index leading with that key can range, so the planner
 // never trades it for an index of the period alone, even when its
-// statistics hold as empty a period that has filled since. The far end of
-// "=" and "<=" is the period alone: PostgreSQL ends no index scan at a key's
-// row given as an upper bound beside the key's equalities, and would walk
-// from the key to the end of the company. The bound of ">=" and "<" is
-// also given on the period alone: PostgreSQL starts the scan there, after
-// the key's equalities, where from the key's row alone it would start at
-// the combination's first (or last) period and check every row on the far
-// side of the bound, so a read would cost more with every period of history.
-std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key) {
+// statistics hold as empty a period that has filled since. The other
+// bounds are the period alone: after the key's equalities PostgreSQL starts
+// (or ends) the scan there, and the planner, which weighs a row comparison
+// by its first column, still ranges the key's index with them. `keyRow`
+// adds the key's row to ">=" and "<" as well (each row checked then costs
+// the key's columns over again). PostgreSQL ends no index scan at a key's
+// row given as an upper bound beside the key's equalities, so the far end
+// of "=" is the period alone.
+std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key, bool keyRow = false) {
   const std::string ano = parameter(year);
   const std::string mes = parameter(year + 1);
   const std::string row = " AND (" + key.columns + ", ANO, MES) ";
   const std::string values = " (" + key.values + ", " + ano + ", " + mes + ")";
   if (comparison == "=") return row + ">=" + values + " AND ANO = " + ano + " AND MES = " + mes;
   const std::string period = " AND (ANO, MES) " + std::string(comparison) + " (" + ano + ", " + mes + ")";
-  return period;
+  if (comparison == "<=" || !keyRow) return period;
+  return row + std::string(comparison) + values + period;
 }
 
 std::vector<db::Value> combinationValues(const Combination& comb) {
@@ -224,7 +225,7 @@ Statement consumptionStatement(const std::string& company, const std::string& wa
   static const KeyPrefix kItemKey{"COMPANIA, BODEGA, ARTICULO", "$1, $2, $3"};
   static const auto text = [](std::string_view column) {
     return "SELECT SUM(" + std::string(column) + ") FROM MVM WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3" +
-           andPeriod(">=", 4, kItemKey) + andPeriod("<=", 6, kItemKey) + " AND DB_CR = 'CR'";
+           andPeriod(">=", 4, kItemKey, true) + andPeriod("<=", 6, kItemKey) + " AND DB_CR = 'CR'";
   };
   static const std::string texts[] = {text("Q_MVMES"), text("COSTO_TOTAL")};
   Statement st{texts[value ? 1 : 0], {company, warehouse, item}};

@@ -13,6 +13,7 @@
 #include <span>
 
 #include "dispatch/WinConfPILVehic_articles.h"
+#include "dispatch/WinConfPILVehic_balances.h"
 #include "dispatch/WinConfPILVehic_rows.h"
 #include "dispatch/WinConfPILVehic_stocks.h"
 #include "dispatch/keyed_reads.h"
@@ -24,6 +25,7 @@
 #include "platform/core/picture.h"
 #include "platform/core/text.h"
 #include "platform/db/database.h"
+#include "platform/db/dialect.h"
 #include "platform/db/record_sql.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/error_class.h"
@@ -52,6 +54,21 @@ struct Take {
   double quantity = 0;
   double cost = 0;
 };
+
+// The run's statements look rows up by key: on PostgreSQL each is planned
+// once for any values (a generic plan) instead of at every execution, which
+// also keeps a period the statistics have not seen yet from steering a
+// lookup onto all of that period's lines. Only in a transaction of the
+// run's own, where the setting ends with it; a server without the setting
+// is left as it is.
+void planEachStatementOnce(db::Connection& conn) {
+  if (conn.dialect().kind() != db::EngineKind::Postgres || conn.transactionDepth() != 1) return;
+  // Travels with the run's next statement.
+  conn.executeDeferred(
+      "SELECT set_config('plan_cache_mode', 'force_generic_plan', true)"
+      " WHERE current_setting('plan_cache_mode', true) IS NOT NULL",
+      {});
+}
 
 // Puts GLO:BODEGA back however the run ends.
 class WarehouseKept {
@@ -99,6 +116,7 @@ class VehiclePosting {
     if (conn == nullptr) return failed("No se pudo abrir la base de datos " + error.text);
     db::Transaction work(*conn, {"PAF", "PAFD", "PAFM", "MVI", "MVM", "SAI"}, std::chrono::seconds(1));
     if (!work.active()) return stopped(work.status());
+    planEachStatementOnce(*conn);
     // Two runs on one request post one after the other: the second finds
     // the items the first delivered.
     const std::string key = clip(cnspaf_);
@@ -106,6 +124,7 @@ class VehiclePosting {
       return stopped(locked);
     }
     ErrorsKept kept;
+    kept_ = &kept;
     bool done = post(kept);
     if (!settleStockBuffer(kept) && done) done = fail("ERROR AL LEER SAI " + kept.lastText(), {});
     if (!done) {
@@ -139,11 +158,18 @@ class VehiclePosting {
   }
 
   // A failed write: its stop text, or the busy answer when it waited on a
-  // lock past the timeout.
+  // lock past the timeout. Lines queued before it are recomputed first, as
+  // they were written first: a failure there is the run's.
   bool fail(std::string_view text, const db::DbError& error) {
+    if (balances_.pending() && !balances_.flush()) return balancesFailed();
     if (error.status == db::Status::Busy) busy_ = true;
     failure_ = std::string(text) + error.text;
     if (!error.fileError.empty()) failure_ += " " + error.fileError;
+    return false;
+  }
+
+  bool balancesFailed() {
+    failure_ = "ERROR AL ACTUALIZAR SAI " + kept_->lastText();
     return false;
   }
 
@@ -263,8 +289,9 @@ class VehiclePosting {
     const qb40::BDGRecord place = b.BDG;
     if (byLot && !writeLoadRows(item, article, warehouse, takes)) return false;
     for (const Take& take : takes) {
-      if (!writeLine(item, article, place, warehouse, take, byLot, kept)) return false;
+      if (!writeLine(item, article, place, warehouse, take, byLot)) return false;
     }
+    if (!balances_.flush()) return balancesFailed();
     if (byLot && !updateLotLines(item, warehouse, takes, *reads, place, article)) return false;
     if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
     item.NROINVENT = std::to_string(lineNumber_);
@@ -397,7 +424,7 @@ class VehiclePosting {
   }
 
   bool writeLine(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const qb40::BDGRecord& place,
-                 const std::string& warehouse, const Take& take, bool byLot, const ErrorsKept& kept) {
+                 const std::string& warehouse, const Take& take, bool byLot) {
     qb40::Managers& access = qb40::managers();
     qb40::MVMRecord& line = qb40::buffers().MVM;
     line = qb40::MVMRecord{};
@@ -444,10 +471,7 @@ class VehiclePosting {
     // The line's combination from its period on, in this transaction.
     drom::StockQueryGroup& group = drom::stockQueryGroup();
     group.clear();
-    if (drom::detail::recomputeLine(written_) != Level::Benign) {
-      return fail("ERROR AL ACTUALIZAR SAI " + kept.lastText(), {});
-    }
-    return true;
+    return balances_.add() || balancesFailed();
   }
 
   // A stock query of the item's read, which leaves the SAI buffer: a stock
@@ -469,9 +493,10 @@ class VehiclePosting {
     db::DbError error;
     const db::Connection* conn = db::threadConnection(error);
     const bool local = conn != nullptr && conn->dialect().kind() == db::EngineKind::Sqlite;
-    if (local && ownRead_ && written_ && !clip(warehouse).empty()) {
+    const std::optional<drom::detail::LineBalance>& written = balances_.written();
+    if (local && ownRead_ && written && !clip(warehouse).empty()) {
       const YearMonth now = todayPeriod();
-      const std::optional<double> known = reads.stocks.stockAfter(lot, *written_);
+      const std::optional<double> known = reads.stocks.stockAfter(lot, *written);
       if (known && now.year == period_.year && now.month == period_.month) {
         fillLineGroup(drom::stockQueryGroup(), item, lot, place, article);
         unread_ = UnreadStock{item, warehouse, lot, place, article};
@@ -610,8 +635,7 @@ class VehiclePosting {
   PostingStocks stocks_;
   // The item in hand read its own stocks, in the run.
   bool ownRead_ = false;
-  // What the last line's recomputation wrote for the line's period.
-  std::optional<drom::detail::LineBalance> written_;
+  LineBalances balances_;
   // A last lot's stock taken from its recomputation, not yet read.
   struct UnreadStock {
     qb40::PAFDRecord item;
@@ -621,6 +645,7 @@ class VehiclePosting {
     qb40::ARTRecord article;
   };
   std::optional<UnreadStock> unread_;
+  const ErrorsKept* kept_ = nullptr;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

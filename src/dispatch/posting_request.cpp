@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "components/drom/balance_batch.h"
+#include "components/drom/recompute_together.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "dispatch/posting_run.h"
@@ -58,31 +59,17 @@ bool recomputeOne(PostingRun& run) {
 // line at a time, so a failure shows as it does there, and the buffers end
 // as that pass leaves them.
 void recomputeTogether(PostingRun& run, db::Connection& conn) {
-  drom::RecomputationBatch batch(conn, nullptr);
-  std::vector<std::size_t> queued;
-  const auto flush = [&] {
-    if (queued.empty() || batch.run()) {
-      queued.clear();
-      return true;
-    }
-    for (std::size_t i : queued) {
-      storedLineInBuffer(run, i);
-      if (!recomputeOne(run)) return false;
-    }
-    queued.clear();
-    return true;
-  };
+  drom::RecomputeTogether<bool> together(conn, nullptr, true);
   for (std::size_t i = 0; i < run.storedLines.size(); ++i) {
-    storedLineInBuffer(run, i);
-    if (!batch.add(drom::lineRecomputation(run.storedLines[i]))) {
-      if (!flush()) return;
+    const bool queued = together.add(drom::lineRecomputation(run.storedLines[i]), [&run, i] {
       storedLineInBuffer(run, i);
-      batch.add(drom::lineRecomputation(run.storedLines[i]));
-    }
-    queued.push_back(i);
+      return recomputeOne(run);
+    });
+    if (!queued) return;
+    storedLineInBuffer(run, i);
   }
   drom::stockQueryGroup().clear();
-  flush();
+  together.flush();
 }
 
 }  // namespace

@@ -138,28 +138,14 @@ void Run::firstLineInBuffer(const MovementKey& key, const FirstMovement& first) 
 BatchedPass::BatchedPass(Run& run, const drom::SaiQueue* preload) : run_(run) {
   if (!run.batching()) return;
   db::DbError error;
-  if (db::Connection* conn = db::threadConnection(error)) batch_.emplace(*conn, preload);
+  if (db::Connection* conn = db::threadConnection(error)) together_.emplace(*conn, preload, Outcome::Done);
 }
 
 Outcome BatchedPass::add(drom::BatchedRecomputation work, std::function<Outcome()> alone) {
-  if (!batch_->add(work)) {
-    if (Outcome o = flush(); o != Outcome::Done) return o;
-    batch_->add(std::move(work));
-  }
-  alone_.push_back(std::move(alone));
-  return Outcome::Done;
+  return together_->add(std::move(work), std::move(alone));
 }
 
-Outcome BatchedPass::flush() {
-  if (!batch_ || alone_.empty()) return Outcome::Done;
-  std::vector<std::function<Outcome()>> queued = std::move(alone_);
-  alone_.clear();
-  if (batch_->run()) return Outcome::Done;
-  for (const std::function<Outcome()>& one : queued) {
-    if (Outcome o = one(); o != Outcome::Done) return o;
-  }
-  return Outcome::Done;
-}
+Outcome BatchedPass::flush() { return together_ ? together_->flush() : Outcome::Done; }
 
 Outcome BatchedPass::step() {
   if (run_.yieldsNext()) {

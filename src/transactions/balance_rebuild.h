@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "components/drom/balance_batch.h"
+#include "components/drom/recompute_together.h"
 #include "components/qb40/tables.h"
 #include "interfaces/drom.h"
 #include "platform/ui/process_class.h"
@@ -173,7 +174,7 @@ class Run {
 class BatchedPass {
  public:
   BatchedPass(Run& run, const drom::SaiQueue* preload);
-  bool batched() const { return batch_.has_value(); }
+  bool batched() const { return together_.has_value(); }
   Outcome add(drom::BatchedRecomputation work, std::function<Outcome()> alone);
   Outcome flush();
   // The end of one entry of the pass: the queue flushed before a progress
@@ -182,8 +183,7 @@ class BatchedPass {
 
  private:
   Run& run_;
-  std::optional<drom::RecomputationBatch> batch_;
-  std::vector<std::function<Outcome()>> alone_;
+  std::optional<drom::RecomputeTogether<Outcome>> together_;
 };
 
 // The share done, as the thermometer shows it.

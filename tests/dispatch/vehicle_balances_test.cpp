@@ -1,0 +1,106 @@
+// A vehicle posting writes the same balances whether its lines are
+// recomputed together or one line at a time (forced by a harmless trigger
+// on SAI): the same rows, numbered alike, the same lot quantities on the
+// lines, and a balance write refused in the middle of an item ends the run
+// with the same message, leaving nothing.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dispatch/vehicle_fixture.h"
+
+namespace velt1::test {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class VehicleBalancesTest : public VehicleDispatchTest {
+ protected:
+  // Article A without lots holding 10 since February; article L with lots
+  // L1 and L2 received in March (5 and 10, L2 also holding an April row)
+  // and L3 carried from February (20), so that 22 of L takes all three and
+  // writes a new March row for L3 only. Any earlier run's rows go first.
+  void data() {
+    for (const char* table : {"PAF", "PAFD", "PAFM", "MVM", "MVI", "SAI", "ART", "ARTL", "UNC"}) {
+      exec(std::string("DELETE FROM ") + table);
+    }
+    article("A");
+    balance("A", "202402", 0, 10);
+    article("L", 1);
+    lot("L", "L1", 5);
+    lot("L", "L2", 10);
+    balance("L", "202404", 10, 0, "L2");
+    lot("L", "L3", 0);
+    receipt("L", "202402", 20, "L3");
+    request("R1", 26);
+    item("R1", {.itemP = "   1", .article = "A", .solicita = 4, .aprobP = 4});
+    item("R1", {.itemP = "   2", .article = "L", .solicita = 22, .aprobP = 22, .lot = "L1"});
+  }
+
+  Texts balances() {
+    Texts out;
+    // Numbers from the run's first row, so that two runs compare.
+    for (const auto& r : rows("SELECT CNSSAI - (SELECT MIN(CNSSAI) FROM SAI), ARTICULO, LOTENROINTERNO, ANO || MES, "
+                              "Q_INICIAL, EXIST, COSTO_I, COSTO, Q_INICIALR, EXIST_R FROM SAI ORDER BY CNSSAI")) {
+      std::string row;
+      for (const std::string& value : r) row += value + " ";
+      out.push_back(row);
+    }
+    return out;
+  }
+  Texts lines() {
+    Texts out;
+    for (const auto& r : rows("SELECT LOTENROINTERNO, DB_CR, Q_MVMES, CANTIDAD FROM MVM ORDER BY CNS")) {
+      out.push_back(fmt::format("{} {} {} {}", r[0], r[1], r[2], r[3]));
+    }
+    return out;
+  }
+};
+
+TEST_P(VehicleBalancesTest, TogetherOrOneLineAtATimeTheSameRowsAreWritten) {
+  std::vector<Texts> written;
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "one line at a time" : "together");
+    data();
+    recomputeOneAtATime(alone);
+    EXPECT_TRUE(post("R1").empty());
+    written.push_back(balances());
+    written.push_back(lines());
+  }
+  EXPECT_EQ(written[0], written[2]);
+  EXPECT_EQ(written[1], written[3]);
+  EXPECT_EQ(stocks("L"), (Texts{"202402 L3 =20", "202403 L1 =0", "202403 L2 =0", "202403 L3 =13",
+                                "202404 L2 =0"}));
+  EXPECT_EQ(stocks("A"), (Texts{"202402  =10", "202403  =6"}));
+  EXPECT_EQ(written[1], (Texts{"L1 DB 5 0", "L2 DB 10 0", "L3 DB 20 20", " CR 4 4", "L1 CR 5 5", "L2 CR 10 10",
+                               "L3 CR 7 13"}));
+}
+
+TEST_P(VehicleBalancesTest, ARefusedBalanceEndsTheRunAsItDoesOneLineAtATime) {
+  // L3's March row cannot be written: L3 holds a row already.
+  data();
+  exec("CREATE UNIQUE INDEX sai_refuse ON SAI (COMPANIA) WHERE LOTENROINTERNO = 'L3'");
+  std::vector<Texts> seen;
+  for (bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "one line at a time" : "together");
+    recomputeOneAtATime(alone);
+    const Texts before = balances();
+    const Texts linesBefore = lines();
+    seen.push_back(post("R1", 1));
+    EXPECT_EQ(balances(), before);
+    EXPECT_EQ(lines(), linesBefore);
+    EXPECT_EQ(count("PAFM"), "0");
+    EXPECT_EQ(count("MVI"), "0");
+    EXPECT_EQ(numbers("SELECT TRAMITE, Q_T_APROBADA FROM PAF"), (Texts{"1", "0"}));
+  }
+  ASSERT_EQ(seen[0].size(), 1U);
+  EXPECT_EQ(seen[0][0].rfind("ERROR AL ACTUALIZAR SAI ", 0), 0U) << seen[0][0];
+  EXPECT_EQ(seen[0], seen[1]);
+}
+
+VELT1_ON_BOTH_ENGINES(VehicleBalancesTest);
+
+}  // namespace
+}  // namespace velt1::test

@@ -6,7 +6,7 @@
 // lines of 10,000 items. The reference writes the same rows with bare
 // prepared statements and upserts each line's balance, one transaction per
 // posted transaction. Prints lines per second, p50 and p99 of a posting, the
-// first and the last hundred postings, the statements (and on PostgreSQL the
+// median of the first and the last hundred postings, the statements (and on PostgreSQL the
 // round trips) per posting, and on PostgreSQL N concurrent posters on
 // different items, each with its own connection, and eight on one item
 // (checked for a lost update). The two sides run in turns, so that a busy
@@ -134,12 +134,20 @@ struct Run {
     std::sort(sorted.begin(), sorted.end());
     return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * sorted.size()))];
   }
-  // Mean latency of a hundred postings from `first` on.
+  // Median latency of a hundred postings from `first` on: the typical
+  // posting at that fill of the period, which a single stall (a checkpoint,
+  // the engine's background vacuum, a busy moment of the machine) does not
+  // move as it moves a mean.
   double hundredFrom(std::size_t first) const {
-    double sum = 0;
-    for (std::size_t i = first; i < first + 100 && i < latencies.size(); ++i) sum += latencies[i];
-    return sum / 100;
+    const std::size_t end = std::min(first + 100, latencies.size());
+    if (first >= end) return 0;
+    std::vector<double> hundred(latencies.begin() + static_cast<std::ptrdiff_t>(first),
+                                latencies.begin() + static_cast<std::ptrdiff_t>(end));
+    std::nth_element(hundred.begin(), hundred.begin() + static_cast<std::ptrdiff_t>(hundred.size() / 2), hundred.end());
+    return hundred[hundred.size() / 2];
   }
+  // The last hundred postings over the first.
+  double growth() const { return latencies.size() < 100 ? 0 : hundredFrom(latencies.size() - 100) / hundredFrom(0); }
 };
 
 // Posts `count` transactions (numbered from `first`) of poster p among n
@@ -357,11 +365,10 @@ void printRun(int lines, const char* side, const Run& run) {
 }
 
 void printRatios(const Run& ours, const Run& bare) {
-  std::printf("  ratio ours/bare: rate %.2f, p99/p50 ours %.2f (bare %.2f), last100/first100 ours %.2f,"
-              " round trips %.2f\n",
+  std::printf("  ratio ours/bare: rate %.2f, p99/p50 ours %.2f (bare %.2f), last100/first100 ours %.2f"
+              " (bare %.2f), round trips %.2f\n",
               ours.linesPerSecond / bare.linesPerSecond, ours.percentile(0.99) / ours.percentile(0.5),
-              bare.percentile(0.99) / bare.percentile(0.5),
-              ours.hundredFrom(ours.latencies.size() - 100) / ours.hundredFrom(0),
+              bare.percentile(0.99) / bare.percentile(0.5), ours.growth(), bare.growth(),
               bare.roundTrips > 0 ? ours.roundTrips / bare.roundTrips : 0.0);
 }
 

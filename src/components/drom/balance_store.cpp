@@ -24,6 +24,9 @@ constexpr std::string_view kLineColumns[] = {"SUCURSAL", "AREA", "SECCION", "UBI
                                              "DPTO",     "CCOSTO", "GRUPO",  "SUBGRUPO"};
 // The combination takes $1 to $12, the period after it $13 and $14.
 constexpr int kPeriodParameter = 13;
+// The rows of a combination tailStatement reads back from its last: a
+// posting's period and the one or two after it, and the row before them.
+constexpr int kTailRows = 3;
 
 bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
@@ -68,25 +71,25 @@ KeyPrefix combinationKey(bool lines) {
 }
 
 // " AND <the period compared with $year, $year + 1>": comparison is "=",
-// ">=", "<" or "<=". The period's bound is compared as the tail of the key's
-// row, which only the index leading with that key can range: the planner
+// ">=", "<" or "<=". "=" also compares the key's row from the period on,
+// which only the index leading with that key can range, so the planner
 // never trades it for an index of the period alone, even when its
-// statistics hold as empty a period that has filled since. The far end of
-// "=" and "<=" is the period alone: PostgreSQL ends no index scan at a key's
-// row given as an upper bound beside the key's equalities, and would walk
-// from the key to the end of the company. The bound of ">=" and "<" is
-// also given on the period alone: PostgreSQL starts the scan there, after
-// the key's equalities, where from the key's row alone it would start at
-// the combination's first (or last) period and check every row on the far
-// side of the bound, so a read would cost more with every period of history.
-std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key) {
+// statistics hold as empty a period that has filled since. The other
+// bounds are the period alone: after the key's equalities PostgreSQL starts
+// (or ends) the scan there, and the planner, which weighs a row comparison
+// by its first column, still ranges the key's index with them. `keyRow`
+// adds the key's row to ">=" and "<" as well (each row checked then costs
+// the key's columns over again). PostgreSQL ends no index scan at a key's
+// row given as an upper bound beside the key's equalities, so the far end
+// of "=" is the period alone.
+std::string andPeriod(std::string_view comparison, int year, const KeyPrefix& key, bool keyRow = false) {
   const std::string ano = parameter(year);
   const std::string mes = parameter(year + 1);
   const std::string row = " AND (" + key.columns + ", ANO, MES) ";
   const std::string values = " (" + key.values + ", " + ano + ", " + mes + ")";
   if (comparison == "=") return row + ">=" + values + " AND ANO = " + ano + " AND MES = " + mes;
   const std::string period = " AND (ANO, MES) " + std::string(comparison) + " (" + ano + ", " + mes + ")";
-  if (comparison == "<=") return period;
+  if (comparison == "<=" || !keyRow) return period;
   return row + std::string(comparison) + values + period;
 }
 
@@ -200,6 +203,14 @@ Statement movesStatement(const Combination& comb, const Period& from, bool onlyF
   return combinationStatement(texts[onlyFrom ? 1 : 0], comb, from);
 }
 
+Statement tailStatement(const Combination& comb, const Period& from) {
+  static const std::string text = "SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
+                                  " CASE WHEN (ANO, MES) < ($13, $14) THEN 1 ELSE 0 END FROM SAI" +
+                                  whereCombination(false) + " ORDER BY ANO DESC, MES DESC LIMIT " +
+                                  std::to_string(kTailRows);
+  return combinationStatement(text, comb, from);
+}
+
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom) {
   static const auto text = [](bool only) {
     return "SELECT ANO, MES FROM SAI" + whereCombination(false) +
@@ -214,7 +225,7 @@ Statement consumptionStatement(const std::string& company, const std::string& wa
   static const KeyPrefix kItemKey{"COMPANIA, BODEGA, ARTICULO", "$1, $2, $3"};
   static const auto text = [](std::string_view column) {
     return "SELECT SUM(" + std::string(column) + ") FROM MVM WHERE COMPANIA = $1 AND BODEGA = $2 AND ARTICULO = $3" +
-           andPeriod(">=", 4, kItemKey) + andPeriod("<=", 6, kItemKey) + " AND DB_CR = 'CR'";
+           andPeriod(">=", 4, kItemKey, true) + andPeriod("<=", 6, kItemKey) + " AND DB_CR = 'CR'";
   };
   static const std::string texts[] = {text("Q_MVMES"), text("COSTO_TOTAL")};
   Statement st{texts[value ? 1 : 0], {company, warehouse, item}};
@@ -276,6 +287,25 @@ void takePeriods(db::Rows& rows, std::vector<Period>& periods) {
   while (rows.next()) periods.push_back({rows.text(0), rows.text(1)});
 }
 
+// The stored periods from `from` on and the latest earlier row out of the
+// combination's last rows (tailStatement, latest first); false when every
+// row came from `from` on and more may follow.
+bool takeTail(db::Rows& rows, std::vector<Period>& periods, std::optional<Balance>& previous) {
+  periods.clear();
+  previous.reset();
+  std::size_t count = 0;
+  while (rows.next()) {
+    ++count;
+    if (rows.integer(6) != 0) {
+      previous = Balance{{rows.text(0), rows.text(1)}, rows.real(2), rows.real(3), rows.real(4), rows.real(5)};
+      break;
+    }
+    periods.push_back({rows.text(0), rows.text(1)});
+  }
+  std::reverse(periods.begin(), periods.end());
+  return previous || count < static_cast<std::size_t>(kTailRows);
+}
+
 }  // namespace
 
 StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
@@ -310,11 +340,17 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
                             std::vector<PeriodMoves>& moves, std::vector<Period>& periods,
                             CombinationLock* lock) {
   const Statement movesSt = movesStatement(comb, from, onlyFrom);
-  const Statement storedSt = wanted.stored ? storedStatement(comb, from, onlyFrom) : Statement{};
-  const Statement previousSt = wanted.previous ? previousStatement(comb, from) : Statement{};
+  // Both SAI reads of a recomputation from its period on come from one walk
+  // back from the combination's last row, when that reaches an earlier row
+  // or the combination's first; else both are read as they are.
+  const bool tail = wanted.stored && wanted.previous && !onlyFrom;
+  const Statement tailSt = tail ? tailStatement(comb, from) : Statement{};
+  const Statement storedSt = wanted.stored && !tail ? storedStatement(comb, from, onlyFrom) : Statement{};
+  const Statement previousSt = wanted.previous && !tail ? previousStatement(comb, from) : Statement{};
   std::vector<db::Read> reads{{movesSt.text, movesSt.params}};
-  if (wanted.stored) reads.push_back({storedSt.text, storedSt.params});
-  if (wanted.previous) reads.push_back({previousSt.text, previousSt.params});
+  if (tail) reads.push_back({tailSt.text, tailSt.params});
+  if (wanted.stored && !tail) reads.push_back({storedSt.text, storedSt.params});
+  if (wanted.previous && !tail) reads.push_back({previousSt.text, previousSt.params});
   db::DbError locked;
   auto rows = lock != nullptr ? lockAndRead(conn, *lock, reads, locked) : conn.read(reads);
   if (!locked.ok()) return failure("SAI", "update", locked);
@@ -322,6 +358,21 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
   db::Rows& movesRows = *rows[next++];
   takeMoves(movesRows, moves);
   if (!movesRows.error().ok()) return failure("MVM", "next", movesRows.error());
+  if (tail) {
+    db::Rows& tailRows = *rows[next++];
+    const bool whole = takeTail(tailRows, periods, previous);
+    if (!tailRows.error().ok()) return failure("SAI", "next", tailRows.error());
+    if (whole) return std::nullopt;
+    const Statement stored = storedStatement(comb, from, false);
+    const Statement earlier = previousStatement(comb, from);
+    const std::vector<db::Read> both{{stored.text, stored.params}, {earlier.text, earlier.params}};
+    auto more = conn.read(both);
+    takePeriods(*more[0], periods);
+    if (!more[0]->error().ok()) return failure("SAI", "next", more[0]->error());
+    takePrevious(*more[1], previous);
+    if (!more[1]->error().ok()) return failure("SAI", "next", more[1]->error());
+    return std::nullopt;
+  }
   if (wanted.stored) {
     db::Rows& storedRows = *rows[next++];
     takePeriods(storedRows, periods);

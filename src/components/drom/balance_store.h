@@ -82,6 +82,10 @@ struct Statement {
 Statement previousStatement(const Combination& comb, const Period& before);
 Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom);
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom);
+// The combination's last few rows, latest first, each with its figures and
+// 1 when it is earlier than `from` (the stored periods and the earlier row
+// at once, when the walk reaches an earlier row).
+Statement tailStatement(const Combination& comb, const Period& from);
 Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
                                const Period& first, const Period& last, bool value);
 

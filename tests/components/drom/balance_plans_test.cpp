@@ -54,6 +54,7 @@ TEST_P(BalancePlans, ReadsSearchTheirIndexes) {
       {"lines per period", drom::detail::movesStatement(comb, period, false), "MVMLLAVECMB"},
       {"lines of one period", drom::detail::movesStatement(comb, period, true), "MVMLLAVECMB"},
       {"stored periods", drom::detail::storedStatement(comb, period, false), "SAILLAVECMB"},
+      {"stored periods and earlier balance", drom::detail::tailStatement(comb, period), "SAILLAVECMB"},
       {"stock of every combination", drom::detail::stockStatement("EMP1", "01", "A1", period, {}), "SAILLAVECMB"},
       {"stock of one location",
        drom::detail::stockStatement("EMP1", "01", "A1", period, {"", "", "", "U"}), "SAILLAVECMB"},
@@ -142,6 +143,7 @@ TEST_P(FilledPeriodPlans, RecomputationReadsRangeTheCombinationsIndex) {
       {"lines per period", drom::detail::movesStatement(comb, december, false), {"MVMLLAVECMB"}},
       {"lines of one period", drom::detail::movesStatement(comb, december, true), {"MVMLLAVECMB"}},
       {"stored periods", drom::detail::storedStatement(comb, december, false), {"SAILLAVECMB"}},
+      {"stored periods and earlier balance", drom::detail::tailStatement(comb, december), {"SAILLAVECMB"}},
       {"consumption", drom::detail::consumptionStatement("EMP1", "01", "A7", {"2024", "11"}, december, true),
        {"MVMLLAVEART", "MVMLLAVECMB"}},
   };
@@ -202,6 +204,8 @@ TEST_P(LongHistoryPlans, ReadsOfTheLatestPeriodDoNotGrowWithHistory) {
       {"lines per period", [](const Combination& c, const Period& p) { return drom::detail::movesStatement(c, p, false); }},
       {"stored periods", [](const Combination& c, const Period& p) { return drom::detail::storedStatement(c, p, false); }},
       {"earlier balance", [](const Combination& c, const Period& p) { return drom::detail::previousStatement(c, p); }},
+      {"stored periods and earlier balance",
+       [](const Combination& c, const Period& p) { return drom::detail::tailStatement(c, p); }},
   };
   for (const Case& c : cases) {
     const int shortHistory = buffersOf(c.statement(of("SHORT"), december));

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "components/drom/range_moves.h"
 #include "components/drom/rebuild_emptiness.h"
 #include "frame/activity_log.h"
 #include "frame/library.h"
@@ -377,13 +378,18 @@ class FullRebuild {
     e = {scoped.comb.company, scoped.comb.warehouse, scope_.item, scope_.oneItem, scoped.from};
     if (conn == nullptr || e.company != scope_.company || e.warehouse != scope_.warehouse) return;
     e.noBalances = drom::noBalancesFrom(*conn, e);
-    e.linesLoaded = drom::everyLineLoaded(*conn, e, periodTest(scope_, "MVM", ">=", scope_.year, scope_.month));
+    range_ = drom::RangeMoves::read(*conn, e);
+    if (!range_) {
+      e.linesLoaded = drom::everyLineLoaded(*conn, e, periodTest(scope_, "MVM", ">=", scope_.year, scope_.month));
+    }
     if (e.noBalances) latest_ = drom::latestBalancesFrom(*conn, e, {last_.year, last_.month});
   }
 
   // What the batched passes need not read of a combination recomputed from
-  // `work.from`: its stored periods, and its earlier row when known.
+  // `work.from`: its lines when the range read holds them, its stored
+  // periods, and its earlier row when known.
   void leaveUnread(drom::BatchedRecomputation& work) const {
+    if (range_) work.moves = range_->from(work.comb, work.from);
     work.noStored = emptiness_.noBalances && emptiness_.covers(work.comb, work.from);
     if (!work.noStored) return;
     if (const auto found = latest_.find(drom::detail::combinationText(work.comb)); found != latest_.end()) {
@@ -521,6 +527,7 @@ class FullRebuild {
   Run& run_;
   const Scope& scope_;
   drom::RebuildEmptiness emptiness_;
+  std::optional<drom::RangeMoves> range_;
   YearMonth last_;  // the last period with balances before the rebuilt one
   std::unordered_map<std::string, drom::detail::Balance> latest_;
   std::set<BalanceKey> qsai_;

@@ -144,7 +144,9 @@ bool RecomputationBatch::compute(std::vector<std::pair<std::size_t, Balance>>& r
     keys.push_back(std::move(detail::combinationLock({&w.comb}).keys.front()));
     if (preload_ != nullptr) previous[i] = detail::preloadedPrevious(*preload_, w.comb, w.from);
     if (w.previous) previous[i] = w.previous;
-    if (!w.noLines) {
+    if (w.moves) {
+      moves[i] = *w.moves;
+    } else if (!w.noLines) {
       first.add(detail::movesStatement(w.comb, w.from, onlyFrom),
                 [&moves, i](db::Rows& r) { return takeMoves(r, moves[i]); });
     }

@@ -26,6 +26,9 @@ struct BatchedRecomputation {
   // The caller knows that the combination has no line in the range: its
   // lines are not read.
   bool noLines = false;
+  // The caller knows the combination's lines summed per period, as its own
+  // read would answer them: they are not read.
+  std::optional<std::vector<detail::PeriodMoves>> moves = std::nullopt;
   // The caller knows that the combination has no stored row from the
   // period on (recomputations from the period on): they are not read.
   bool noStored = false;

@@ -204,11 +204,15 @@ Statement movesStatement(const Combination& comb, const Period& from, bool onlyF
   return combinationStatement(texts[onlyFrom ? 1 : 0], comb, from);
 }
 
-Statement tailStatement(const Combination& comb, const Period& from) {
+Statement latestFirstStatement(const Combination& comb, const Period& from) {
   static const std::string text = "SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO,"
-                                  " CASE WHEN (ANO, MES) < ($13, $14) THEN 1 ELSE 0 END FROM SAI" +
-                                  whereCombination(false) + " ORDER BY ANO DESC, MES DESC LIMIT " +
-                                  std::to_string(kTailRows);
+                                  " CASE WHEN (ANO, MES) < ($13, $14) THEN 1 ELSE 0 END AS EARLIER FROM SAI" +
+                                  whereCombination(false) + " ORDER BY ANO DESC, MES DESC";
+  return combinationStatement(text, comb, from);
+}
+
+Statement tailStatement(const Combination& comb, const Period& from) {
+  static const std::string text = latestFirstStatement({}, {}).text + " LIMIT " + std::to_string(kTailRows);
   return combinationStatement(text, comb, from);
 }
 
@@ -347,7 +351,7 @@ StoreResult readCombination(db::Connection& conn, const Combination& comb, const
     db::DbError locked;
     auto rows = lock != nullptr ? lockAndRead(conn, *lock, {&read, 1}, locked) : conn.read({&read, 1});
     if (!locked.ok()) return failure("SAI", "update", locked);
-    if (takeCombinationReads(*rows.front(), from, wanted, previous, moves, periods)) return std::nullopt;
+    if (takeCombinationReads(*rows.front(), wanted, previous, moves, periods)) return std::nullopt;
   }
   const Statement movesSt = movesStatement(comb, from, onlyFrom);
   // Both SAI reads of a recomputation from its period on come from one walk

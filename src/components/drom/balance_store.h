@@ -82,6 +82,9 @@ struct Statement {
 Statement previousStatement(const Combination& comb, const Period& before);
 Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom);
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom);
+// The combination's rows from its last down, each with its figures and 1
+// (column EARLIER) when it is earlier than `from`.
+Statement latestFirstStatement(const Combination& comb, const Period& from);
 // The combination's last few rows, latest first, each with its figures and
 // 1 when it is earlier than `from` (the stored periods and the earlier row
 // at once, when the walk reaches an earlier row).

@@ -7,21 +7,9 @@
 namespace velt1::drom::detail {
 namespace {
 
-enum Tag : std::int64_t { kMoves = 0, kStored = 1, kPrevious = 2, kFromLatest = 3 };
-
-// The combination's balance rows from its latest period down: those from
-// the period on are its stored periods, the first before it its earlier
-// row, after which nothing more is read.
-std::string fromLatest() {
-  std::string text = "SELECT ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM SAI WHERE COMPANIA = $1 AND BODEGA = $2"
-                     " AND ARTICULO = $3";
-  int n = 4;
-  for (const char* column : {"SUC_CIA", "AREA", "SECCION", "UBICACION", "DPTO", "CCOSTO", "GRUPO", "SUBGRUPO",
-                             "LOTENROINTERNO"}) {
-    text += std::string(" AND ") + column + " = $" + std::to_string(n++);
-  }
-  return text + " ORDER BY ANO DESC, MES DESC";
-}
+// Rows read from the latest period down are tagged 3 from the period on
+// and 4 for the first before it, by the statement's own test of the period.
+enum Tag : std::int64_t { kMoves = 0, kStored = 1, kPrevious = 2, kFromLatest = 3, kEarlierFromLatest = 4 };
 
 // The three reads' texts share their values ($1 to $14: the combination and
 // the period), so each is an arm as it stands.
@@ -29,7 +17,13 @@ std::string compose(bool onlyFrom, const CombinationReads& wanted) {
   const Combination none;
   const Period period;
   std::string text = "SELECT 0, *, NULL FROM (" + movesStatement(none, period, onlyFrom).text + ")";
-  if (!onlyFrom && wanted.stored && wanted.previous) return text + " UNION ALL SELECT 3, * FROM (" + fromLatest() + ")";
+  if (!onlyFrom && wanted.stored && wanted.previous) {
+    // The combination's balance rows from its latest period down: those from
+    // the period on are its stored periods, the first before it its earlier
+    // row, after which nothing more is read.
+    return text + " UNION ALL SELECT 3 + EARLIER, ANO, MES, Q_INICIAL, EXIST, COSTO_I, COSTO FROM (" +
+           latestFirstStatement(none, period).text + ")";
+  }
   if (wanted.stored) {
     text += " UNION ALL SELECT 1, *, NULL, NULL, NULL, NULL FROM (" + storedStatement(none, period, onlyFrom).text + ")";
   }
@@ -65,7 +59,7 @@ Statement combinationReadsStatement(const Combination& comb, const Period& from,
   return st;
 }
 
-bool takeCombinationReads(db::Rows& rows, const Period& from, const CombinationReads& wanted,
+bool takeCombinationReads(db::Rows& rows, const CombinationReads& wanted,
                           std::optional<Balance>& previous, std::vector<PeriodMoves>& moves,
                           std::vector<Period>& periods) {
   moves.clear();
@@ -84,10 +78,9 @@ bool takeCombinationReads(db::Rows& rows, const Period& from, const CombinationR
         previous = Balance{period, rows.real(3), rows.real(4), rows.real(5), rows.real(6)};
         break;
       case kFromLatest:
-        if (!before(period, from)) {
-          periods.push_back(period);
-          continue;
-        }
+        periods.push_back(period);
+        break;
+      case kEarlierFromLatest:
         previous = Balance{period, rows.real(3), rows.real(4), rows.real(5), rows.real(6)};
         return finish(rows, moves, periods);
       default:

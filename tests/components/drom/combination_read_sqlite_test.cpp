@@ -93,7 +93,7 @@ TEST_P(CombinationReadSqlite, AnswersAsTheSeparateReads) {
         const drom::detail::Statement st = drom::detail::combinationReadsStatement(comb, from, onlyFrom, wanted);
         auto rows = conn_->query(st.text, st.params);
         ASSERT_TRUE(
-            drom::detail::takeCombinationReads(*rows, from, wanted, previousAtOnce, movesAtOnce, periodsAtOnce));
+            drom::detail::takeCombinationReads(*rows, wanted, previousAtOnce, movesAtOnce, periodsAtOnce));
         EXPECT_EQ(describe(previousAtOnce, movesAtOnce, periodsAtOnce), separate);
       }
     }

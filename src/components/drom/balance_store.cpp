@@ -192,10 +192,7 @@ Statement previousStatement(const Combination& comb, const Period& before) {
 
 Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom) {
   static const auto text = [](bool only) {
-    return "SELECT ANO, MES,"
-           " SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
-           " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
-           " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM" +
+    return "SELECT ANO, MES, " + std::string(kLineSums) + " FROM MVM" +
            whereCombination(true) +
            andPeriod(only ? "=" : ">=", kPeriodParameter, combinationKey(true)) +
            " GROUP BY ANO, MES ORDER BY ANO, MES";

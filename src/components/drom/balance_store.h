@@ -79,6 +79,13 @@ struct Statement {
 
 // The reads of one recomputation, as sent (for checking their plans and
 // timing them beside the engine).
+// The sums of a period's lines that a recomputation reads: quantities in,
+// quantities out, cost in.
+inline constexpr std::string_view kLineSums =
+    "SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
+    " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
+    " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END)";
+
 Statement previousStatement(const Combination& comb, const Period& before);
 Statement movesStatement(const Combination& comb, const Period& from, bool onlyFrom);
 Statement storedStatement(const Combination& comb, const Period& from, bool onlyFrom);

@@ -1,7 +1,6 @@
 #include "components/drom/range_moves.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
 #include "platform/db/dialect.h"
@@ -12,13 +11,6 @@ namespace {
 constexpr std::string_view kGroup =
     "COMPANIA, BODEGA, ARTICULO, SUCURSAL, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO, SUBGRUPO, LOTENROINTERNO,"
     " ANO, MES";
-
-bool digits(std::string_view s, std::size_t width) {
-  return s.size() == width &&
-         std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-bool wellFormed(const detail::Period& p) { return digits(p.ano, 4) && digits(p.mes, 2); }
 
 std::vector<std::string> planLines(db::Connection& conn, const detail::Statement& st) {
   const bool sqlite = conn.dialect().kind() == db::EngineKind::Sqlite;
@@ -66,22 +58,11 @@ constexpr const char* kIndexOnly[] = {
 }  // namespace
 
 detail::Statement rangeMovesStatement(const RebuildEmptiness& scope) {
-  std::vector<db::Value> values{scope.company, scope.warehouse};
-  std::string where = " WHERE COMPANIA = $1 AND BODEGA = $2";
-  if (scope.oneItem) {
-    values.emplace_back(scope.item);
-    where += " AND ARTICULO = $3";
-  }
-  const std::string n = std::to_string(values.size() + 1);
-  const std::string m = std::to_string(values.size() + 2);
-  values.emplace_back(scope.period.ano);
-  values.emplace_back(scope.period.mes);
-  return {"SELECT " + std::string(kGroup) +
-              ", SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE 0 END),"
-              " SUM(CASE WHEN DB_CR = 'CR' THEN Q_MVMES ELSE 0 END),"
-              " SUM(CASE WHEN DB_CR = 'DB' THEN COSTO_TOTAL ELSE 0 END) FROM MVM" +
-              where + " AND (ANO, MES) >= ($" + n + ", $" + m + ") GROUP BY " + std::string(kGroup) + " ORDER BY " +
-              std::string(kGroup),
+  std::vector<db::Value> values;
+  const std::string where = scopeFrom(scope, values);
+  // The sums of each combination's own read, so that each adds alike.
+  return {"SELECT " + std::string(kGroup) + ", " + std::string(detail::kLineSums) + " FROM MVM" + where +
+              " GROUP BY " + std::string(kGroup) + " ORDER BY " + std::string(kGroup),
           std::move(values)};
 }
 

@@ -12,12 +12,11 @@ bool digits(std::string_view s, std::size_t width) {
          std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
+}  // namespace
+
 bool wellFormed(const detail::Period& p) { return digits(p.ano, 4) && digits(p.mes, 2); }
 
-// " WHERE COMPANIA = $1 AND BODEGA = $2 [AND ARTICULO = $3] AND (ANO, MES)
-// >= ($n, $n + 1)" (or another comparison with the period), with its values.
-std::string scopeFrom(const RebuildEmptiness& scope, std::vector<db::Value>& values,
-                      std::string_view comparison = ">=") {
+std::string scopeFrom(const RebuildEmptiness& scope, std::vector<db::Value>& values, std::string_view comparison) {
   values = {scope.company, scope.warehouse};
   std::string text = " WHERE COMPANIA = $1 AND BODEGA = $2";
   if (scope.oneItem) {
@@ -30,6 +29,8 @@ std::string scopeFrom(const RebuildEmptiness& scope, std::vector<db::Value>& val
   return text + " AND (ANO, MES) " + std::string(comparison) + " ($" + std::to_string(n + 1) + ", $" +
          std::to_string(n + 2) + ")";
 }
+
+namespace {
 
 // Whether the statement answers no row; false when it fails.
 bool none(db::Connection& conn, const std::string& text, const std::vector<db::Value>& values) {

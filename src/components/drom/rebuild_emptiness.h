@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "components/drom/balance_store.h"
 #include "platform/db/connection.h"
@@ -31,6 +32,14 @@ struct RebuildEmptiness {
   // period of four digits and two, which orders alike in every collation.
   bool covers(const detail::Combination& comb, const detail::Period& from) const;
 };
+
+// A period of four digits and two, which orders alike in every collation.
+bool wellFormed(const detail::Period& p);
+
+// " WHERE COMPANIA = $1 AND BODEGA = $2 [AND ARTICULO = $3] AND (ANO, MES)
+// >= ($n, $n + 1)" (or another comparison with the period), with its values.
+std::string scopeFrom(const RebuildEmptiness& scope, std::vector<db::Value>& values,
+                      std::string_view comparison = ">=");
 
 // Asks whether balances are left at or after the period; false when it
 // cannot be told.

@@ -25,9 +25,15 @@ class FileCheckpointer {
   FileCheckpointer(const FileCheckpointer&) = delete;
   FileCheckpointer& operator=(const FileCheckpointer&) = delete;
 
-  void request() {
+  // A commit left the log `frames` long: the thread's pass is wanted once
+  // kPages of them came after what the last pass copied (all of them when
+  // the log started over since), unless the committer checkpoints itself.
+  void committed(int frames, bool itself) {
     {
       std::lock_guard lock(mutex_);
+      if (frames < lastFrames_) copied_ = 0;
+      lastFrames_ = frames;
+      if (itself || frames - copied_ < SqliteCheckpoints::kPages) return;
       wanted_ = true;
     }
     wake_.notify_one();
@@ -38,12 +44,22 @@ class FileCheckpointer {
   // log) and copies the rest, so the log restarts with the next writer.
   void checkpointNow(sqlite3* db, const char* schema) {
     std::lock_guard pass(checkpointing_);
-    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    int copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied) == SQLITE_OK) {
+      passed(copied);
+    }
   }
 
   int users = 0;
 
  private:
+  // A pass copied the log up to frame `copied`; a mark past the log's last
+  // commit belongs to a log since started over, of which nothing is copied.
+  void passed(int copied) {
+    std::lock_guard lock(mutex_);
+    copied_ = copied <= lastFrames_ ? copied : 0;
+  }
+
   void work() {
     sqlite3* db = nullptr;
     bool opened = false;
@@ -67,7 +83,10 @@ class FileCheckpointer {
       // writer whose commit found the log past its bound.
       if (db != nullptr) {
         std::lock_guard pass(checkpointing_);
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int copied = 0;
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, &copied) == SQLITE_OK) {
+          passed(copied);
+        }
       }
       lock.lock();
     }
@@ -80,6 +99,8 @@ class FileCheckpointer {
   std::mutex checkpointing_;
   std::condition_variable wake_;
   bool wanted_ = false;
+  int lastFrames_ = 0;  // the log's length after the last commit
+  int copied_ = 0;      // the frames of the log the last pass copied
   bool stop_ = false;
   std::thread thread_;
 };
@@ -96,11 +117,10 @@ std::string pathOf(sqlite3* db) {
 }
 
 int afterCommit(void* context, sqlite3* db, const char* schema, int pages) {
-  if (pages >= SqliteCheckpoints::kLimit) {
-    static_cast<FileCheckpointer*>(context)->checkpointNow(db, schema);
-  } else if (pages >= SqliteCheckpoints::kPages) {
-    static_cast<FileCheckpointer*>(context)->request();
-  }
+  auto* file = static_cast<FileCheckpointer*>(context);
+  const bool bounded = pages >= SqliteCheckpoints::kLimit;
+  file->committed(pages, bounded);
+  if (bounded) file->checkpointNow(db, schema);
   return SQLITE_OK;
 }
 

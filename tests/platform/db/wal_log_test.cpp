@@ -72,6 +72,35 @@ TEST_P(WalLog, TheBackgroundCheckpointCopiesTheLogBeforeItsBound) {
       << "the checkpoint thread copied the log's pages into the file while the connection stayed open";
 }
 
+TEST_P(WalLog, TheBackgroundCheckpointKeepsCopyingOnceTheLogStartedOver) {
+  db::DbError error;
+  auto conn = db::Connection::open(url(), error);
+  ASSERT_NE(conn, nullptr) << error.fileError;
+  ASSERT_TRUE(conn->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
+  const std::string page(3900, 'x');
+  // Past the bound, where the log is copied whole and starts over, then a
+  // quarter of the bound again: those pages reach the file only if the
+  // thread still wakes for the new log's frames.
+  constexpr int kRowsPerCommit = 50;
+  constexpr int kRows = db::SqliteCheckpoints::kLimit * 5 / 4;
+  for (int first = 0; first < kRows; first += kRowsPerCommit) {
+    ASSERT_TRUE(conn->begin({}, std::chrono::seconds(5)).ok());
+    for (int r = first; r < first + kRowsPerCommit; ++r) {
+      const std::vector<db::Value> params{std::int64_t{r}, page};
+      ASSERT_TRUE(conn->execute("INSERT INTO PAGES (ID, DATA) VALUES ($1, $2)", params).ok());
+    }
+    ASSERT_TRUE(conn->commit().ok());
+  }
+  constexpr std::uintmax_t kPageSize = 4096;
+  constexpr std::uintmax_t kCopied = kRows * kPageSize * 19 / 20;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::file_size(location()) < kCopied && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GE(std::filesystem::file_size(location()), kCopied)
+      << "the pages written after the log started over reached the file while the connection stayed open";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, WalLog, ::testing::Values(Engine::Sqlite), engineName);
 
 }  // namespace

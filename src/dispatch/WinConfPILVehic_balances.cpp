@@ -11,12 +11,21 @@ void LineBalances::decide() {
   decided_ = true;
   db::DbError error;
   db::Connection* conn = db::threadConnection(error);
-  // On SQLite one line at a time is as fast: its statements cost no round trip.
-  if (conn == nullptr || conn->dialect().kind() != db::EngineKind::Postgres || !drom::batchable(*conn)) return;
+  if (conn == nullptr || !drom::batchable(*conn)) return;
+  // On SQLite one line at a time is as fast: its statements cost no round
+  // trip. A line's one balance row needs no nested level there.
+  if (conn->dialect().kind() == db::EngineKind::Sqlite) {
+    inPlace_ = true;
+    return;
+  }
   together_.emplace(*conn, nullptr, true);
 }
 
-bool LineBalances::alone() { return drom::detail::recomputeLine(written_) == Level::Benign; }
+bool LineBalances::alone() {
+  const Level level =
+      inPlace_ ? drom::detail::recomputeLineInPlace(written_) : drom::detail::recomputeLine(written_);
+  return level == Level::Benign;
+}
 
 bool LineBalances::add() {
   if (!decided_) decide();

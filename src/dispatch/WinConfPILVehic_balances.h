@@ -4,7 +4,8 @@
 // (reads in one round trip, rows in one upsert); a batch that fails runs
 // again one line at a time, so a failure, its report and the MVM buffer
 // end as recomputing each line after its insert leaves them. Elsewhere
-// each line is recomputed as it is added.
+// each line is recomputed as it is added (on SQLite, with SAI free of
+// triggers, in the run's transaction without a nested level).
 #pragma once
 
 #include <optional>
@@ -32,6 +33,7 @@ class LineBalances {
   void decide();
 
   bool decided_ = false;
+  bool inPlace_ = false;  // SQLite with SAI free of triggers
   std::optional<drom::RecomputeTogether<bool>> together_;
   std::optional<drom::detail::LineBalance> written_;
 };

@@ -191,11 +191,12 @@ class PreloadIndex {
 };
 
 
-// Recomputes one combination from `from` (or in `from` alone) and writes
-// the rows. Nothing is written for a combination that has neither an
-// earlier row, nor lines, nor rows from the period on.
-StoreResult recompute(db::Connection& conn, const Combination& comb, const Period& from, const SaiQueue* preload,
-                      const RowExtras& extras, detail::CombinationLock& lock, std::optional<Balance>* first = nullptr) {
+// Reads one combination and computes its rows from `from` (or in `from`
+// alone); none for a combination that has neither an earlier row, nor
+// lines, nor rows from the period on.
+StoreResult computeRows(db::Connection& conn, const Combination& comb, const Period& from, const SaiQueue* preload,
+                        detail::CombinationLock& lock, std::vector<Balance>& balances) {
+  balances.clear();
   const bool onlyFrom = preload != nullptr;
   std::optional<Balance> previous;
   if (preload != nullptr) previous = preloadedPrevious(*preload, comb, from);
@@ -211,8 +212,16 @@ StoreResult recompute(db::Connection& conn, const Combination& comb, const Perio
     if (auto failed = detail::storedPeriods(conn, comb, from, onlyFrom, periods)) return failed;
   }
   if (!previous && moves.empty() && periods.empty()) return std::nullopt;
+  balances = detail::chainBalances(previous, from, std::move(periods), moves);
+  return std::nullopt;
+}
 
-  const std::vector<Balance> balances = detail::chainBalances(previous, from, std::move(periods), moves);
+// Recomputes one combination and writes its rows.
+StoreResult recompute(db::Connection& conn, const Combination& comb, const Period& from, const SaiQueue* preload,
+                      const RowExtras& extras, detail::CombinationLock& lock, std::optional<Balance>* first = nullptr) {
+  std::vector<Balance> balances;
+  if (auto failed = computeRows(conn, comb, from, preload, lock, balances)) return failed;
+  if (balances.empty()) return std::nullopt;
   if (first != nullptr) *first = balances.front();
   return detail::writeBalances(conn, comb, extras, balances);
 }
@@ -426,6 +435,45 @@ Level recomputeLine(std::optional<LineBalance>& written) {
   });
   if (level == Level::Benign && first) written = LineBalance{comb, *first};
   return level;
+}
+
+Level recomputeLineInPlace(std::optional<LineBalance>& written) {
+  written.reset();
+  db::Connection* conn = connectionOrReport();
+  if (conn == nullptr) return Level::Fatal;
+  if (conn->dialect().kind() != db::EngineKind::Sqlite || conn->transactionDepth() == 0) return recomputeLine(written);
+  const qb40::MVMRecord& line = qb40::buffers().MVM;
+  const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
+  const Period from = periodOr(periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
+  CombinationLock lock = combinationLock({&comb});
+  std::vector<Balance> balances;
+  if (auto failed = computeRows(*conn, comb, from, nullptr, lock, balances)) {
+    report(*failed);
+    return Level::Fatal;
+  }
+  if (balances.empty()) return Level::Benign;
+  // One row is one statement, which the engine undoes whole when it fails;
+  // more rows are written in a level of their own.
+  const bool level = balances.size() > 1;
+  if (level) {
+    static const std::vector<std::string> kLocked{"SAI"};
+    if (const db::DbError begun = conn->begin(kLocked, kLockTimeout); !begun.ok()) {
+      report({"SAI", "update", begun});
+      return Level::Fatal;
+    }
+  }
+  const int depth = conn->transactionDepth() - (level ? 1 : 0);
+  StoreResult failed = writeBalances(*conn, comb, extrasOf(line), balances);
+  if (!failed && level) {
+    if (const db::DbError committed = conn->commit(); !committed.ok()) failed = StoreFailure{"SAI", "update", committed};
+  }
+  if (failed) {
+    while (conn->transactionDepth() > depth) conn->rollback();
+    report(*failed);
+    return Level::Fatal;
+  }
+  written = LineBalance{comb, balances.front()};
+  return Level::Benign;
 }
 
 }  // namespace detail

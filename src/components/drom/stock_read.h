@@ -46,5 +46,11 @@ struct LineBalance {
 // As SALDOART, handing back what it wrote for the line's period; empty when
 // it wrote nothing or failed.
 Level recomputeLine(std::optional<LineBalance>& written);
+// The same inside the caller's transaction on SQLite, for a caller that
+// found SAI without triggers (batchable): a recomputation that writes one
+// row opens no nested level, its one statement being undone whole by the
+// engine when it fails; more rows are written in a level of their own.
+// Elsewhere, and outside a transaction, it is recomputeLine.
+Level recomputeLineInPlace(std::optional<LineBalance>& written);
 
 }  // namespace velt1::drom::detail

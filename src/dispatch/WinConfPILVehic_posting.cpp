@@ -567,6 +567,39 @@ class VehiclePosting {
     return failedBefore || !kept.any();
   }
 
+  // The used-up lots' update. On PostgreSQL the last lot's stock read, as
+  // lotStock reads it, travels in its round trip and answers `lastStock`; the
+  // update's failure comes first, the stock query group then left as it was.
+  bool clearUsedUpLots(db::Connection& conn, const std::string& statement, const std::vector<db::Value>& values,
+                       const qb40::PAFDRecord& item, const std::string& warehouse, const std::string& lot,
+                       std::optional<double>& lastStock) {
+    if (conn.dialect().kind() != db::EngineKind::Postgres) {
+      const db::DbError failed = conn.execute(statement, values);
+      return failed.ok() || fail("ERROR AL BORRA MVM ", failed);
+    }
+    drom::StockQueryGroup& group = drom::stockQueryGroup();
+    const drom::StockQueryGroup before = group;
+    fillLineGroup(group, item, lot);
+    const YearMonth now = todayPeriod();
+    const drom::detail::StockRead read =
+        drom::detail::stockRead(warehouse, item.ARTICULO.str(), now.year, now.month, group);
+    std::unique_ptr<db::Rows> rows;
+    if (const db::DbError failed =
+            conn.executeThenRead(statement, values, {read.statement.text, read.statement.params}, rows);
+        !failed.ok()) {
+      group = before;
+      return fail("ERROR AL BORRA MVM ", failed);
+    }
+    if (rows == nullptr) {
+      group = before;
+      return true;
+    }
+    unread_.reset();
+    qb40::buffers().SAI = qb40::SAIRecord{};
+    lastStock = drom::detail::takeStock(read, *rows);
+    return true;
+  }
+
   // The lines of the line's period show what is left of each lot taken:
   // nothing of the lots used up (other procedures' lines), and the end
   // stock of the last lot on every line of it.
@@ -579,6 +612,7 @@ class VehiclePosting {
         " WHERE MVM.COMPANIA = $2 AND MVM.BODEGA = $3 AND MVM.ARTICULO = $4 AND MVM.ANO = $5 AND MVM.MES = $6";
     std::vector<db::Value> params =
         clippedTexts({"0", GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str(), period_.year, period_.month});
+    std::optional<double> lastStock;
     if (takes.size() > 1) {
       std::string& statement = usedUpTexts_[takes.size() - 1];
       if (statement.empty()) {
@@ -591,13 +625,12 @@ class VehiclePosting {
       usedUp.emplace_back(clip(storedProgram()));
       usedUp.emplace_back(std::string(kOrigin));
       for (std::size_t i = 0; i + 1 < takes.size(); ++i) usedUp.emplace_back(clip(takes[i].lot));
-      if (const db::DbError failed = conn->execute(statement, usedUp); !failed.ok()) {
-        return fail("ERROR AL BORRA MVM ", failed);
-      }
+      if (!clearUsedUpLots(*conn, statement, usedUp, item, warehouse, takes.back().lot, lastStock)) return false;
     }
+    if (!lastStock) lastStock = lastLotStock(item, warehouse, takes.back().lot, reads, place, article);
     // The value goes as the text a literal would spell, so it is stored as
     // that literal was.
-    params.front() = numberText(lastLotStock(item, warehouse, takes.back().lot, reads, place, article));
+    params.front() = numberText(*lastStock);
     params.emplace_back(clip(takes.back().lot));
     static const std::string kLastLot =
         "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";

@@ -62,14 +62,23 @@ class VehicleBalancesTest : public VehicleDispatchTest {
 };
 
 TEST_P(VehicleBalancesTest, TogetherOrOneLineAtATimeTheSameRowsAreWritten) {
-  const Texts aFirst{"L1 DB 5 0", "L2 DB 10 0", "L3 DB 20 20", " CR 4 4", "L1 CR 5 5", "L2 CR 10 10", "L3 CR 7 13"};
-  const Texts lotsFirst{"L1 DB 5 0", "L2 DB 10 0", "L3 DB 20 20", "L1 CR 5 5", "L2 CR 10 10", "L3 CR 7 13", " CR 4 4"};
+  const Texts aFirst{"L1 DB 5 0",   "L2 DB 10 0",  "L3 DB 20 20", " CR 4 4",
+                     "L1 CR 5 5",   "L2 CR 10 10", "L3 CR 7 13",  " CR 3 3"};
+  const Texts lotsFirst{"L1 DB 5 0",   "L2 DB 10 0", "L3 DB 20 20", "L1 CR 5 5",
+                        "L2 CR 10 10", "L3 CR 7 13", " CR 4 4",     " CR 3 3"};
   for (bool lots : {false, true}) {
     SCOPED_TRACE(lots ? "lot item first" : "item without lots first");
     std::vector<Texts> written;
     for (bool alone : {false, true}) {
       SCOPED_TRACE(alone ? "one line at a time" : "together");
       data(lots);
+      // M, last, holds rows from March to May, more than a walk back from
+      // its last row reads at once, and February's before them.
+      article("M");
+      for (const char* period : {"202402", "202403", "202404", "202405"}) {
+        balance("M", period, period == std::string("202402") ? 0 : 10, period == std::string("202402") ? 10 : 0);
+      }
+      item("R1", {.itemP = "   3", .article = "M", .solicita = 3, .aprobP = 3});
       recomputeOneAtATime(alone);
       EXPECT_TRUE(post("R1").empty());
       written.push_back(balances());
@@ -80,6 +89,7 @@ TEST_P(VehicleBalancesTest, TogetherOrOneLineAtATimeTheSameRowsAreWritten) {
     EXPECT_EQ(stocks("L"), (Texts{"202402 L3 =20", "202403 L1 =0", "202403 L2 =0", "202403 L3 =13",
                                   "202404 L2 =0"}));
     EXPECT_EQ(stocks("A"), (Texts{"202402  =10", "202403  =6"}));
+    EXPECT_EQ(stocks("M"), (Texts{"202402  =10", "202403  =7", "202404  =7", "202405  =7"}));
     EXPECT_EQ(written[1], lots ? lotsFirst : aFirst);
   }
 }

@@ -1,6 +1,8 @@
 // A batch reads each recomputation's lines summed per period, its stored
 // periods and (unless the preload holds it) its earlier row with the same
-// statements a single recomputation sends, all in one round trip, and
+// statements a single recomputation sends (on PostgreSQL the walk back from
+// the combination's last row, read again by itself when it falls short), all
+// in one round trip, and
 // writes the rows in queue order, so rows are numbered as one after another
 // would number them.
 #include "components/drom/balance_batch.h"
@@ -153,6 +155,12 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
   std::vector<std::optional<Balance>> previous(n);
   std::vector<std::vector<PeriodMoves>> moves(n);
   std::vector<std::vector<Period>> periods(n);
+  // Whose stored periods and earlier row come from one walk back from the
+  // combination's last row, as a recomputation alone reads them on
+  // PostgreSQL; and whether that walk reached far enough.
+  std::vector<char> tailed(n, 0);
+  std::vector<char> whole(n, 0);
+  const bool postgres = conn_.dialect().kind() == db::EngineKind::Postgres;
   std::vector<std::string> keys;
   Reads first;
   for (std::size_t i = 0; i < n; ++i) {
@@ -165,6 +173,14 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
     } else if (!w.noLines) {
       first.add(detail::movesStatement(w.comb, w.from, onlyFrom),
                 [&moves, i](db::Rows& r) { return takeMoves(r, moves[i]); });
+    }
+    if (postgres && !onlyFrom && !w.noStored && !previous[i]) {
+      tailed[i] = 1;
+      first.add(detail::tailStatement(w.comb, w.from), [&periods, &previous, &whole, i](db::Rows& r) {
+        whole[i] = detail::takeTail(r, periods[i], previous[i]) ? 1 : 0;
+        return r.error().ok();
+      });
+      continue;
     }
     if (!onlyFrom && !w.noStored) {
       first.add(detail::storedStatement(w.comb, w.from, false),
@@ -179,6 +195,14 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
   // One period alone: its stored row only decides, for a combination with
   // neither an earlier row nor lines, whether anything is written.
   Reads second;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!tailed[i] || whole[i]) continue;
+    periods[i].clear();
+    second.add(detail::storedStatement(work_[i].comb, work_[i].from, false),
+               [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
+    second.add(detail::previousStatement(work_[i].comb, work_[i].from),
+               [&previous, i](db::Rows& r) { return takePrevious(r, previous[i]); });
+  }
   for (std::size_t i = 0; i < n && onlyFrom; ++i) {
     if (previous[i] || !moves[i].empty()) continue;
     second.add(detail::storedStatement(work_[i].comb, work_[i].from, true),

@@ -28,22 +28,26 @@ constexpr std::size_t kMostRows = 128;
 // Values of one row: the combination, the extras, the period, four figures.
 constexpr int kRowValues = 21;
 
-std::string upsertText(std::size_t rows) {
+// SQLite takes "?N" for "$N": it looks a "$N" up among the names before it
+// (a time that grows with their square), a "?N" by its number.
+std::string upsertText(std::size_t rows, char mark) {
   std::string text;
   int n = 1;
+  const auto value = [&](int number) { return std::string(1, mark) + std::to_string(number); };
   for (std::size_t r = 0; r < rows; ++r) {
     text += r == 0 ? "(" : ", (";
     const int first = n;
-    for (int i = 0; i < kRowValues; ++i) text += (i == 0 ? "$" : ", $") + std::to_string(n++);
-    text += ", $" + std::to_string(first + 17) + ", $" + std::to_string(first + 18) + ")";
+    for (int i = 0; i < kRowValues; ++i) text += (i == 0 ? "" : ", ") + value(n++);
+    text += ", " + value(first + 17) + ", " + value(first + 18) + ")";
   }
   return detail::balanceUpsert(text);
 }
 
-const std::string& upsertFor(std::size_t rows) {
-  thread_local std::vector<std::string> texts(kMostRows + 1);
-  std::string& text = texts[rows];
-  if (text.empty()) text = upsertText(rows);
+const std::string& upsertFor(std::size_t rows, bool sqlite) {
+  thread_local std::vector<std::string> texts[2] = {std::vector<std::string>(kMostRows + 1),
+                                                    std::vector<std::string>(kMostRows + 1)};
+  std::string& text = texts[sqlite ? 1 : 0][rows];
+  if (text.empty()) text = upsertText(rows, sqlite ? '?' : '$');
   return text;
 }
 
@@ -186,7 +190,9 @@ bool RecomputationBatch::write(const std::vector<std::pair<std::size_t, Balance>
       values.reserve(size * kRowValues);
       for (std::size_t r = at; r < at + size; ++r) addRow(values, work_[rows[r].first], rows[r].second);
       // Its outcome comes with the level's commit.
-      if (!conn_.executeDeferred(upsertFor(size), values).ok()) return false;
+      if (!conn_.executeDeferred(upsertFor(size, conn_.dialect().kind() == db::EngineKind::Sqlite), values).ok()) {
+        return false;
+      }
       at += size;
     }
   }

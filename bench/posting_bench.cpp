@@ -8,15 +8,18 @@
 // posted transaction. Prints lines per second, p50 and p99 of a posting, the
 // median of the first and the last hundred postings, the statements (and on PostgreSQL the
 // round trips) per posting, and on PostgreSQL N concurrent posters on
-// different items, each with its own connection, and eight on one item
-// (checked for a lost update). The two sides run in turns, so that a busy
-// moment of the machine falls on both.
+// different items, each with its own connection, with the processor time
+// a transaction took on the server and in the client, and eight on one
+// item (checked for a lost update). The two sides run in turns, so that a
+// busy moment of the machine falls on both.
 //
 //   posting_bench [sqlite|postgres [LINES]]   (both engines without an
 //   argument; LINES held instead of the default sizes)
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -129,6 +134,11 @@ struct Run {
   std::vector<double> latencies;  // milliseconds, in posting order
   double statements = 0;          // per posting
   double roundTrips = 0;
+  // Processor seconds of the whole run: the server's process of the
+  // connection (PostgreSQL; negative when it could not be read) and the
+  // posting thread.
+  double serverCpu = 0;
+  double clientCpu = 0;
   double percentile(double p) const {
     std::vector<double> sorted = latencies;
     std::sort(sorted.begin(), sorted.end());
@@ -150,6 +160,54 @@ struct Run {
   double growth() const { return latencies.size() < 100 ? 0 : hundredFrom(latencies.size() - 100) / hundredFrom(0); }
 };
 
+// Processor seconds the calling thread has used.
+double threadCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor seconds a process of this machine has used (the benchmark's
+// server runs here); negative when they cannot be read.
+double processCpu(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t end = stat.rfind(')');
+  if (end == std::string::npos) return -1;
+  // After the name: the state is field 3, user and system time 14 and 15.
+  std::istringstream fields(stat.substr(end + 1));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14) ticks += std::atol(field.c_str());
+  }
+  return fields ? double(ticks) / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+// The server process of a connection of the library; 0 on SQLite.
+long serverProcess(velt1::db::Connection& conn) {
+  if (conn.dialect().kind() != velt1::db::EngineKind::Postgres) return 0;
+  auto rows = conn.read("SELECT pg_backend_pid()");
+  return rows->next() ? static_cast<long>(rows->integer(0)) : 0;
+}
+
+// Processor time from here to finish() into run.
+class CpuClock {
+ public:
+  explicit CpuClock(long server) : server_(server), serverFrom_(processCpu(server)), clientFrom_(threadCpu()) {}
+  void finish(Run& run) const {
+    const double server = processCpu(server_);
+    run.serverCpu = server >= 0 && serverFrom_ >= 0 ? server - serverFrom_ : -1;
+    run.clientCpu = threadCpu() - clientFrom_;
+  }
+
+ private:
+  long server_;
+  double serverFrom_;
+  double clientFrom_;
+};
+
 // Posts `count` transactions (numbered from `first`) of poster p among n
 // through the table managers and SALDOARTAB on this thread's connection;
 // latencies in milliseconds.
@@ -157,6 +215,7 @@ bool postThroughLibrary(int count, int p, int n, Run& run, int first = 0) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
   if (conn == nullptr) return false;
+  const CpuClock cpu(serverProcess(*conn));
   const velt1::db::Traffic before = conn->traffic();
   for (int t = 0; t < count; ++t) {
     const auto start = Clock::now();
@@ -171,6 +230,7 @@ bool postThroughLibrary(int count, int p, int n, Run& run, int first = 0) {
   const velt1::db::Traffic after = conn->traffic();
   run.statements = double(after.statements - before.statements) / count;
   run.roundTrips = double(after.roundTrips - before.roundTrips) / count;
+  cpu.finish(run);
   velt1::db::closeThreadConnection();
   return true;
 }
@@ -236,6 +296,7 @@ bool prepareAll(PgBare& bare) {
 void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run, int first = 0) {
   PgBare bare(conninfo);
   if (!prepareAll(bare)) return;
+  const CpuClock cpu(PQbackendPID(bare.conn));
   MVIRecord header;
   MVMRecord line;
   for (int t = 0; t < count; ++t) {
@@ -254,6 +315,7 @@ void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run, 
     run.latencies.push_back(seconds(begun) * 1000);
   }
   run.statements = run.roundTrips = 3 + 2 * kLinesPerTransaction;
+  cpu.finish(run);
 }
 
 // Lines per second from the postings' own times (a connection's opening
@@ -312,9 +374,17 @@ bool fillPostgres(const std::string& conninfo, int lines) {
   return bare.exec("ANALYZE");
 }
 
-// Transactions per second of n posters, each on its own thread and
-// connection, all started together.
-double concurrentRate(int n, const std::function<void(int, Run&)>& poster) {
+// What n posters at once measured: transactions per second, and the
+// processor milliseconds a transaction took on the server (negative when
+// unknown) and in the client.
+struct Concurrent {
+  double rate = 0;
+  double serverMs = 0;
+  double clientMs = 0;
+};
+
+// n posters, each on its own thread and connection, all started together.
+Concurrent concurrentRun(int n, const std::function<void(int, Run&)>& poster) {
   std::vector<Run> runs(static_cast<std::size_t>(n));
   std::vector<std::thread> threads;
   const auto start = Clock::now();
@@ -322,8 +392,17 @@ double concurrentRate(int n, const std::function<void(int, Run&)>& poster) {
   for (std::thread& t : threads) t.join();
   const double elapsed = seconds(start);
   std::size_t done = 0;
-  for (const Run& run : runs) done += run.latencies.size();
-  return static_cast<double>(done) / elapsed;
+  Concurrent measured;
+  for (const Run& run : runs) {
+    done += run.latencies.size();
+    measured.serverMs = run.serverCpu < 0 || measured.serverMs < 0 ? -1 : measured.serverMs + run.serverCpu;
+    measured.clientMs += run.clientCpu;
+  }
+  const double transactions = std::max<double>(1, static_cast<double>(done));
+  measured.rate = static_cast<double>(done) / elapsed;
+  if (measured.serverMs >= 0) measured.serverMs *= 1000 / transactions;
+  measured.clientMs *= 1000 / transactions;
+  return measured;
 }
 
 // A number from a query of one value, through a bare connection.
@@ -340,7 +419,7 @@ double valueOf(const std::string& conninfo, const char* sql) {
 void sameItemCheck(const std::string& conninfo) {
   constexpr int kPosters = 8;
   constexpr int kEach = 50;
-  concurrentRate(kPosters, [&](int, Run& run) {
+  concurrentRun(kPosters, [&](int, Run& run) {
     // One poster's share of a catalogue of kItems posters is item 0 alone.
     if (!postThroughLibrary(kEach, 0, kItems, run)) std::fprintf(stderr, "a posting failed\n");
   });
@@ -415,28 +494,40 @@ void benchPostgres(int lines) {
   printRun(kLines, "bare", bare);
   printRatios(ours, bare);
 
-  std::printf("  concurrent posters on different items, %d transactions each, medians of 3 runs\n",
+  std::printf("  concurrent posters on different items, %d transactions each, medians of 3 runs;"
+              " processor ms a transaction, server + client\n",
               kConcurrentTransactions);
-  std::printf("  %-8s %12s %12s %8s %14s\n", "posters", "ours tx/s", "bare tx/s", "ratio", "ours vs 1 poster");
+  std::printf("  %-8s %12s %12s %8s %14s %13s %13s\n", "posters", "ours tx/s", "bare tx/s", "ratio",
+              "ours vs 1 poster", "ours cpu", "bare cpu");
   double single = 0;
   // Three runs of each side in turns (ours first, then bare first, …); the
   // medians.
   constexpr int kRounds = 3;
-  const auto median = [](std::vector<double> rates) {
-    std::sort(rates.begin(), rates.end());
-    return rates[rates.size() / 2];
+  const auto median = [](const std::vector<Concurrent>& runs, double Concurrent::*figure) {
+    std::vector<double> values;
+    for (const Concurrent& run : runs) values.push_back(run.*figure);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  const auto cpu = [&](const std::vector<Concurrent>& runs) {
+    const double server = median(runs, &Concurrent::serverMs);
+    const double client = median(runs, &Concurrent::clientMs);
+    char text[32];
+    if (server < 0) std::snprintf(text, sizeof text, "? + %.2f", client);
+    else std::snprintf(text, sizeof text, "%.2f + %.2f", server, client);
+    return std::string(text);
   };
   for (const int n : {1, 2, 4, 8}) {
-    std::vector<double> oursRates;
-    std::vector<double> bareRates;
+    std::vector<Concurrent> oursRuns;
+    std::vector<Concurrent> bareRuns;
     for (int round = 0; round < kRounds; ++round) {
       const auto oursRound = [&] {
-        oursRates.push_back(concurrentRate(n, [&](int p, Run& run) {
+        oursRuns.push_back(concurrentRun(n, [&](int p, Run& run) {
           if (!postThroughLibrary(kConcurrentTransactions, p, n, run)) std::fprintf(stderr, "a posting failed\n");
         }));
       };
       const auto bareRound = [&] {
-        bareRates.push_back(concurrentRate(n, [&](int p, Run& run) {
+        bareRuns.push_back(concurrentRun(n, [&](int p, Run& run) {
           postBarePg(cluster.conninfo(), kConcurrentTransactions, p, n, run);
         }));
       };
@@ -448,11 +539,11 @@ void benchPostgres(int lines) {
         oursRound();
       }
     }
-    const double oursRate = median(oursRates);
-    const double bareRate = median(bareRates);
+    const double oursRate = median(oursRuns, &Concurrent::rate);
+    const double bareRate = median(bareRuns, &Concurrent::rate);
     if (n == 1) single = oursRate;
-    std::printf("  %-8d %12.0f %12.0f %8.2f %14.2f\n", n, oursRate, bareRate, oursRate / bareRate,
-                oursRate / single);
+    std::printf("  %-8d %12.0f %12.0f %8.2f %14.2f %13s %13s\n", n, oursRate, bareRate, oursRate / bareRate,
+                oursRate / single, cpu(oursRuns).c_str(), cpu(bareRuns).c_str());
   }
   sameItemCheck(cluster.conninfo());
 }

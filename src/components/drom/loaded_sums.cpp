@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <tuple>
 
@@ -25,14 +26,15 @@ struct EngineSum {
   bool approx = false;
   bool overflow = false;
 
-  void add(db::Cell::Kind kind, double r, std::int64_t i) {
+  // An integer, or a real by its bits.
+  void add(db::Cell::Kind kind, std::int64_t value) {
     if (kind == db::Cell::Kind::Null) return;
     any = true;
     if (kind == db::Cell::Kind::Integer) {
-      real += static_cast<double>(i);
-      if (!approx && !overflow && __builtin_add_overflow(integer, i, &integer)) approx = overflow = true;
+      real += static_cast<double>(value);
+      if (!approx && !overflow && __builtin_add_overflow(integer, value, &integer)) approx = overflow = true;
     } else {
-      real += r;
+      real += std::bit_cast<double>(value);
       approx = true;
     }
   }
@@ -144,8 +146,12 @@ bool LoadedSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const d
   if (!mirrored_) return false;
   const std::uint32_t period = periodIndex(key[12].text, key[13].text);
   if (inRange_[period]) {
-    Line line{period, added[0].integer, {}};
-    for (std::size_t t = 0; t < 3; ++t) line.terms[t] = {added[t + 1].kind, added[t + 1].real, added[t + 1].integer};
+    Line line{added[0].integer, {}, period, {}};
+    for (std::size_t t = 0; t < 3; ++t) {
+      const db::Cell& term = added[t + 1];
+      line.kinds[t] = term.kind;
+      line.terms[t] = term.kind == db::Cell::Kind::Real ? std::bit_cast<std::int64_t>(term.real) : term.integer;
+    }
     combinations_[found->second].lines.push_back(line);
   }
   return !isNew;
@@ -175,10 +181,8 @@ std::optional<RangeMoves> LoadedSums::finish(db::Connection& conn) {
       std::array<EngineSum, 3> period{};
       const std::uint32_t p = comb.lines[at].period;
       for (; at < comb.lines.size() && comb.lines[at].period == p; ++at) {
-        for (std::size_t t = 0; t < 3; ++t) {
-          const Term& term = comb.lines[at].terms[t];
-          period[t].add(term.kind, term.real, term.integer);
-        }
+        const Line& line = comb.lines[at];
+        for (std::size_t t = 0; t < 3; ++t) period[t].add(line.kinds[t], line.terms[t]);
       }
       if (period[0].overflow || period[1].overflow || period[2].overflow) return std::nullopt;
       sums.push_back({periods_[p], period[0].value(), period[1].value(), period[2].value()});

@@ -51,15 +51,13 @@ class LoadedSums {
   std::optional<RangeMoves> finish(db::Connection& conn);
 
  private:
-  struct Term {
-    db::Cell::Kind kind = db::Cell::Kind::Null;
-    double real = 0;
-    std::int64_t integer = 0;
-  };
+  // A line of the range as kept until the end (a million of them may
+  // come): each term an integer or the bits of a real, by its kind.
   struct Line {
-    std::uint32_t period = 0;
     std::int64_t rowid = 0;
-    std::array<Term, 3> terms;
+    std::array<std::int64_t, 3> terms{};
+    std::uint32_t period = 0;
+    std::array<db::Cell::Kind, 3> kinds{};
   };
   struct Lines {
     std::string text;  // the combinationText

@@ -10,7 +10,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "components/drom/loaded_sums.h"
 #include "components/drom/range_moves.h"
 #include "components/drom/rebuild_emptiness.h"
 #include "frame/activity_log.h"
@@ -240,6 +239,20 @@ void LoadedLines::leaveInBuffer() {
   qb40::managers().MVM.rememberRecord();
 }
 
+bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded) {
+  static const std::array<std::size_t, drom::LoadedSums::kKeyCells> kKey = [] {
+    std::array<std::size_t, drom::LoadedSums::kKeyCells> places{};
+    const char* const names[] = {"COMPANIA", "BODEGA", "ARTICULO", "SUCURSAL", "AREA",           "SECCION", "UBICACION",
+                                 "DPTO",     "CCOSTO", "GRUPO",    "SUBGRUPO", "LOTENROINTERNO", "ANO",     "MES"};
+    for (std::size_t k = 0; k < places.size(); ++k) places[k] = LoadedLines::placeOf(names[k]);
+    return places;
+  }();
+  const std::span<const db::Cell> cells = loaded.cells();
+  std::array<db::Cell, drom::LoadedSums::kKeyCells> key;
+  for (std::size_t k = 0; k < key.size(); ++k) key[k] = cells[kKey[k]];
+  return sums.add(key, cells.subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
+}
+
 MovementKey movementKeyOf(const qb40::MVMRecord& m) {
   return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA),  clip(m.SECCION),  clip(m.UBICACION),
           clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO), clip(m.LOTENROINTERNO)};
@@ -356,7 +369,7 @@ class FullRebuild {
     const qb40::MVMRecord& m = loaded.line();
     while (loaded.next() == Level::Benign) {
       // A combination whose texts came already was seen in the buffer too.
-      const bool again = sums_ && addSums(loaded.cells());
+      const bool again = sums_ && addLoadedSums(*sums_, loaded);
       if (!again && seen.firstTime(m)) qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m));
       if (run_.trace()) {
         run_.log(" Inicia Balanceo para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
@@ -400,19 +413,6 @@ class FullRebuild {
     if (db::Connection* conn = scopeEmptiness()) {
       sums_ = drom::LoadedSums::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
     }
-  }
-
-  bool addSums(std::span<const db::Cell> cells) {
-    static const std::array<std::size_t, drom::LoadedSums::kKeyCells> kKey = [] {
-      std::array<std::size_t, drom::LoadedSums::kKeyCells> places{};
-      const char* const names[] = {"COMPANIA", "BODEGA", "ARTICULO", "SUCURSAL", "AREA",           "SECCION", "UBICACION",
-                                   "DPTO",     "CCOSTO", "GRUPO",    "SUBGRUPO", "LOTENROINTERNO", "ANO",     "MES"};
-      for (std::size_t k = 0; k < places.size(); ++k) places[k] = LoadedLines::placeOf(names[k]);
-      return places;
-    }();
-    std::array<db::Cell, drom::LoadedSums::kKeyCells> key;
-    for (std::size_t k = 0; k < key.size(); ++k) key[k] = cells[kKey[k]];
-    return sums_->add(key, cells.subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
   }
 
   // What the batched passes need not read: asked before the first

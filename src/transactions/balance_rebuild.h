@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "components/drom/balance_batch.h"
+#include "components/drom/loaded_sums.h"
 #include "components/drom/recompute_together.h"
 #include "components/qb40/tables.h"
 #include "interfaces/drom.h"
@@ -85,6 +86,10 @@ class LoadedLines {
   bool any_ = false;
   std::vector<db::Cell> cells_;
 };
+
+// Adds the current line of `loaded`, started with the sums' columns, to
+// the sums; as drom::LoadedSums::add answers.
+bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded);
 
 enum class Outcome { Done, Cancelled, Failed };
 

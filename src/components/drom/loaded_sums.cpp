@@ -101,15 +101,18 @@ std::vector<std::string> lineSumTerms() {
 }
 
 std::optional<LoadedSums> LoadedSums::start(db::Connection& conn, const RebuildEmptiness& scope,
-                                            std::string_view concat, std::string_view loadedPeriod) {
+                                            std::string_view concat, std::string_view loadedPeriod,
+                                            bool onlyPeriod) {
   if (conn.dialect().kind() != db::EngineKind::Sqlite || sqlite3_libversion_number() >= kCompensatedSums) {
     return std::nullopt;
   }
   if (concat != "||" || !wellFormed(scope.period) || loadedPeriod != scope.period.key()) return std::nullopt;
   const std::vector<std::string> terms = lineSumTerms();
-  if (terms.size() != 3 || !noExtendedYears(conn, scope)) return std::nullopt;
+  // Every line of the period alone has its text test.
+  if (terms.size() != 3 || (!onlyPeriod && !noExtendedYears(conn, scope))) return std::nullopt;
   LoadedSums sums;
   sums.scope_ = scope;
+  sums.onlyPeriod_ = onlyPeriod;
   sums.columns_ = ", MVM.rowid";
   for (const std::string& term : terms) sums.columns_ += ", " + term;
   return sums;
@@ -123,7 +126,8 @@ std::uint32_t LoadedSums::periodIndex(std::string_view ano, std::string_view mes
   }
   const detail::Period& from = scope_.period;
   periods_.push_back({std::string(ano), std::string(mes)});
-  inRange_.push_back(ano > from.ano || (ano == from.ano && mes >= from.mes));
+  const bool later = ano > from.ano || (ano == from.ano && mes > from.mes);
+  inRange_.push_back((ano == from.ano && mes == from.mes) || (later && !onlyPeriod_));
   return lastPeriod_ = static_cast<std::uint32_t>(periods_.size() - 1);
 }
 
@@ -199,7 +203,7 @@ std::optional<RangeMoves> LoadedSums::finish(db::Connection& conn) {
                                  std::string(p[4]), std::string(p[5]), std::string(p[6]),  std::string(p[7]),
                                  std::string(p[8]), std::string(p[9]), std::string(p[10]), std::string(p[11])};
   }
-  return RangeMoves::of(conn, scope_, std::move(moves), sample);
+  return RangeMoves::of(conn, scope_, std::move(moves), sample, onlyPeriod_);
 }
 
 }  // namespace velt1::drom

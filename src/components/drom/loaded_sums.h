@@ -30,13 +30,16 @@ class LoadedSums {
   static constexpr std::size_t kAddedCells = 4;
 
   // Whether lines loaded by the text test "ANO <concat> MES >=
-  // '<loadedPeriod>'" can stand for the streamed read: SQLite whose sum()
-  // adds plainly, the operator that joins texts, the scope's period of four
-  // digits and two written alike, and no line of the scope whose year
-  // extends the period's (which the row comparison takes and the text test
-  // leaves). Asked before the load; nullopt when it cannot tell.
+  // '<loadedPeriod>'" (with `onlyPeriod`, "= '<loadedPeriod>'") can stand
+  // for the streamed read (with `onlyPeriod`, for each combination's read
+  // of the period alone): SQLite whose sum() adds plainly, the operator that
+  // joins texts, the scope's period of four digits and two written alike,
+  // and from the period on no line of the scope whose year extends the
+  // period's (which the row comparison takes and the text test leaves).
+  // Asked before the load; nullopt when it cannot tell.
   static std::optional<LoadedSums> start(db::Connection& conn, const RebuildEmptiness& scope,
-                                         std::string_view concat, std::string_view loadedPeriod);
+                                         std::string_view concat, std::string_view loadedPeriod,
+                                         bool onlyPeriod = false);
 
   // What the load appends to its columns: ", MVM.rowid, <term>, …".
   const std::string& columns() const { return columns_; }
@@ -67,6 +70,7 @@ class LoadedSums {
   std::uint32_t periodIndex(std::string_view ano, std::string_view mes);
 
   RebuildEmptiness scope_;
+  bool onlyPeriod_ = false;
   std::string columns_;
   bool mirrored_ = true;
   std::string text_;

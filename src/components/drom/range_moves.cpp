@@ -99,10 +99,10 @@ std::optional<RangeMoves> RangeMoves::read(db::Connection& conn, const RebuildEm
 
 std::optional<RangeMoves> RangeMoves::of(db::Connection& conn, const RebuildEmptiness& scope,
                                          std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves,
-                                         const std::optional<detail::Combination>& first) {
+                                         const std::optional<detail::Combination>& first, bool onlyFrom) {
   // A combination's own read, as its recomputation sends it, must walk the
   // same index; with no line in the range there is no sum to tell apart.
-  if (first && !walksTheIndex(conn, detail::movesStatement(*first, scope.period, false))) return std::nullopt;
+  if (first && !walksTheIndex(conn, detail::movesStatement(*first, scope.period, onlyFrom))) return std::nullopt;
   RangeMoves range;
   range.scope_ = scope;
   range.moves_ = std::move(moves);

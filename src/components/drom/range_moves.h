@@ -25,10 +25,11 @@ class RangeMoves {
   static std::optional<RangeMoves> read(db::Connection& conn, const RebuildEmptiness& scope);
   // The same sums added elsewhere (loaded_sums.h), by combinationText and
   // in the read's order, checked as the read is: `first`, the first
-  // combination in the read's order, must walk the index in its own read.
+  // combination in the read's order, must walk the index in its own read
+  // (of the period alone with `onlyFrom`).
   static std::optional<RangeMoves> of(db::Connection& conn, const RebuildEmptiness& scope,
                                       std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves,
-                                      const std::optional<detail::Combination>& first);
+                                      const std::optional<detail::Combination>& first, bool onlyFrom = false);
 
   // The lines of the combination from `from` on, summed per period, as
   // periodMoves answers them; nullopt where this read cannot tell (the

@@ -179,15 +179,18 @@ class LoadedSumsTest : public RangeMovesTest {
       "COMPANIA, BODEGA, ARTICULO, SUCURSAL, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO, SUBGRUPO, LOTENROINTERNO,"
       " ANO, MES";
 
-  std::optional<drom::LoadedSums> start(const Period& period, std::string_view loaded = "202403") {
-    return drom::LoadedSums::start(*conn_, scope(period), "||", loaded);
+  std::optional<drom::LoadedSums> start(const Period& period, std::string_view loaded = "202403",
+                                        bool onlyPeriod = false) {
+    return drom::LoadedSums::start(*conn_, scope(period), "||", loaded, onlyPeriod);
   }
 
   // Every line the load's text test takes, in the load's order.
-  std::optional<drom::RangeMoves> load(drom::LoadedSums& sums, std::string_view loaded = "202403") {
+  std::optional<drom::RangeMoves> load(drom::LoadedSums& sums, std::string_view loaded = "202403",
+                                       std::string_view comparison = ">=") {
     auto rows = conn_->query(std::string("SELECT ") + kKey + sums.columns() +
-                             " FROM MVM WHERE COMPANIA = 'EMP1' AND BODEGA = '01' AND ANO || MES >= '" +
-                             std::string(loaded) + "' ORDER BY ANO, MES, ARTICULO, CRONOLOGIA, CNS");
+                             " FROM MVM WHERE COMPANIA = 'EMP1' AND BODEGA = '01' AND ANO || MES " +
+                             std::string(comparison) + " '" + std::string(loaded) +
+                             "' ORDER BY ANO, MES, ARTICULO, CRONOLOGIA, CNS");
     std::vector<db::Cell> cells(drom::LoadedSums::kKeyCells + drom::LoadedSums::kAddedCells);
     while (rows->next()) {
       rows->cells(cells);
@@ -228,6 +231,29 @@ TEST_P(LoadedSumsTest, EverySumIsTheCombinationsOwnToTheLastBit) {
     }
   }
   EXPECT_GT(compared, 60);
+}
+
+// The period alone, loaded by its text test, which also takes a line of
+// another year and month that join to the same text.
+TEST_P(LoadedSumsTest, ThePeriodAloneIsTheCombinationsOwnReadOfIt) {
+  if (engine() == Engine::Postgres || !plainSums()) GTEST_SKIP() << "only SQLite adds plainly";
+  seed();
+  line("01", "A1", "", "20240", "4", "DB", 7, 7);
+  std::optional<drom::LoadedSums> sums = start({"2024", "04"}, "202404", true);
+  ASSERT_TRUE(sums.has_value());
+  const std::optional<drom::RangeMoves> range = load(*sums, "202404", "=");
+  ASSERT_TRUE(range.has_value());
+  for (int i = 0; i < 7; ++i) {
+    for (const char* batch : {"", "L1", "L1 "}) {
+      const Combination comb = combination("01", fmt::format("A{}", i), batch);
+      SCOPED_TRACE(fmt::format("A{} '{}'", i, batch));
+      std::vector<PeriodMoves> own;
+      ASSERT_FALSE(drom::detail::periodMoves(*conn_, comb, {"2024", "04"}, true, own).has_value());
+      const auto fromLoad = range->from(comb, {"2024", "04"});
+      ASSERT_TRUE(fromLoad.has_value());
+      EXPECT_EQ(bits(*fromLoad), bits(own));
+    }
+  }
 }
 
 // Where the loaded lines could differ from the read's, or a value is one

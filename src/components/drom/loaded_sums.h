@@ -1,5 +1,6 @@
-// The full rebuild's line sums added while its lines load, in place of the
-// streamed read of RangeMoves: SQLite only, and only while the engine's
+// A rebuild's line sums added while its lines load, in place of the
+// streamed read of RangeMoves (full rebuild) or of each combination's read
+// of the period (one period): SQLite only, and only while the engine's
 // sum() adds plainly. Each loaded line brings the terms the streamed read
 // sums (the same expressions, evaluated by the engine) and its rowid; at
 // the end each combination's lines are put in the order that walking

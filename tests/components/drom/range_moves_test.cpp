@@ -201,13 +201,14 @@ class LoadedSumsTest : public RangeMovesTest {
     return sums.finish(*conn_);
   }
 
-  static bool plainSums() { return sqlite3_libversion_number() < 3043000; }
+  // Only SQLite before its sums compensated adds plainly.
+  bool offered() const { return engine() == Engine::Sqlite && sqlite3_libversion_number() < 3043000; }
 };
 
 TEST_P(LoadedSumsTest, EverySumIsTheCombinationsOwnToTheLastBit) {
   seed();
   std::optional<drom::LoadedSums> sums = start({"2024", "03"});
-  if (engine() == Engine::Postgres || !plainSums()) {
+  if (!offered()) {
     EXPECT_FALSE(sums.has_value());
     return;
   }
@@ -236,8 +237,11 @@ TEST_P(LoadedSumsTest, EverySumIsTheCombinationsOwnToTheLastBit) {
 // The period alone, loaded by its text test, which also takes a line of
 // another year and month that join to the same text.
 TEST_P(LoadedSumsTest, ThePeriodAloneIsTheCombinationsOwnReadOfIt) {
-  if (engine() == Engine::Postgres || !plainSums()) GTEST_SKIP() << "only SQLite adds plainly";
   seed();
+  if (!offered()) {
+    EXPECT_FALSE(start({"2024", "04"}, "202404", true).has_value());
+    return;
+  }
   line("01", "A1", "", "20240", "4", "DB", 7, 7);
   std::optional<drom::LoadedSums> sums = start({"2024", "04"}, "202404", true);
   ASSERT_TRUE(sums.has_value());
@@ -259,8 +263,11 @@ TEST_P(LoadedSumsTest, ThePeriodAloneIsTheCombinationsOwnReadOfIt) {
 // Where the loaded lines could differ from the read's, or a value is one
 // whose adding is not mirrored, there are no sums.
 TEST_P(LoadedSumsTest, AreNotOfferedWhereTheyCouldDiffer) {
-  if (engine() == Engine::Postgres || !plainSums()) GTEST_SKIP() << "only SQLite adds plainly";
   seed();
+  if (!offered()) {
+    EXPECT_FALSE(start({"2024", "03"}).has_value());
+    return;
+  }
   EXPECT_FALSE(start({"2024", "3"}).has_value()) << "a one-digit month";
   EXPECT_FALSE(start({"2024", "03"}, "20243").has_value()) << "the period loaded written otherwise";
   EXPECT_FALSE(drom::LoadedSums::start(*conn_, scope({"2024", "03"}), "+", "202403").has_value())

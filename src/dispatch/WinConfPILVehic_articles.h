@@ -20,6 +20,8 @@ class PostingArticles {
   // As readArticle: the row into the ART buffer as the keyed read leaves
   // it, true when found; not found, the buffer cleared.
   bool take(std::string_view warehouse, std::string_view article) const;
+  // Whether take() answers from the rows read, reading nothing.
+  bool holds() const { return read_; }
 
  private:
   bool read_ = false;

@@ -161,7 +161,7 @@ class VehiclePosting {
   // lock past the timeout. Lines queued before it are recomputed first, as
   // they were written first: a failure there is the run's.
   bool fail(std::string_view text, const db::DbError& error) {
-    if (balances_.pending() && !balances_.flush()) return balancesFailed();
+    if (!settleBalances()) return false;
     if (error.status == db::Status::Busy) busy_ = true;
     failure_ = std::string(text) + error.text;
     if (!error.fileError.empty()) failure_ += " " + error.fileError;
@@ -171,6 +171,27 @@ class VehiclePosting {
   bool balancesFailed() {
     failure_ = "ERROR AL ACTUALIZAR SAI " + kept_->lastText();
     return false;
+  }
+
+  // The lines queued are recomputed, and the progress of the items they
+  // close shown; false, the run's failure set, when a recomputation failed.
+  // Runs before anything reads the database (a failed read would spoil the
+  // transaction their rerun one at a time needs) and before anything reads
+  // their rows.
+  bool settleBalances() {
+    if (balances_.pending() && !balances_.flush()) return balancesFailed();
+    for (const auto& [percent, text] : heldProgress_) progress_(percent, text);
+    heldProgress_.clear();
+    return true;
+  }
+
+  // An item's progress, held while its line waits to be recomputed.
+  void showProgress(int percent, std::string text) {
+    if (balances_.pending()) {
+      heldProgress_.emplace_back(percent, std::move(text));
+      return;
+    }
+    progress_(percent, text);
   }
 
   bool post(const ErrorsKept& kept) {
@@ -200,10 +221,11 @@ class VehiclePosting {
       if (item.Q_P_APROB_P <= 0) continue;
       if (!postItem(item, kept)) return false;
       if (progress_) {
-        progress_(static_cast<int>(examined * 100 / static_cast<int>(items_.size())),
-                  " REALIZANDO Salidas para  " + clip(item.ARTICULO.str()));
+        showProgress(static_cast<int>(examined * 100 / static_cast<int>(items_.size())),
+                     " REALIZANDO Salidas para  " + clip(item.ARTICULO.str()));
       }
     }
+    if (!settleBalances()) return false;
     if (outcome_.delivered <= 0) return true;
     return finishRequest() && markItems();
   }
@@ -241,13 +263,15 @@ class VehiclePosting {
     const std::string warehouse = deliveringWarehouse(request_, item);
     GLO::BODEGA.set(warehouse);
     outcome_.lastWarehouse = warehouse;
-    readPlace(warehouse);
+    if (!readPlace(warehouse)) return false;
     GLO::TIPO_COSTO.set(Text<1>(b.BDG.TIPO_COSTO.str()));
+    if (!articles_.holds() && !settleBalances()) return false;
     if (!articles_.take(warehouse, item.ARTICULO.str())) {
       refuse("Articulo no encontrado  " + clip(item.ARTICULO.str()));
       return true;
     }
-    const double factor = readUnitFactor(warehouse, b.ART.UND.str(), item.UNDCIAL.str());
+    double factor = 0;
+    if (!readUnitFactor(warehouse, b.ART.UND.str(), item.UNDCIAL.str(), factor)) return false;
     if (factor <= 0) {
       refuse("Factor no Definido", "Factor");
       return true;
@@ -257,6 +281,7 @@ class VehiclePosting {
     std::unique_ptr<ItemStocks> own;
     ItemStocks* reads = stocks_.of(static_cast<std::size_t>(&item - items_.data()));
     if (reads == nullptr) {
+      if (!settleBalances()) return false;
       own = std::make_unique<ItemStocks>(item, warehouse, byLot, b.BDG, b.ART);
       ItemStocks* const one[] = {own.get()};
       if (!readStocks(one)) return fail(byLot ? "ERROR AL LEER ARTL " : "ERROR AL LEER SAI ", {});
@@ -291,8 +316,11 @@ class VehiclePosting {
     for (const Take& take : takes) {
       if (!writeLine(item, article, place, warehouse, take, byLot)) return false;
     }
-    if (!balances_.flush()) return balancesFailed();
-    if (byLot && !updateLotLines(item, warehouse, takes, *reads, place, article)) return false;
+    // A line without lots stays queued, to be recomputed with the next
+    // item's lines; a lot item's updates read its balances.
+    if (byLot && (!settleBalances() || !updateLotLines(item, warehouse, takes, *reads, place, article))) {
+      return false;
+    }
     if (kept.any()) return fail("ERROR AL LEER SAI " + kept.lastText(), {});
     item.NROINVENT = std::to_string(lineNumber_);
     posted_.push_back(&item);
@@ -300,16 +328,20 @@ class VehiclePosting {
     return true;
   }
 
-  // As readWarehouse and readFactor, each key read once in the run.
-  void readPlace(std::string_view warehouse) {
+  // As readWarehouse and readFactor, each key read once in the run; false
+  // when the lines queued before a read failed their recomputation.
+  bool readPlace(std::string_view warehouse) {
     qb40::BDGRecord& row = qb40::buffers().BDG;
     row = qb40::BDGRecord{};
     row.COMPANIA = GLO::CIAUSR.get().str();
     row.BODEGA = std::string(warehouse);
     const std::string key = memoKey(row.COMPANIA.str(), row.BODEGA.str());
+    if (!places_.holds(key) && !settleBalances()) return false;
     if (places_.fetch(key, row, qb40::managers().BDG, "BDGLLAVE") != Level::Benign) row = qb40::BDGRecord{};
+    return true;
   }
-  double readUnitFactor(std::string_view warehouse, std::string_view unit, std::string_view commercialUnit) {
+  bool readUnitFactor(std::string_view warehouse, std::string_view unit, std::string_view commercialUnit,
+                      double& factor) {
     qb40::UNCRecord& row = qb40::buffers().UNC;
     row = qb40::UNCRecord{};
     row.COMPANIA = GLO::CIAUSR.get().str();
@@ -317,9 +349,14 @@ class VehiclePosting {
     row.UND = std::string(unit);
     row.UNDCIAL = std::string(commercialUnit);
     const std::string key = memoKey(row.COMPANIA.str(), row.BODEGA.str(), row.UND.str(), row.UNDCIAL.str());
-    if (unitPairs_.fetch(key, row, qb40::managers().UNC, "UNCLLAVE") == Level::Benign) return row.FACTOR;
-    row = qb40::UNCRecord{};
-    return 0;
+    if (!unitPairs_.holds(key) && !settleBalances()) return false;
+    factor = 0;
+    if (unitPairs_.fetch(key, row, qb40::managers().UNC, "UNCLLAVE") == Level::Benign) {
+      factor = row.FACTOR;
+    } else {
+      row = qb40::UNCRecord{};
+    }
+    return true;
   }
 
   // Lots lowest first, each taken whole until the running stock reaches the
@@ -362,8 +399,9 @@ class VehiclePosting {
   }
 
   // The storage position of a received lot: the descriptions of its two
-  // classifier values, two blanks apart.
-  std::string lotPosition(const std::string& warehouse, const std::string& lot) {
+  // classifier values, two blanks apart. false when the lines queued before
+  // a read failed their recomputation.
+  bool lotPosition(const std::string& warehouse, const std::string& lot, std::string& position) {
     qb40::Managers& access = qb40::managers();
     qb40::Buffers& b = qb40::buffers();
     b.LIV = qb40::LIVRecord{};
@@ -371,23 +409,31 @@ class VehiclePosting {
     b.LIV.BODEGA = warehouse;
     b.LIV.LOTENROINTERNO = lot;
     const std::string key = memoKey(b.LIV.COMPANIA.str(), b.LIV.BODEGA.str(), b.LIV.LOTENROINTERNO.str());
+    if (!receipts_.holds(key) && !settleBalances()) return false;
     if (receipts_.fetch(key, b.LIV, access.LIV, "LIVLLAVE") != Level::Benign) b.LIV = qb40::LIVRecord{};
+    bool settled = true;
     auto description = [&](const std::string& index, const std::string& code) {
       // A value not recorded has no description to read.
       if (clip(index).empty() && clip(code).empty()) return std::string();
       b.DTS = qb40::DTSRecord{};
       b.DTS.INDICE = index;
       b.DTS.CODIGO = code;
-      if (descriptions_.fetch(memoKey(b.DTS.INDICE.str(), b.DTS.CODIGO.str()), b.DTS, access.DTS, "DTSLLAVE") !=
-          Level::Benign) {
+      const std::string described = memoKey(b.DTS.INDICE.str(), b.DTS.CODIGO.str());
+      if (!descriptions_.holds(described) && !settleBalances()) settled = false;
+      if (!settled || descriptions_.fetch(described, b.DTS, access.DTS, "DTSLLAVE") != Level::Benign) {
         return std::string();
       }
       return clip(b.DTS.DESCRIPCION.str());
     };
     const qb40::LIVRecord received = b.LIV;
-    return cutCodePoints(description(received.ZONA_INDICE.str(), received.ZONA_CODIGO.str()) + "  " +
-                             description(received.UBIC_INDICE.str(), received.UBIC_CODIGO.str()),
-                         40);
+    // The location's description is read first, then the zone's, which the
+    // DTS buffer is left at.
+    const std::string place = description(received.UBIC_INDICE.str(), received.UBIC_CODIGO.str());
+    if (!settled) return false;
+    const std::string zone = description(received.ZONA_INDICE.str(), received.ZONA_CODIGO.str());
+    if (!settled) return false;
+    position = cutCodePoints(zone + "  " + place, 40);
+    return true;
   }
 
   // One load row per take, in one statement; the PAFM buffer is left at the
@@ -401,7 +447,8 @@ class VehiclePosting {
     qb40::PAFMRecord& row = qb40::buffers().PAFM;
     std::vector<db::Value> values;
     for (const Take& take : takes) {
-      const std::string position = lotPosition(warehouse, take.lot);
+      std::string position;
+      if (!lotPosition(warehouse, take.lot, position)) return false;
       row = qb40::PAFMRecord{};
       row.CNSPAF = item.CNSPAF.str();
       row.ITEM_P = fmt::format("{:>4}", ++lastLoadRow_);
@@ -520,6 +567,39 @@ class VehiclePosting {
     return failedBefore || !kept.any();
   }
 
+  // The used-up lots' update. On PostgreSQL the last lot's stock read, as
+  // lotStock reads it, travels in its round trip and answers `lastStock`; the
+  // update's failure comes first, the stock query group then left as it was.
+  bool clearUsedUpLots(db::Connection& conn, const std::string& statement, const std::vector<db::Value>& values,
+                       const qb40::PAFDRecord& item, const std::string& warehouse, const std::string& lot,
+                       std::optional<double>& lastStock) {
+    if (conn.dialect().kind() != db::EngineKind::Postgres) {
+      const db::DbError failed = conn.execute(statement, values);
+      return failed.ok() || fail("ERROR AL BORRA MVM ", failed);
+    }
+    drom::StockQueryGroup& group = drom::stockQueryGroup();
+    const drom::StockQueryGroup before = group;
+    fillLineGroup(group, item, lot);
+    const YearMonth now = todayPeriod();
+    const drom::detail::StockRead read =
+        drom::detail::stockRead(warehouse, item.ARTICULO.str(), now.year, now.month, group);
+    std::unique_ptr<db::Rows> rows;
+    if (const db::DbError failed =
+            conn.executeThenRead(statement, values, {read.statement.text, read.statement.params}, rows);
+        !failed.ok()) {
+      group = before;
+      return fail("ERROR AL BORRA MVM ", failed);
+    }
+    if (rows == nullptr) {
+      group = before;
+      return true;
+    }
+    unread_.reset();
+    qb40::buffers().SAI = qb40::SAIRecord{};
+    lastStock = drom::detail::takeStock(read, *rows);
+    return true;
+  }
+
   // The lines of the line's period show what is left of each lot taken:
   // nothing of the lots used up (other procedures' lines), and the end
   // stock of the last lot on every line of it.
@@ -532,6 +612,7 @@ class VehiclePosting {
         " WHERE MVM.COMPANIA = $2 AND MVM.BODEGA = $3 AND MVM.ARTICULO = $4 AND MVM.ANO = $5 AND MVM.MES = $6";
     std::vector<db::Value> params =
         clippedTexts({"0", GLO::CIAUSR.get().str(), warehouse, item.ARTICULO.str(), period_.year, period_.month});
+    std::optional<double> lastStock;
     if (takes.size() > 1) {
       std::string& statement = usedUpTexts_[takes.size() - 1];
       if (statement.empty()) {
@@ -544,13 +625,12 @@ class VehiclePosting {
       usedUp.emplace_back(clip(storedProgram()));
       usedUp.emplace_back(std::string(kOrigin));
       for (std::size_t i = 0; i + 1 < takes.size(); ++i) usedUp.emplace_back(clip(takes[i].lot));
-      if (const db::DbError failed = conn->execute(statement, usedUp); !failed.ok()) {
-        return fail("ERROR AL BORRA MVM ", failed);
-      }
+      if (!clearUsedUpLots(*conn, statement, usedUp, item, warehouse, takes.back().lot, lastStock)) return false;
     }
+    if (!lastStock) lastStock = lastLotStock(item, warehouse, takes.back().lot, reads, place, article);
     // The value goes as the text a literal would spell, so it is stored as
     // that literal was.
-    params.front() = numberText(lastLotStock(item, warehouse, takes.back().lot, reads, place, article));
+    params.front() = numberText(*lastStock);
     params.emplace_back(clip(takes.back().lot));
     static const std::string kLastLot =
         "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";
@@ -645,6 +725,8 @@ class VehiclePosting {
     qb40::ARTRecord article;
   };
   std::optional<UnreadStock> unread_;
+  // Progress of items whose lines wait in the queue.
+  std::vector<std::pair<int, std::string>> heldProgress_;
   const ErrorsKept* kept_ = nullptr;
   bool busy_ = false;
   std::string failure_;

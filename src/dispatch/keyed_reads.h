@@ -20,6 +20,9 @@ class KeyedReads {
  public:
   explicit KeyedReads(std::size_t capacity = 4096) : capacity_(capacity) {}
 
+  // Whether a fetch of `key` answers from the memo, reading nothing.
+  bool holds(const std::string& key) const { return kept_.count(key) > 0; }
+
   // As table.tryFetch(keyName) into `buffer`, whose key fields are set and
   // spelled by `key`. A read that failed on the database is not kept.
   Level fetch(const std::string& key, Record& buffer, db::TableManager& table, std::string_view keyName) {

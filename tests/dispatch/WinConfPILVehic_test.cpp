@@ -272,7 +272,10 @@ TEST_P(WinConfPILVehicTest, ABusyRunOrAFailedLineLeavesNothing) {
     const char* when;  // the rows of the run the trigger refuses
     const char* stop;  // the stop text shown
   };
+  // L1 is used up (its receipt's quantity cleared), L2 the last lot taken.
   for (const FailedWrite& write : {FailedWrite{"MVM", "INSERT", "NEW.LOTE = 'SOLSALIDA'", "ERROR AL INSERTAR EN MVM "},
+                                   FailedWrite{"MVM", "UPDATE", "NEW.LOTENROINTERNO = 'L1'", "ERROR AL BORRA MVM "},
+                                   FailedWrite{"MVM", "UPDATE", "NEW.LOTENROINTERNO = 'L2'", "ERROR AL ACTUALIZAR MVM "},
                                    FailedWrite{"PAFD", "UPDATE", "NEW.ESTADO = '5'", "ERROR AL ACTUALIZAR PAFD "}}) {
     SCOPED_TRACE(write.stop);
     if (engine() == Engine::Sqlite) {

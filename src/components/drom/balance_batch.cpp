@@ -1,6 +1,8 @@
 // A batch reads each recomputation's lines summed per period, its stored
 // periods and (unless the preload holds it) its earlier row with the same
-// statements a single recomputation sends, all in one round trip, and
+// statements a single recomputation sends (on PostgreSQL the walk back from
+// the combination's last row, read again by itself when it falls short), all
+// in one round trip, and
 // writes the rows in queue order, so rows are numbered as one after another
 // would number them.
 #include "components/drom/balance_batch.h"
@@ -28,9 +30,11 @@ constexpr std::size_t kMostRows = 128;
 // Values of one row: the combination, the extras, the period, four figures.
 constexpr int kRowValues = 21;
 
-// SQLite takes "?N" for "$N": it looks a "$N" up among the names before it
-// (a time that grows with their square), a "?N" by its number.
-std::string upsertText(std::size_t rows, char mark) {
+// The rows' INSERT: with the upsert's conflict clause, or plain for rows
+// known to be new, which a row found there after all refuses. SQLite takes
+// "?N" for "$N": it looks a "$N" up among the names before it (a time that
+// grows with their square), a "?N" by its number.
+std::string upsertText(std::size_t rows, bool plain, char mark) {
   std::string text;
   int n = 1;
   const auto value = [&](int number) { return std::string(1, mark) + std::to_string(number); };
@@ -40,16 +44,30 @@ std::string upsertText(std::size_t rows, char mark) {
     for (int i = 0; i < kRowValues; ++i) text += (i == 0 ? "" : ", ") + value(n++);
     text += ", " + value(first + 17) + ", " + value(first + 18) + ")";
   }
-  return detail::balanceUpsert(text);
+  std::string upsert = detail::balanceUpsert(text);
+  if (plain) upsert.erase(upsert.find(" ON CONFLICT"));
+  return upsert;
 }
 
-const std::string& upsertFor(std::size_t rows, bool sqlite) {
-  thread_local std::vector<std::string> texts[2] = {std::vector<std::string>(kMostRows + 1),
-                                                    std::vector<std::string>(kMostRows + 1)};
-  std::string& text = texts[sqlite ? 1 : 0][rows];
-  if (text.empty()) text = upsertText(rows, sqlite ? '?' : '$');
+const std::string& upsertFor(std::size_t rows, bool plain, bool sqlite) {
+  thread_local std::vector<std::string> texts[2] = {std::vector<std::string>(2 * (kMostRows + 1)),
+                                                    std::vector<std::string>(2 * (kMostRows + 1))};
+  std::string& text = texts[sqlite ? 1 : 0][rows * 2 + (plain ? 1 : 0)];
+  if (text.empty()) text = upsertText(rows, plain, sqlite ? '?' : '$');
   return text;
 }
+
+}  // namespace
+
+// A row a batch writes: its recomputation, its balance, and whether the
+// combination's stored periods, read in the batch under its lock, lack it.
+struct RecomputationBatch::Row {
+  std::size_t work;
+  Balance balance;
+  bool fresh;
+};
+
+namespace {
 
 void addRow(std::vector<db::Value>& values, const BatchedRecomputation& work, const Balance& b) {
   const detail::Combination& c = work.comb;
@@ -135,12 +153,18 @@ bool RecomputationBatch::add(BatchedRecomputation work) {
   return true;
 }
 
-bool RecomputationBatch::compute(std::vector<std::pair<std::size_t, Balance>>& rows) {
+bool RecomputationBatch::compute(std::vector<Row>& rows) {
   const bool onlyFrom = preload_ != nullptr;
   const std::size_t n = work_.size();
   std::vector<std::optional<Balance>> previous(n);
   std::vector<std::vector<PeriodMoves>> moves(n);
   std::vector<std::vector<Period>> periods(n);
+  // Whose stored periods and earlier row come from one walk back from the
+  // combination's last row, as a recomputation alone reads them on
+  // PostgreSQL; and whether that walk reached far enough.
+  std::vector<char> tailed(n, 0);
+  std::vector<char> whole(n, 0);
+  const bool postgres = conn_.dialect().kind() == db::EngineKind::Postgres;
   std::vector<std::string> keys;
   Reads first;
   for (std::size_t i = 0; i < n; ++i) {
@@ -153,6 +177,14 @@ bool RecomputationBatch::compute(std::vector<std::pair<std::size_t, Balance>>& r
     } else if (!w.noLines) {
       first.add(detail::movesStatement(w.comb, w.from, onlyFrom),
                 [&moves, i](db::Rows& r) { return takeMoves(r, moves[i]); });
+    }
+    if (postgres && !onlyFrom && !w.noStored && !previous[i]) {
+      tailed[i] = 1;
+      first.add(detail::tailStatement(w.comb, w.from), [&periods, &previous, &whole, i](db::Rows& r) {
+        whole[i] = detail::takeTail(r, periods[i], previous[i]) ? 1 : 0;
+        return r.error().ok();
+      });
+      continue;
     }
     if (!onlyFrom && !w.noStored) {
       first.add(detail::storedStatement(w.comb, w.from, false),
@@ -167,6 +199,14 @@ bool RecomputationBatch::compute(std::vector<std::pair<std::size_t, Balance>>& r
   // One period alone: its stored row only decides, for a combination with
   // neither an earlier row nor lines, whether anything is written.
   Reads second;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!tailed[i] || whole[i]) continue;
+    periods[i].clear();
+    second.add(detail::storedStatement(work_[i].comb, work_[i].from, false),
+               [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
+    second.add(detail::previousStatement(work_[i].comb, work_[i].from),
+               [&previous, i](db::Rows& r) { return takePrevious(r, previous[i]); });
+  }
   for (std::size_t i = 0; i < n && onlyFrom; ++i) {
     if (previous[i] || !moves[i].empty()) continue;
     second.add(detail::storedStatement(work_[i].comb, work_[i].from, true),
@@ -175,25 +215,35 @@ bool RecomputationBatch::compute(std::vector<std::pair<std::size_t, Balance>>& r
   if (!second.run(conn_, nullptr)) return false;
   for (std::size_t i = 0; i < n; ++i) {
     if (!previous[i] && moves[i].empty() && periods[i].empty()) continue;
+    // Only a walk of this batch tells a row is new.
+    const bool walked = !onlyFrom && !work_[i].noStored;
+    std::unordered_set<std::string> stored;
+    for (const Period& p : periods[i]) stored.insert(p.key());
     for (Balance& b : detail::chainBalances(previous[i], work_[i].from, std::move(periods[i]), moves[i])) {
-      rows.emplace_back(i, std::move(b));
+      const bool fresh = walked && stored.count(b.period.key()) == 0;
+      rows.push_back({i, std::move(b), fresh});
     }
   }
   return true;
 }
 
-bool RecomputationBatch::write(const std::vector<std::pair<std::size_t, Balance>>& rows) {
-  std::size_t at = 0;
-  for (std::size_t size = kMostRows; size > 0; size /= 2) {
-    while (rows.size() - at >= size) {
-      std::vector<db::Value> values;
-      values.reserve(size * kRowValues);
-      for (std::size_t r = at; r < at + size; ++r) addRow(values, work_[rows[r].first], rows[r].second);
-      // Its outcome comes with the level's commit.
-      if (!conn_.executeDeferred(upsertFor(size, conn_.dialect().kind() == db::EngineKind::Sqlite), values).ok()) {
-        return false;
+// Rows in queue order, each run of new rows or of rows to update in
+// statements of its own, so that rows are numbered in that order.
+bool RecomputationBatch::write(const std::vector<Row>& rows) {
+  for (std::size_t at = 0; at < rows.size();) {
+    const bool fresh = rows[at].fresh;
+    std::size_t end = at;
+    while (end < rows.size() && rows[end].fresh == fresh) ++end;
+    for (std::size_t size = kMostRows; size > 0; size /= 2) {
+      while (end - at >= size) {
+        std::vector<db::Value> values;
+        values.reserve(size * kRowValues);
+        for (std::size_t r = at; r < at + size; ++r) addRow(values, work_[rows[r].work], rows[r].balance);
+        // Its outcome comes with the level's commit.
+        const bool sqlite = conn_.dialect().kind() == db::EngineKind::Sqlite;
+        if (!conn_.executeDeferred(upsertFor(size, fresh, sqlite), values).ok()) return false;
+        at += size;
       }
-      at += size;
     }
   }
   return true;
@@ -205,7 +255,7 @@ bool RecomputationBatch::run() {
   static const std::vector<std::string> kLocked{"SAI"};
   bool done = conn_.begin(kLocked, std::chrono::milliseconds(5000)).ok();
   if (done) {
-    std::vector<std::pair<std::size_t, Balance>> rows;
+    std::vector<Row> rows;
     done = compute(rows) && write(rows) && conn_.commit().ok();
   }
   while (conn_.transactionDepth() > depth) conn_.rollback();

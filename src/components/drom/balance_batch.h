@@ -67,8 +67,9 @@ class RecomputationBatch {
   bool run();
 
  private:
-  bool compute(std::vector<std::pair<std::size_t, detail::Balance>>& rows);
-  bool write(const std::vector<std::pair<std::size_t, detail::Balance>>& rows);
+  struct Row;
+  bool compute(std::vector<Row>& rows);
+  bool write(const std::vector<Row>& rows);
 
   db::Connection& conn_;
   const SaiQueue* preload_;

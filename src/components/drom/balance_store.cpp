@@ -289,9 +289,9 @@ void takePeriods(db::Rows& rows, std::vector<Period>& periods) {
   while (rows.next()) periods.push_back({rows.text(0), rows.text(1)});
 }
 
-// The stored periods from `from` on and the latest earlier row out of the
-// combination's last rows (tailStatement, latest first); false when every
-// row came from `from` on and more may follow.
+
+}  // namespace
+
 bool takeTail(db::Rows& rows, std::vector<Period>& periods, std::optional<Balance>& previous) {
   periods.clear();
   previous.reset();
@@ -307,8 +307,6 @@ bool takeTail(db::Rows& rows, std::vector<Period>& periods, std::optional<Balanc
   std::reverse(periods.begin(), periods.end());
   return previous || count < static_cast<std::size_t>(kTailRows);
 }
-
-}  // namespace
 
 StoreResult previousBalance(db::Connection& conn, const Combination& comb, const Period& before,
                             std::optional<Balance>& found) {

@@ -96,6 +96,10 @@ Statement latestFirstStatement(const Combination& comb, const Period& from);
 // 1 when it is earlier than `from` (the stored periods and the earlier row
 // at once, when the walk reaches an earlier row).
 Statement tailStatement(const Combination& comb, const Period& from);
+// The stored periods from `from` on and the latest earlier row out of the
+// rows of tailStatement; false when every row came from `from` on and more
+// may follow (then both are read by themselves).
+bool takeTail(db::Rows& rows, std::vector<Period>& periods, std::optional<Balance>& previous);
 Statement consumptionStatement(const std::string& company, const std::string& warehouse, const std::string& item,
                                const Period& first, const Period& last, bool value);
 

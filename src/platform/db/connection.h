@@ -138,6 +138,17 @@ class Connection {
     return insertReturning(sql, params, identity);
   }
 
+  // execute with a short read sent in its round trip, after the statement's
+  // savepoint, as insertReturningThenRead sends its read: `after` null when
+  // the statement failed or the engine does not send them together (then
+  // only the statement runs).
+  virtual DbError executeThenRead(std::string_view sql, std::span<const Value> params, const Read& then,
+                                  std::unique_ptr<Rows>& after) {
+    (void)then;
+    after.reset();
+    return execute(sql, params);
+  }
+
   // Transactions. begin() opens a transaction that will write over the named
   // tables, waiting at most `timeout` for every lock it takes: SQLite takes
   // the file's write lock now (BEGIN IMMEDIATE); PostgreSQL locks the rows

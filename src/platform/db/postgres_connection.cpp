@@ -502,16 +502,29 @@ DbError PostgresConnection::insertReturningThenRead(std::string_view sql, std::s
   Outcome out = run(sql, params, true, {}, unsendable.ok() ? &then : nullptr);
   if (!out.error.ok()) return out.error;
   if (const DbError failed = identityOf(out.result.get(), identity); !failed.ok()) return failed;
-  if (!unsendable.ok()) {
-    after = std::make_unique<PostgresRows>(std::move(unsendable));
-  } else if (!out.thenError.ok()) {
-    after = std::make_unique<PostgresRows>(std::move(out.thenError));
-  } else {
-    auto rows = std::make_unique<PostgresRows>(this, std::move(out.then));
-    openRows_.push_back(rows.get());
-    after = std::move(rows);
-  }
+  after = thenRows(std::move(unsendable), out);
   return {};
+}
+
+DbError PostgresConnection::executeThenRead(std::string_view sql, std::span<const Value> params, const Read& then,
+                                            std::unique_ptr<Rows>& after) {
+  after.reset();
+  if (depth_ == 0) return execute(sql, params);
+  const DbError refused = detail::checkSendable(sql, params);
+  if (!refused.ok()) return refused;
+  DbError unsendable = detail::checkSendable(then.sql, then.params);
+  Outcome out = run(sql, params, true, {}, unsendable.ok() ? &then : nullptr);
+  if (!out.error.ok()) return out.error;
+  after = thenRows(std::move(unsendable), out);
+  return {};
+}
+
+std::unique_ptr<Rows> PostgresConnection::thenRows(DbError unsendable, Outcome& out) {
+  if (!unsendable.ok()) return std::make_unique<PostgresRows>(std::move(unsendable));
+  if (!out.thenError.ok()) return std::make_unique<PostgresRows>(std::move(out.thenError));
+  auto rows = std::make_unique<PostgresRows>(this, std::move(out.then));
+  openRows_.push_back(rows.get());
+  return rows;
 }
 
 void PostgresConnection::takeThen(PgPipeline& pipeline, std::size_t prepareAt, std::size_t at,

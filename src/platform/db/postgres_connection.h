@@ -47,6 +47,8 @@ class PostgresConnection final : public Connection {
   DbError insertReturning(std::string_view sql, std::span<const Value> params, std::int64_t& identity) override;
   DbError insertReturningThenRead(std::string_view sql, std::span<const Value> params, std::int64_t& identity,
                                   const Read& then, std::unique_ptr<Rows>& after) override;
+  DbError executeThenRead(std::string_view sql, std::span<const Value> params, const Read& then,
+                          std::unique_ptr<Rows>& after) override;
   DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) override;
   DbError lockKeys(std::string_view table, std::span<const std::string> keys) override;
   std::vector<std::unique_ptr<Rows>> lockAndRead(std::string_view table, std::span<const std::string> keys,
@@ -106,6 +108,8 @@ class PostgresConnection final : public Connection {
   // transaction only: outside one a failed read would undo the statement).
   Outcome run(std::string_view sql, std::span<const Value> params, bool cacheable, const std::string& followUp = {},
               const Read* then = nullptr);
+  // The rows of run's `then` read: its failure, or why it was not sent.
+  std::unique_ptr<Rows> thenRows(DbError unsendable, Outcome& out);
   // The outcome of run's `then` read into out.
   void takeThen(PgPipeline& pipeline, std::size_t prepareAt, std::size_t at, const std::string& text, Outcome& out);
   // Runs commands of the connection's own in one segment (BEGIN, LOCK,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,33 @@ TEST_P(ShortReads, ANestedLevelOpensWithItsFirstStatement) {
   EXPECT_EQ(conn_->transactionDepth(), 1);
   ASSERT_TRUE(conn_->commit().ok());
   EXPECT_EQ(totals(), std::make_pair(std::int64_t{10}, std::int64_t{1}));
+}
+
+// A write with a read sent after it: the read sees the write, both in one
+// round trip on PostgreSQL; a failed write answers its own failure and no
+// read, and the transaction goes on.
+TEST_P(ShortReads, AWriteCarriesAReadThatSeesIt) {
+  ASSERT_TRUE(conn_->begin({}, milliseconds(1000)).ok());
+  const std::vector<db::Value> one{std::int64_t{1}};
+  const db::Read sum{"SELECT SUM(VAL) FROM T", {}};
+  std::unique_ptr<db::Rows> after;
+  const db::Traffic before = conn_->traffic();
+  ASSERT_TRUE(conn_->executeThenRead("UPDATE T SET VAL = 15 WHERE ID = $1", one, sum, after).ok());
+  if (engine() == Engine::Postgres) {
+    EXPECT_EQ(conn_->traffic().roundTrips - before.roundTrips, 1u);
+    ASSERT_NE(after, nullptr);
+    ASSERT_TRUE(after->next()) << after->error().fileError;
+    EXPECT_EQ(after->integer(0), 15);
+  } else {
+    EXPECT_EQ(after, nullptr) << "the caller reads by itself";
+  }
+  const std::vector<db::Value> twice{std::int64_t{1}, std::int64_t{5}};
+  const db::DbError refused = conn_->executeThenRead("INSERT INTO T (ID, VAL) VALUES ($1, $2)", twice, sum, after);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(after, nullptr);
+  ASSERT_TRUE(insert(2, 20).ok());
+  ASSERT_TRUE(conn_->commit().ok());
+  EXPECT_EQ(totals(), std::make_pair(std::int64_t{35}, std::int64_t{2}));
 }
 
 VELT1_ON_BOTH_ENGINES(ShortReads);

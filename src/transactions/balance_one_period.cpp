@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "components/drom/range_moves.h"
 #include "frame/activity_log.h"
 #include "frame/library.h"
 #include "interfaces/qb40.h"
+#include "platform/db/database.h"
 #include "platform/core/text.h"
 #include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
@@ -202,8 +205,11 @@ class OnePeriodRebuild {
       if (ui::ErrorClass* errors = frame::GlobalErrors()) errors->Stop("MVM " + lines.errorCode() + "  " + lines.fileError());
       return run_.fail("No se pudieron leer los movimientos del periodo");
     };
+    startSums();
     LoadedLines loaded;
-    if (loaded.start(statement) != Level::Benign) return stop();
+    const Level started = sums_ ? loaded.start(statement, sums_->columns(), drom::LoadedSums::kAddedCells)
+                                : loaded.start(statement);
+    if (started != Level::Benign) return stop();
     CombinationsSeen seen;
     const qb40::MVMRecord& m = loaded.line();
     while (loaded.next() == Level::Benign) {
@@ -211,7 +217,9 @@ class OnePeriodRebuild {
         run_.log(" Inicia Balanceo para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
                  " CRONOLOGIA " + clip(m.CRONOLOGIA.str()));
       }
-      if (seen.firstTime(m) && qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m)).second) {
+      // A combination whose texts came already was seen in the buffer too.
+      const bool again = sums_ && addLoadedSums(*sums_, loaded);
+      if (!again && seen.firstTime(m) && qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m)).second) {
         items_.insert(clip(m.ARTICULO.str()));
       }
       if (run_.yieldsNext()) run_.show("Cargando Movimiento ", "Articulo " + clip(m.ARTICULO.str()), 0);
@@ -222,8 +230,34 @@ class OnePeriodRebuild {
     }
     loaded.leaveInBuffer();
     if (!lines.lastError().ok()) return stop();
+    finishSums();
     if (items_.empty()) return Outcome::Done;
     return preload();
+  }
+
+  // Whether the load adds each combination's sums of the period as it
+  // goes (batched passes only, which take them instead of reading them).
+  void startSums() {
+    sumsScope_ = {scope_.company, scope_.warehouse, scope_.item, scope_.oneItem,
+                  drom::detail::periodOf(scope_.year, scope_.month)};
+    db::DbError error;
+    db::Connection* conn = run_.batching() ? db::threadConnection(error) : nullptr;
+    if (conn != nullptr) {
+      sums_ = drom::LoadedSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
+    }
+  }
+
+  void finishSums() {
+    db::DbError error;
+    db::Connection* conn = db::threadConnection(error);
+    if (sums_ && conn != nullptr) range_ = sums_->finish(*conn);
+    sums_.reset();
+  }
+
+  // The sums of a combination whose recomputation starts in the period.
+  void leaveUnread(drom::BatchedRecomputation& work) const {
+    const drom::detail::Period& p = sumsScope_.period;
+    if (range_ && work.from.ano == p.ano && work.from.mes == p.mes) work.moves = range_->from(work.comb, work.from);
   }
 
   // The item list in blocks that each stay under the statement limit; one
@@ -288,10 +322,9 @@ class OnePeriodRebuild {
       if (pass.batched()) {
         qb40::MVMRecord& m = qb40::buffers().MVM;
         run_.firstLineInBuffer(movement.first, movement.second);
-        if (Outcome o = pass.add(drom::periodRecomputation(m, m.BODEGA.str(), m.ANO.str(), m.MES.str()), alone);
-            o != Outcome::Done) {
-          return o;
-        }
+        drom::BatchedRecomputation work = drom::periodRecomputation(m, m.BODEGA.str(), m.ANO.str(), m.MES.str());
+        leaveUnread(work);
+        if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showMovement(index, movement.first);
       } else if (Outcome o = alone(); o != Outcome::Done) {
         return o;
@@ -347,6 +380,9 @@ class OnePeriodRebuild {
   drom::MvmQueue LQMVM_;
   std::map<MovementKey, FirstMovement> qmvm_;
   std::set<std::string> items_;
+  drom::RebuildEmptiness sumsScope_;
+  std::optional<drom::LoadedSums> sums_;
+  std::optional<drom::RangeMoves> range_;
 };
 
 }  // namespace

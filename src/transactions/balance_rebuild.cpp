@@ -200,33 +200,57 @@ void copyFirstColumns(const qb40::MVMRecord& from, qb40::MVMRecord& to, int coun
 
 }  // namespace
 
-Level LoadedLines::start(std::string_view statement) {
+Level LoadedLines::start(std::string_view statement, std::string_view added, std::size_t count) {
   constexpr std::string_view kWhole = "SELECT * ";
   any_ = false;
   line_ = qb40::MVMRecord{};
-  return qb40::managers().MVM.sql("SELECT " + loadedColumns().list + " " +
+  cells_.assign(loadedColumns().places.size() + count, db::Cell{});
+  return qb40::managers().MVM.sql("SELECT " + loadedColumns().list + std::string(added) + " " +
                                   std::string(statement.substr(kWhole.size())));
 }
 
 Level LoadedLines::next() {
   const LoadedColumns& read = loadedColumns();
   const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
-  thread_local std::vector<db::Cell> cells;
   return qb40::managers().MVM.nextSqlRow([&](const db::Rows& rows) {
-    cells.resize(read.places.size());
-    rows.cells(cells);
-    for (std::size_t j = 0; j < cells.size(); ++j) {
+    rows.cells(cells_);
+    for (std::size_t j = 0; j < read.places.size(); ++j) {
       const db::ColumnDef& column = table.columns[static_cast<std::size_t>(read.places[j])];
-      column.access.read(&line_, rows, static_cast<int>(j), cells[j], column.type);
+      column.access.read(&line_, rows, static_cast<int>(j), cells_[j], column.type);
     }
     any_ = true;
   });
 }
 
+std::size_t LoadedLines::placeOf(std::string_view column) {
+  const LoadedColumns& read = loadedColumns();
+  const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
+  for (std::size_t j = 0; j < read.places.size(); ++j) {
+    if (table.columns[static_cast<std::size_t>(read.places[j])].sqlName == column) return j;
+  }
+  return read.places.size();
+}
+
+std::size_t LoadedLines::addedPlace() { return loadedColumns().places.size(); }
+
 void LoadedLines::leaveInBuffer() {
   if (!any_) return;
   copyFirstColumns(line_, qb40::buffers().MVM, loadedColumns().last + 1);
   qb40::managers().MVM.rememberRecord();
+}
+
+bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded) {
+  static const std::array<std::size_t, drom::LoadedSums::kKeyCells> kKey = [] {
+    std::array<std::size_t, drom::LoadedSums::kKeyCells> places{};
+    const char* const names[] = {"COMPANIA", "BODEGA", "ARTICULO", "SUCURSAL", "AREA",           "SECCION", "UBICACION",
+                                 "DPTO",     "CCOSTO", "GRUPO",    "SUBGRUPO", "LOTENROINTERNO", "ANO",     "MES"};
+    for (std::size_t k = 0; k < places.size(); ++k) places[k] = LoadedLines::placeOf(names[k]);
+    return places;
+  }();
+  const std::span<const db::Cell> cells = loaded.cells();
+  std::array<db::Cell, drom::LoadedSums::kKeyCells> key;
+  for (std::size_t k = 0; k < key.size(); ++k) key[k] = cells[kKey[k]];
+  return sums.add(key, cells.subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
 }
 
 MovementKey movementKeyOf(const qb40::MVMRecord& m) {
@@ -286,6 +310,7 @@ class FullRebuild {
     const std::string deletion = "DELETE FROM SAI  WHERE " + scopeConditions(scope_, "SAI") +
                                  periodTest(scope_, "SAI", ">=", scope_.year, scope_.month);
     if (!frame::runStatement(qb40::managers().SAI, deletion)) return run_.fail("No se pudieron borrar los saldos");
+    startSums();
     if (Outcome o = loadMovements(); o != Outcome::Done) return o;
     learnEmptiness();
     if (Outcome o = recomputeMovements(); o != Outcome::Done) return o;
@@ -334,14 +359,18 @@ class FullRebuild {
                                   "MVM.F_TRANS,MVM.CRONOLOGIA,MVM.TRANS,MVM.CNS";
     run_.log("INICIA MVM " + statement);
     LoadedLines loaded;
-    if (loaded.start(statement) != Level::Benign) {
+    const Level started = sums_ ? loaded.start(statement, sums_->columns(), drom::LoadedSums::kAddedCells)
+                                : loaded.start(statement);
+    if (started != Level::Benign) {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");
     }
     CombinationsSeen seen;
     const qb40::MVMRecord& m = loaded.line();
     while (loaded.next() == Level::Benign) {
-      if (seen.firstTime(m)) qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m));
+      // A combination whose texts came already was seen in the buffer too.
+      const bool again = sums_ && addLoadedSums(*sums_, loaded);
+      if (!again && seen.firstTime(m)) qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m));
       if (run_.trace()) {
         run_.log(" Inicia Balanceo para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
                  " CRONOLOGIA " + clip(m.CRONOLOGIA.str()));
@@ -363,11 +392,10 @@ class FullRebuild {
     return Outcome::Done;
   }
 
-  // What the batched passes need not read: asked before the first
-  // recomputation writes, with the scope and period a recomputation of the
-  // scope's warehouse gets.
-  void learnEmptiness() {
-    if (!run_.batching()) return;
+  // The scope and period a recomputation of the scope's warehouse gets, in
+  // emptiness_; the connection where batched passes may use it.
+  db::Connection* scopeEmptiness() {
+    if (!run_.batching()) return nullptr;
     db::DbError error;
     db::Connection* conn = db::threadConnection(error);
     qb40::MVMRecord probe;
@@ -376,9 +404,27 @@ class FullRebuild {
     const drom::BatchedRecomputation scoped = drom::lineRecomputation(probe);
     drom::RebuildEmptiness& e = emptiness_;
     e = {scoped.comb.company, scoped.comb.warehouse, scope_.item, scope_.oneItem, scoped.from};
-    if (conn == nullptr || e.company != scope_.company || e.warehouse != scope_.warehouse) return;
+    if (conn == nullptr || e.company != scope_.company || e.warehouse != scope_.warehouse) return nullptr;
+    return conn;
+  }
+
+  // Whether the load adds the line sums as it goes.
+  void startSums() {
+    if (db::Connection* conn = scopeEmptiness()) {
+      sums_ = drom::LoadedSums::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
+    }
+  }
+
+  // What the batched passes need not read: asked before the first
+  // recomputation writes.
+  void learnEmptiness() {
+    db::Connection* conn = scopeEmptiness();
+    if (conn == nullptr) return;
+    drom::RebuildEmptiness& e = emptiness_;
     e.noBalances = drom::noBalancesFrom(*conn, e);
-    range_ = drom::RangeMoves::read(*conn, e);
+    if (sums_) range_ = sums_->finish(*conn);
+    sums_.reset();
+    if (!range_) range_ = drom::RangeMoves::read(*conn, e);
     if (!range_) {
       e.linesLoaded = drom::everyLineLoaded(*conn, e, periodTest(scope_, "MVM", ">=", scope_.year, scope_.month));
     }
@@ -528,6 +574,7 @@ class FullRebuild {
   const Scope& scope_;
   drom::RebuildEmptiness emptiness_;
   std::optional<drom::RangeMoves> range_;
+  std::optional<drom::LoadedSums> sums_;
   YearMonth last_;  // the last period with balances before the rebuilt one
   std::unordered_map<std::string, drom::detail::Balance> latest_;
   std::set<BalanceKey> qsai_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "components/drom/balance_batch.h"
+#include "components/drom/loaded_sums.h"
 #include "components/drom/recompute_together.h"
 #include "components/qb40/tables.h"
 #include "interfaces/drom.h"
@@ -61,11 +63,19 @@ std::string movementScope(const Scope& scope);
 class LoadedLines {
  public:
   // Sends `statement`, a "SELECT * FROM MVM …", through the MVM manager,
-  // which answers its failure.
-  Level start(std::string_view statement);
+  // which answers its failure; `added` (", …", `count` columns) is read
+  // after the line.
+  Level start(std::string_view statement, std::string_view added = {}, std::size_t count = 0);
   // The next line into line(); the end and a failure as the manager's next().
   Level next();
   const qb40::MVMRecord& line() const { return line_; }
+  // The current row's cells as the engine holds them, valid until next():
+  // the line's columns, then those added.
+  std::span<const db::Cell> cells() const { return cells_; }
+  // Where a column of the line (by its SQL name) is among the cells.
+  static std::size_t placeOf(std::string_view column);
+  // Where the first added column is.
+  static std::size_t addedPlace();
   // The MVM buffer as reading the statement whole, its other columns as
   // NULL, would leave it: the last line's columns read, the others blank up
   // to the last one read.
@@ -74,7 +84,12 @@ class LoadedLines {
  private:
   qb40::MVMRecord line_;
   bool any_ = false;
+  std::vector<db::Cell> cells_;
 };
+
+// Adds the current line of `loaded`, started with the sums' columns, to
+// the sums; as drom::LoadedSums::add answers.
+bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded);
 
 enum class Outcome { Done, Cancelled, Failed };
 

@@ -31,25 +31,29 @@ constexpr std::size_t kMostRows = 128;
 constexpr int kRowValues = 21;
 
 // The rows' INSERT: with the upsert's conflict clause, or plain for rows
-// known to be new, which a row found there after all refuses.
-std::string upsertText(std::size_t rows, bool plain) {
+// known to be new, which a row found there after all refuses. SQLite takes
+// "?N" for "$N": it looks a "$N" up among the names before it (a time that
+// grows with their square), a "?N" by its number.
+std::string upsertText(std::size_t rows, bool plain, char mark) {
   std::string text;
   int n = 1;
+  const auto value = [&](int number) { return std::string(1, mark) + std::to_string(number); };
   for (std::size_t r = 0; r < rows; ++r) {
     text += r == 0 ? "(" : ", (";
     const int first = n;
-    for (int i = 0; i < kRowValues; ++i) text += (i == 0 ? "$" : ", $") + std::to_string(n++);
-    text += ", $" + std::to_string(first + 17) + ", $" + std::to_string(first + 18) + ")";
+    for (int i = 0; i < kRowValues; ++i) text += (i == 0 ? "" : ", ") + value(n++);
+    text += ", " + value(first + 17) + ", " + value(first + 18) + ")";
   }
   std::string upsert = detail::balanceUpsert(text);
   if (plain) upsert.erase(upsert.find(" ON CONFLICT"));
   return upsert;
 }
 
-const std::string& upsertFor(std::size_t rows, bool plain) {
-  thread_local std::vector<std::string> texts(2 * (kMostRows + 1));
-  std::string& text = texts[rows * 2 + (plain ? 1 : 0)];
-  if (text.empty()) text = upsertText(rows, plain);
+const std::string& upsertFor(std::size_t rows, bool plain, bool sqlite) {
+  thread_local std::vector<std::string> texts[2] = {std::vector<std::string>(2 * (kMostRows + 1)),
+                                                    std::vector<std::string>(2 * (kMostRows + 1))};
+  std::string& text = texts[sqlite ? 1 : 0][rows * 2 + (plain ? 1 : 0)];
+  if (text.empty()) text = upsertText(rows, plain, sqlite ? '?' : '$');
   return text;
 }
 
@@ -236,7 +240,8 @@ bool RecomputationBatch::write(const std::vector<Row>& rows) {
         values.reserve(size * kRowValues);
         for (std::size_t r = at; r < at + size; ++r) addRow(values, work_[rows[r].work], rows[r].balance);
         // Its outcome comes with the level's commit.
-        if (!conn_.executeDeferred(upsertFor(size, fresh), values).ok()) return false;
+        const bool sqlite = conn_.dialect().kind() == db::EngineKind::Sqlite;
+        if (!conn_.executeDeferred(upsertFor(size, fresh, sqlite), values).ok()) return false;
         at += size;
       }
     }

@@ -93,12 +93,20 @@ std::optional<RangeMoves> RangeMoves::read(db::Connection& conn, const RebuildEm
     if (rows->error().ok()) found = std::move(range);
   }
   while (conn.transactionDepth() > depth) conn.rollback();
+  if (!found) return std::nullopt;
+  return of(conn, scope, std::move(found->moves_), sample);
+}
+
+std::optional<RangeMoves> RangeMoves::of(db::Connection& conn, const RebuildEmptiness& scope,
+                                         std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves,
+                                         const std::optional<detail::Combination>& first, bool onlyFrom) {
   // A combination's own read, as its recomputation sends it, must walk the
   // same index; with no line in the range there is no sum to tell apart.
-  if (found && sample && !walksTheIndex(conn, detail::movesStatement(*sample, scope.period, false))) {
-    found.reset();
-  }
-  return found;
+  if (first && !walksTheIndex(conn, detail::movesStatement(*first, scope.period, onlyFrom))) return std::nullopt;
+  RangeMoves range;
+  range.scope_ = scope;
+  range.moves_ = std::move(moves);
+  return range;
 }
 
 std::optional<std::vector<detail::PeriodMoves>> RangeMoves::from(const detail::Combination& comb,

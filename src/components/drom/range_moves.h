@@ -23,6 +23,13 @@ class RangeMoves {
   // combination then reads its own) when the plans cannot be told to walk
   // the index or the read fails.
   static std::optional<RangeMoves> read(db::Connection& conn, const RebuildEmptiness& scope);
+  // The same sums added elsewhere (loaded_sums.h), by combinationText and
+  // in the read's order, checked as the read is: `first`, the first
+  // combination in the read's order, must walk the index in its own read
+  // (of the period alone with `onlyFrom`).
+  static std::optional<RangeMoves> of(db::Connection& conn, const RebuildEmptiness& scope,
+                                      std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves,
+                                      const std::optional<detail::Combination>& first, bool onlyFrom = false);
 
   // The lines of the combination from `from` on, summed per period, as
   // periodMoves answers them; nullopt where this read cannot tell (the

@@ -1,6 +1,7 @@
 #include "components/drom/rebuild_emptiness.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -72,12 +73,24 @@ std::unordered_map<std::string, detail::Balance> latestBalancesFrom(db::Connecti
   text += " AND (ANO, MES) >= ($" + std::to_string(n + 1) + ", $" + std::to_string(n + 2) + ") ORDER BY ANO, MES";
   std::unordered_map<std::string, detail::Balance> latest;
   auto rows = conn.query(text, values);
+  // The combinationText of each row built from its cells in place, as the
+  // texts of its twelve columns would build it.
+  std::array<db::Cell, 12> cells;
+  std::string key;
   while (rows->next()) {
-    const detail::Combination comb{rows->text(0), rows->text(1), rows->text(2),  rows->text(3),
-                                   rows->text(4), rows->text(5), rows->text(6),  rows->text(7),
-                                   rows->text(8), rows->text(9), rows->text(10), rows->text(11)};
-    latest[detail::combinationText(comb)] = detail::Balance{
-        {rows->text(12), rows->text(13)}, rows->real(14), rows->real(15), rows->real(16), rows->real(17)};
+    rows->cells(cells);
+    key.clear();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const db::Cell::Kind kind = cells[c].kind;
+      if (kind == db::Cell::Kind::Text || kind == db::Cell::Kind::Null) {
+        key += cells[c].text;
+      } else {
+        key += rows->text(static_cast<int>(c));
+      }
+      key += '\x1f';
+    }
+    latest.insert_or_assign(key, detail::Balance{{rows->text(12), rows->text(13)}, rows->real(14), rows->real(15),
+                                                 rows->real(16), rows->real(17)});
   }
   if (!rows->error().ok()) latest.clear();
   return latest;

@@ -4,6 +4,8 @@
 // added in, and the read stands aside where it cannot tell.
 #include "components/drom/range_moves.h"
 
+#include <sqlite3.h>
+
 #include <bit>
 #include <cmath>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "components/drom/loaded_sums.h"
 #include "platform/db/database.h"
 #include "support/database_test.h"
 
@@ -167,7 +170,145 @@ TEST_P(RangeMovesTest, IsNotReadWhereTheCombinationsOwnReadWouldNotWalkTheIndex)
   EXPECT_FALSE(readRange({"2024", "03"}).has_value());
 }
 
+// The sums added while the lines load, fed in the load's order (by period,
+// item and chronology), against each combination's own read; on
+// PostgreSQL, and where SQLite's sum() compensates, they are not offered.
+class LoadedSumsTest : public RangeMovesTest {
+ protected:
+  static constexpr const char* kKey =
+      "COMPANIA, BODEGA, ARTICULO, SUCURSAL, AREA, SECCION, UBICACION, DPTO, CCOSTO, GRUPO, SUBGRUPO, LOTENROINTERNO,"
+      " ANO, MES";
+
+  std::optional<drom::LoadedSums> start(const Period& period, std::string_view loaded = "202403",
+                                        bool onlyPeriod = false) {
+    return drom::LoadedSums::start(*conn_, scope(period), "||", loaded, onlyPeriod);
+  }
+
+  // Every line the load's text test takes, in the load's order.
+  std::optional<drom::RangeMoves> load(drom::LoadedSums& sums, std::string_view loaded = "202403",
+                                       std::string_view comparison = ">=") {
+    auto rows = conn_->query(std::string("SELECT ") + kKey + sums.columns() +
+                             " FROM MVM WHERE COMPANIA = 'EMP1' AND BODEGA = '01' AND ANO || MES " +
+                             std::string(comparison) + " '" + std::string(loaded) +
+                             "' ORDER BY ANO, MES, ARTICULO, CRONOLOGIA, CNS");
+    std::vector<db::Cell> cells(drom::LoadedSums::kKeyCells + drom::LoadedSums::kAddedCells);
+    while (rows->next()) {
+      rows->cells(cells);
+      sums.add(std::span(cells).first<drom::LoadedSums::kKeyCells>(),
+               std::span(cells).subspan<drom::LoadedSums::kKeyCells, drom::LoadedSums::kAddedCells>());
+    }
+    EXPECT_TRUE(rows->error().ok());
+    return sums.finish(*conn_);
+  }
+
+  // Only SQLite before its sums compensated adds plainly.
+  bool offered() const { return engine() == Engine::Sqlite && sqlite3_libversion_number() < 3043000; }
+};
+
+TEST_P(LoadedSumsTest, EverySumIsTheCombinationsOwnToTheLastBit) {
+  seed();
+  std::optional<drom::LoadedSums> sums = start({"2024", "03"});
+  if (!offered()) {
+    EXPECT_FALSE(sums.has_value());
+    return;
+  }
+  ASSERT_TRUE(sums.has_value());
+  const std::optional<drom::RangeMoves> range = load(*sums);
+  ASSERT_TRUE(range.has_value());
+  int compared = 0;
+  for (int i = 0; i < 7; ++i) {
+    for (const char* batch : {"", "L1", "L1 "}) {
+      for (const char* mes : {"03", "04", "05", "06"}) {
+        const Combination comb = combination("01", fmt::format("A{}", i), batch);
+        const Period from{"2024", mes};
+        SCOPED_TRACE(fmt::format("A{} '{}' from {}", i, batch, mes));
+        std::vector<PeriodMoves> own;
+        ASSERT_FALSE(drom::detail::periodMoves(*conn_, comb, from, false, own).has_value());
+        const auto fromLoad = range->from(comb, from);
+        ASSERT_TRUE(fromLoad.has_value());
+        EXPECT_EQ(bits(*fromLoad), bits(own));
+        compared += own.empty() ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_GT(compared, 60);
+}
+
+// The period alone, loaded by its text test, which also takes a line of
+// another year and month that join to the same text.
+TEST_P(LoadedSumsTest, ThePeriodAloneIsTheCombinationsOwnReadOfIt) {
+  seed();
+  if (!offered()) {
+    EXPECT_FALSE(start({"2024", "04"}, "202404", true).has_value());
+    return;
+  }
+  line("01", "A1", "", "20240", "4", "DB", 7, 7);
+  std::optional<drom::LoadedSums> sums = start({"2024", "04"}, "202404", true);
+  ASSERT_TRUE(sums.has_value());
+  const std::optional<drom::RangeMoves> range = load(*sums, "202404", "=");
+  ASSERT_TRUE(range.has_value());
+  for (int i = 0; i < 7; ++i) {
+    for (const char* batch : {"", "L1", "L1 "}) {
+      const Combination comb = combination("01", fmt::format("A{}", i), batch);
+      SCOPED_TRACE(fmt::format("A{} '{}'", i, batch));
+      std::vector<PeriodMoves> own;
+      ASSERT_FALSE(drom::detail::periodMoves(*conn_, comb, {"2024", "04"}, true, own).has_value());
+      const auto fromLoad = range->from(comb, {"2024", "04"});
+      ASSERT_TRUE(fromLoad.has_value());
+      EXPECT_EQ(bits(*fromLoad), bits(own));
+    }
+  }
+}
+
+// Where the loaded lines could differ from the read's, or a value is one
+// whose adding is not mirrored, there are no sums.
+TEST_P(LoadedSumsTest, AreNotOfferedWhereTheyCouldDiffer) {
+  seed();
+  if (!offered()) {
+    EXPECT_FALSE(start({"2024", "03"}).has_value());
+    return;
+  }
+  EXPECT_FALSE(start({"2024", "3"}).has_value()) << "a one-digit month";
+  EXPECT_FALSE(start({"2024", "03"}, "20243").has_value()) << "the period loaded written otherwise";
+  EXPECT_FALSE(drom::LoadedSums::start(*conn_, scope({"2024", "03"}), "+", "202403").has_value())
+      << "another operator";
+  struct Case {
+    const char* name;
+    std::string statement;
+    bool started;
+  };
+  const std::vector<Case> cases{
+      {"a year that extends the period's",
+       "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, DB_CR, Q_MVMES) VALUES ('EMP1', '01', '20240',"
+       " '1', 1, 'Y', 'DB', 1)",
+       false},
+      {"a quantity held as text",
+       "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, DB_CR, Q_MVMES) VALUES ('EMP1', '01', '2024',"
+       " '04', 1, 'T', 'DB', 'mucho')",
+       true},
+      {"an item holding the parts' separator",
+       "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, ARTICULO, DB_CR, Q_MVMES) VALUES ('EMP1', '01', '2024',"
+       " '04', 1, 'S' || char(31), 'DB', 1)",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(conn_->begin(std::vector<std::string>{"MVM"}, std::chrono::seconds(1)).ok());
+    exec(c.statement);
+    std::optional<drom::LoadedSums> sums = start({"2024", "03"});
+    EXPECT_EQ(sums.has_value(), c.started);
+    if (sums) {
+      EXPECT_FALSE(load(*sums).has_value());
+    }
+    conn_->rollback();
+  }
+  std::optional<drom::LoadedSums> sums = start({"2024", "03"});
+  ASSERT_TRUE(sums.has_value());
+  EXPECT_TRUE(load(*sums).has_value());
+}
+
 VELT1_ON_BOTH_ENGINES(RangeMovesTest);
+VELT1_ON_BOTH_ENGINES(LoadedSumsTest);
 
 }  // namespace
 }  // namespace velt1::test

@@ -115,29 +115,35 @@ class RangeMovesTest : public DatabaseTest {
     }
     return text;
   }
+
+  // Every seeded combination's sums from every start period, as the range
+  // answers them, are its own read's to the last bit.
+  void expectEveryCombinationsOwn(const drom::RangeMoves& range) {
+    int compared = 0;
+    for (int i = 0; i < 7; ++i) {
+      for (const char* batch : {"", "L1", "L1 "}) {
+        for (const char* mes : {"03", "04", "05", "06"}) {
+          const Combination comb = combination("01", fmt::format("A{}", i), batch);
+          const Period from{"2024", mes};
+          SCOPED_TRACE(fmt::format("A{} '{}' from {}", i, batch, mes));
+          std::vector<PeriodMoves> own;
+          ASSERT_FALSE(drom::detail::periodMoves(*conn_, comb, from, false, own).has_value());
+          const auto fromRange = range.from(comb, from);
+          ASSERT_TRUE(fromRange.has_value());
+          EXPECT_EQ(bits(*fromRange), bits(own));
+          compared += own.empty() ? 0 : 1;
+        }
+      }
+    }
+    EXPECT_GT(compared, 60);
+  }
 };
 
 TEST_P(RangeMovesTest, EverySumIsTheCombinationsOwnToTheLastBit) {
   seed();
   const std::optional<drom::RangeMoves> range = readRange({"2024", "03"});
   ASSERT_TRUE(range.has_value());
-  int compared = 0;
-  for (int i = 0; i < 7; ++i) {
-    for (const char* batch : {"", "L1", "L1 "}) {
-      for (const char* mes : {"03", "04", "05", "06"}) {
-        const Combination comb = combination("01", fmt::format("A{}", i), batch);
-        const Period from{"2024", mes};
-        SCOPED_TRACE(fmt::format("A{} '{}' from {}", i, batch, mes));
-        std::vector<PeriodMoves> own;
-        ASSERT_FALSE(drom::detail::periodMoves(*conn_, comb, from, false, own).has_value());
-        const auto fromRange = range->from(comb, from);
-        ASSERT_TRUE(fromRange.has_value());
-        EXPECT_EQ(bits(*fromRange), bits(own));
-        compared += own.empty() ? 0 : 1;
-      }
-    }
-  }
-  EXPECT_GT(compared, 60);
+  expectEveryCombinationsOwn(*range);
 }
 
 // Where the read cannot tell what a combination's own read answers, it
@@ -215,23 +221,7 @@ TEST_P(LoadedSumsTest, EverySumIsTheCombinationsOwnToTheLastBit) {
   ASSERT_TRUE(sums.has_value());
   const std::optional<drom::RangeMoves> range = load(*sums);
   ASSERT_TRUE(range.has_value());
-  int compared = 0;
-  for (int i = 0; i < 7; ++i) {
-    for (const char* batch : {"", "L1", "L1 "}) {
-      for (const char* mes : {"03", "04", "05", "06"}) {
-        const Combination comb = combination("01", fmt::format("A{}", i), batch);
-        const Period from{"2024", mes};
-        SCOPED_TRACE(fmt::format("A{} '{}' from {}", i, batch, mes));
-        std::vector<PeriodMoves> own;
-        ASSERT_FALSE(drom::detail::periodMoves(*conn_, comb, from, false, own).has_value());
-        const auto fromLoad = range->from(comb, from);
-        ASSERT_TRUE(fromLoad.has_value());
-        EXPECT_EQ(bits(*fromLoad), bits(own));
-        compared += own.empty() ? 0 : 1;
-      }
-    }
-  }
-  EXPECT_GT(compared, 60);
+  expectEveryCombinationsOwn(*range);
 }
 
 // The period alone, loaded by its text test, which also takes a line of

@@ -36,9 +36,7 @@ const std::vector<std::string> kFullMenu{"&Insertar", "&Cambiar", "&Borrar"};
 class WindowFrameTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     NUV::USUARIO.set("ana");
     NUV::GRUPO.set("G1");
     NUV::APLICACION.set("VELT1");

@@ -31,4 +31,11 @@ void DatabaseTest::createAllTables() {
   ASSERT_TRUE(report.error.ok()) << report.error.fileError;
 }
 
+bool DatabaseTest::setUpTables() {
+  DatabaseTest::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return false;
+  createAllTables();
+  return !HasFatalFailure();
+}
+
 }  // namespace velt1::test

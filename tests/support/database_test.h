@@ -18,6 +18,10 @@ class DatabaseTest : public EngineTest {
   void exec(const std::string& sql);
   // Creates every table of the library's declarations.
   void createAllTables();
+  // A fixture's set-up over every table: SetUp, then createAllTables;
+  // false when the test was skipped or failed there, and the fixture's own
+  // set-up must stop.
+  bool setUpTables();
 
   db::Connection* conn_ = nullptr;
 };

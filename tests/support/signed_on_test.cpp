@@ -16,9 +16,7 @@ std::vector<std::string> linesOf(const std::string& path) {
 }
 
 void SignedOnTest::SetUp() {
-  DatabaseTest::SetUp();
-  if (IsSkipped() || HasFatalFailure()) return;
-  createAllTables();
+  if (!setUpTables()) return;
   NUV::USUARIO.set("ana");
   NUV::GRUPO.set("G1");
   NUV::APLICACION.set("VELT1");

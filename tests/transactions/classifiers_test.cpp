@@ -82,9 +82,7 @@ void runCountForm() {
 class ClassifierFieldsTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     GLO::CIAUSR.set("EMP1");
     // The company's types: the location (hierarchical, its area child
     // defined) and a cost centre nobody defined; another company's area.

@@ -9,9 +9,7 @@ namespace {
 class AdditionalData : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     exec("INSERT INTO PLT (GRUPO, DESCRIPCION, ETIQUETA_1, ETIQUETA_2, ETIQUETA_8) "
          "VALUES ('VEHIC', 'Vehiculos', 'Conductor', 'Placa  ', 'Carga Maxima')");
     exec("INSERT INTO PLT (GRUPO, DESCRIPCION, ETIQUETA_1) VALUES ('OTRO', 'Otro grupo', 'Placa')");

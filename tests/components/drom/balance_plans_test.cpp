@@ -23,9 +23,7 @@ using drom::detail::Statement;
 class BalancePlans : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     // The planner may only fall back to a scan when no index serves.
     if (engine() == Engine::Postgres) exec("SET enable_seqscan = off");
   }
@@ -97,9 +95,7 @@ VELT1_ON_BOTH_ENGINES(BalancePlans);
 class FilledPeriodPlans : public BalancePlans {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     fill("11", 1000);
     ASSERT_TRUE(db::refreshStatistics(*conn_, std::vector<std::string_view>{"MVM", "SAI"}).ok());
     fill("12", 3000);

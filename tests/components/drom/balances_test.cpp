@@ -38,9 +38,7 @@ struct NewLine {
 class Balances : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     saved_ = {GLO::CIAUSR.get(), GLO::BODEGA.get(), GLO::ANO.get(), GLO::MES.get()};
     GLO::CIAUSR.set("EMP1");
     GLO::BODEGA.set("01");

@@ -9,9 +9,7 @@ namespace {
 class Classifiers : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     exec("INSERT INTO DTR (INDICE, DESCRIPCION, INDCIA) VALUES ('ZONA', 'Zona de venta', 1)");
     exec("INSERT INTO DTR (INDICE, DESCRIPCION, INDCIA) VALUES ('COLOR', '', 0)");
   }

@@ -20,9 +20,7 @@ using drom::detail::PeriodMoves;
 class CombinationReadSqlite : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     // Lines and balances of the combination in several periods, out of
     // order, one of them malformed, and of a neighbour that differs in its
     // lot alone.

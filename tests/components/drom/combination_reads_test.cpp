@@ -21,9 +21,7 @@ using drom::detail::PeriodMoves;
 class RecomputationReads : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    setUpTables();
   }
 
   // A balance row of item `item` (every classifier blank) with figures

@@ -15,9 +15,7 @@ namespace {
 class ConsecutiveNumbers : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     savedCompany_ = GLO::CIAUSR.get();
     GLO::CIAUSR.set("EMP1");
     series("EMP1", "MVM", 100, 0);

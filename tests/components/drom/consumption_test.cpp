@@ -13,9 +13,7 @@ namespace {
 class Consumption : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     savedCompany_ = GLO::CIAUSR.get();
     GLO::CIAUSR.set("EMP1");
     line("EMP1", "01", "A1", "2024", "02", "CR", 3, 2.40);

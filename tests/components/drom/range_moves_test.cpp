@@ -31,9 +31,7 @@ using drom::detail::PeriodMoves;
 class RangeMovesTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    setUpTables();
   }
   void TearDown() override {
     if (conn_ != nullptr) {

@@ -41,9 +41,7 @@ struct Outcome {
 class RecomputeInPlace : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     GLO::CIAUSR.set("EMP1");
     GLO::BODEGA.set("01");
   }

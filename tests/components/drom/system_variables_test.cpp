@@ -13,9 +13,7 @@ namespace {
 class SystemVariables : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    setUpTables();
   }
 
   std::int64_t count(const std::string& sql) {

@@ -11,9 +11,7 @@ namespace {
 class ControlSecurity : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    setUpTables();
   }
 };
 

@@ -64,9 +64,7 @@ std::optional<std::string> attachment(const std::string& data, const std::string
 class ReportMail : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     ASSERT_TRUE(nuv40::addUser("ana", "VEN").ok());
     NUV::USUARIO.set("ana");
     settings_.emplace(dir_.file("VELT1.INI"));

@@ -27,9 +27,7 @@ constexpr std::string_view kTitle = "Salida del Reporte";
 class DeviceChoice : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     ASSERT_TRUE(nuv40::addUser("ana", "VEN").ok());
     NUV::USUARIO.set("ana");
     NUV::PROCESO.set("Velt1:RptMVI");

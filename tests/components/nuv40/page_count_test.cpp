@@ -17,9 +17,7 @@ namespace {
 class PageCount : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     onDay(27);
   }
   void TearDown() override {

@@ -24,9 +24,7 @@ constexpr Rights kNone{0, 0, 0, 0};
 class RightsCheck : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     ASSERT_TRUE(nuv40::addUser("ana", "VEN").ok());
   }
 

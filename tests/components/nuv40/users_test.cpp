@@ -14,9 +14,7 @@ constexpr const char* kPassword = "Clave-de-prueba ñ 1";
 class Users : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     ASSERT_TRUE(nuv40::addUser("ana", "VEN").ok());
   }
 

@@ -15,9 +15,7 @@ namespace {
 class Managers : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    setUpTables();
   }
 
   qb40::MVMRecord line(std::int32_t header, const std::string& item, const std::string& ano,

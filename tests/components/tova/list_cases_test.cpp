@@ -201,9 +201,7 @@ std::string columnOf(const char* table, const char* column) {
 class ListCasesTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     exec("INSERT INTO CAI (COMPANIA, BODEGA, ANO, MES, DESCRIPCION) VALUES ('EMP1', '01', '2026', '02', 'Febrero'), "
          "('EMP1', '01', '2025', '11', 'Noviembre'), ('EMP1', '01', '2026', '01', 'Enero'), "
          "('EMP1', '01', '2025', '12', 'Diciembre'), ('EMP1', '02', '2026', '03', 'Otra bodega'), "

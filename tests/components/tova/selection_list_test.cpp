@@ -18,9 +18,7 @@ namespace {
 class SelectionListTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     exec("INSERT INTO TRA (COMPANIA, TRANS, DESCRIPCION) VALUES ('EMP1', '01', 'Entrada'), "
          "('EMP1', '02', 'Salida'), ('EMP1', '05', 'Ajuste'), ('EMP2', '01', 'Otra empresa')");
   }

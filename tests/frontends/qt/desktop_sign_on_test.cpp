@@ -27,9 +27,7 @@ void attempt(qt::SignOnDialog& dialog, const QString& user, const QString& passw
 class DesktopSignOn : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     ASSERT_TRUE(nuv40::addUser("ana", "VEN").ok());
     ASSERT_TRUE(nuv40::setPassword("ana", kPassword.toStdString(), nuv40::minimumLimits()).ok());
     GLO::USUARIO.set("");

@@ -24,9 +24,7 @@ void smallForm();
 class SmallScreensTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    if (!setUpTables()) return;
     GLO::USUARIO.set("ana");
     GLO::CIAUSR.set("EMP01");
     GLO::BODEGA.set("01");

@@ -18,9 +18,7 @@ namespace velt1::test {
 class BrowseTest : public DatabaseTest {
  protected:
   void SetUp() override {
-    DatabaseTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    createAllTables();
+    setUpTables();
   }
 
   // `count` lines of EMP1, warehouse 01, ten to a header, written by one

@@ -410,13 +410,11 @@ double VEREXIST(std::string_view warehouse, std::string_view item, std::string_v
 }
 
 Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {
-  const qb40::MVMRecord& line = qb40::buffers().MVM;
   db::Connection* conn = connectionOrReport();
   if (conn == nullptr) return Level::Fatal;
-  const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
-  const Period from = periodOr(detail::periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
-  return inTransaction(*conn, {&comb}, [&](detail::CombinationLock& lock) {
-    return recompute(*conn, comb, from, nullptr, extrasOf(line), lock);
+  const BatchedRecomputation w = lineRecomputation(qb40::buffers().MVM);
+  return inTransaction(*conn, {&w.comb}, [&](detail::CombinationLock& lock) {
+    return recompute(*conn, w.comb, w.from, nullptr, w.extras, lock);
   });
 }
 
@@ -424,16 +422,14 @@ namespace detail {
 
 Level recomputeLine(std::optional<LineBalance>& written) {
   written.reset();
-  const qb40::MVMRecord& line = qb40::buffers().MVM;
   db::Connection* conn = connectionOrReport();
   if (conn == nullptr) return Level::Fatal;
-  const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
-  const Period from = periodOr(periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
+  const BatchedRecomputation w = lineRecomputation(qb40::buffers().MVM);
   std::optional<Balance> first;
-  const Level level = inTransaction(*conn, {&comb}, [&](CombinationLock& lock) {
-    return recompute(*conn, comb, from, nullptr, extrasOf(line), lock, &first);
+  const Level level = inTransaction(*conn, {&w.comb}, [&](CombinationLock& lock) {
+    return recompute(*conn, w.comb, w.from, nullptr, w.extras, lock, &first);
   });
-  if (level == Level::Benign && first) written = LineBalance{comb, *first};
+  if (level == Level::Benign && first) written = LineBalance{w.comb, *first};
   return level;
 }
 
@@ -442,37 +438,26 @@ Level recomputeLineInPlace(std::optional<LineBalance>& written) {
   db::Connection* conn = connectionOrReport();
   if (conn == nullptr) return Level::Fatal;
   if (conn->dialect().kind() != db::EngineKind::Sqlite || conn->transactionDepth() == 0) return recomputeLine(written);
-  const qb40::MVMRecord& line = qb40::buffers().MVM;
-  const Combination comb = lineCombination(line, firstOf(line.BODEGA, GLO::BODEGA.get().str()));
-  const Period from = periodOr(periodOf(line.ANO.str(), line.MES.str()), currentPeriod());
-  CombinationLock lock = combinationLock({&comb});
+  const BatchedRecomputation w = lineRecomputation(qb40::buffers().MVM);
+  CombinationLock lock = combinationLock({&w.comb});
   std::vector<Balance> balances;
-  if (auto failed = computeRows(*conn, comb, from, nullptr, lock, balances)) {
+  if (auto failed = computeRows(*conn, w.comb, w.from, nullptr, lock, balances)) {
     report(*failed);
     return Level::Fatal;
   }
   if (balances.empty()) return Level::Benign;
   // One row is one statement, which the engine undoes whole when it fails;
   // more rows are written in a level of their own.
-  const bool level = balances.size() > 1;
-  if (level) {
-    static const std::vector<std::string> kLocked{"SAI"};
-    if (const db::DbError begun = conn->begin(kLocked, kLockTimeout); !begun.ok()) {
-      report({"SAI", "update", begun});
-      return Level::Fatal;
-    }
-  }
-  const int depth = conn->transactionDepth() - (level ? 1 : 0);
-  StoreResult failed = writeBalances(*conn, comb, extrasOf(line), balances);
-  if (!failed && level) {
-    if (const db::DbError committed = conn->commit(); !committed.ok()) failed = StoreFailure{"SAI", "update", committed};
-  }
-  if (failed) {
-    while (conn->transactionDepth() > depth) conn->rollback();
+  if (balances.size() > 1) {
+    const Level level = inTransaction(*conn, {&w.comb}, [&](CombinationLock&) {
+      return writeBalances(*conn, w.comb, w.extras, balances);
+    });
+    if (level != Level::Benign) return level;
+  } else if (StoreResult failed = writeBalances(*conn, w.comb, w.extras, balances)) {
     report(*failed);
     return Level::Fatal;
   }
-  written = LineBalance{comb, balances.front()};
+  written = LineBalance{w.comb, balances.front()};
   return Level::Benign;
 }
 

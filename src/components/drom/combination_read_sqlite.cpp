@@ -72,13 +72,11 @@ bool takeCombinationReads(db::Rows& rows, const CombinationReads& wanted,
         moves.push_back({period, rows.real(3), rows.real(4), rows.real(5)});
         break;
       case kStored:
+      case kFromLatest:
         periods.push_back(period);
         break;
       case kPrevious:
         previous = Balance{period, rows.real(3), rows.real(4), rows.real(5), rows.real(6)};
-        break;
-      case kFromLatest:
-        periods.push_back(period);
         break;
       case kEarlierFromLatest:
         previous = Balance{period, rows.real(3), rows.real(4), rows.real(5), rows.real(6)};

@@ -116,6 +116,9 @@ class VehiclePosting {
     if (conn == nullptr) return failed("No se pudo abrir la base de datos " + error.text);
     db::Transaction work(*conn, {"PAF", "PAFD", "PAFM", "MVI", "MVM", "SAI"}, std::chrono::seconds(1));
     if (!work.active()) return stopped(work.status());
+    // The run stops at its first failed write and rolls back.
+    work.allOrNothing();
+    writesSpoil_ = conn->dialect().kind() == db::EngineKind::Postgres;
     planEachStatementOnce(*conn);
     // Two runs on one request post one after the other: the second finds
     // the items the first delivered.
@@ -157,11 +160,23 @@ class VehiclePosting {
     return out;
   }
 
-  // A failed write: its stop text, or the busy answer when it waited on a
-  // lock past the timeout. Lines queued before it are recomputed first, as
-  // they were written first: a failure there is the run's.
+  // A failure: its stop text, or the busy answer when it waited on a lock
+  // past the timeout. Lines queued before it are recomputed first, as they
+  // were written first: a failure there is the run's.
   bool fail(std::string_view text, const db::DbError& error) {
     if (!settleBalances()) return false;
+    return stop(text, error);
+  }
+  // A failed write. Where it spoils the transaction nothing more runs in
+  // it: the lines queued before it are taken as recomputed, and the
+  // progress they held is shown.
+  bool failWrite(std::string_view text, const db::DbError& error) {
+    if (!writesSpoil_) return fail(text, error);
+    for (const auto& [percent, shown] : heldProgress_) progress_(percent, shown);
+    heldProgress_.clear();
+    return stop(text, error);
+  }
+  bool stop(std::string_view text, const db::DbError& error) {
     if (error.status == db::Status::Busy) busy_ = true;
     failure_ = std::string(text) + error.text;
     if (!error.fileError.empty()) failure_ += " " + error.fileError;
@@ -393,7 +408,7 @@ class VehiclePosting {
     header.IDTERCERO = request_.COD_ENTREGA.str();
     header.TRANS = type_.TRANS.str();
     header.DOCTO = request_.PEDIDO.str();
-    if (access.MVI.insert() != Level::Benign) return fail("ERROR AL INSERTAR EN MVI ", access.MVI.lastError());
+    if (access.MVI.insert() != Level::Benign) return failWrite("ERROR AL INSERTAR EN MVI ", access.MVI.lastError());
     headerNumber_ = drom::O_TRAE_IDENT("MVI", 0, 1);
     return true;
   }
@@ -464,7 +479,7 @@ class VehiclePosting {
     std::string& statement = loadRowTexts_[takes.size()];
     if (statement.empty()) statement = insertRowsSql(table.table(), takes.size());
     if (const db::DbError failed = conn->execute(statement, values); !failed.ok()) {
-      return fail("ERROR AL INSERTAR EN PAFM ", failed);
+      return failWrite("ERROR AL INSERTAR EN PAFM ", failed);
     }
     table.rememberRecord();
     return true;
@@ -513,7 +528,7 @@ class VehiclePosting {
     line.FECHA = date_;
     line.HORA = clockNow();
     line.PROGRAMA = std::string(kProgram);
-    if (access.MVM.insert() != Level::Benign) return fail("ERROR AL INSERTAR EN MVM ", access.MVM.lastError());
+    if (access.MVM.insert() != Level::Benign) return failWrite("ERROR AL INSERTAR EN MVM ", access.MVM.lastError());
     lineNumber_ = drom::O_TRAE_IDENT("MVM", 0, 1);
     // The line's combination from its period on, in this transaction.
     drom::StockQueryGroup& group = drom::stockQueryGroup();
@@ -575,7 +590,7 @@ class VehiclePosting {
                        std::optional<double>& lastStock) {
     if (conn.dialect().kind() != db::EngineKind::Postgres) {
       const db::DbError failed = conn.execute(statement, values);
-      return failed.ok() || fail("ERROR AL BORRA MVM ", failed);
+      return failed.ok() || failWrite("ERROR AL BORRA MVM ", failed);
     }
     drom::StockQueryGroup& group = drom::stockQueryGroup();
     const drom::StockQueryGroup before = group;
@@ -588,7 +603,7 @@ class VehiclePosting {
             conn.executeThenRead(statement, values, {read.statement.text, read.statement.params}, rows);
         !failed.ok()) {
       group = before;
-      return fail("ERROR AL BORRA MVM ", failed);
+      return failWrite("ERROR AL BORRA MVM ", failed);
     }
     if (rows == nullptr) {
       group = before;
@@ -635,7 +650,7 @@ class VehiclePosting {
     static const std::string kLastLot =
         "UPDATE MVM SET CANTIDAD = $1" + std::string(kScope) + " AND MVM.LOTENROINTERNO = $7";
     if (const db::DbError failed = conn->execute(kLastLot, params); !failed.ok()) {
-      return fail("ERROR AL ACTUALIZAR MVM ", failed);
+      return failWrite("ERROR AL ACTUALIZAR MVM ", failed);
     }
     return true;
   }
@@ -653,7 +668,7 @@ class VehiclePosting {
       request.TRAMITE = pending ? "5" : "2";
     }
     access.PAF.rememberRecord();
-    if (access.PAF.update() != Level::Benign) return fail("ERROR AL ACTUALIZAR PAF ", access.PAF.lastError());
+    if (access.PAF.update() != Level::Benign) return failWrite("ERROR AL ACTUALIZAR PAF ", access.PAF.lastError());
     request_ = request;
     return true;
   }
@@ -728,6 +743,8 @@ class VehiclePosting {
   // Progress of items whose lines wait in the queue.
   std::vector<std::pair<int, std::string>> heldProgress_;
   const ErrorsKept* kept_ = nullptr;
+  // PostgreSQL: a failed write spoils the run's transaction (allOrNothing).
+  bool writesSpoil_ = false;
   bool busy_ = false;
   std::string failure_;
   VehiclePostingOutcome outcome_;

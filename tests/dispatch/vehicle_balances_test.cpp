@@ -142,6 +142,50 @@ TEST_P(VehicleBalancesTest, ARefusedBalanceEndsTheRunAsItDoesOneLineAtATime) {
   }
 }
 
+// A's line waits for L's when one of L's writes is refused: the run stops
+// with that write's own text, as it does one line at a time, and leaves
+// nothing.
+TEST_P(VehicleBalancesTest, AWriteRefusedWhileALineWaitsStopsWithItsOwnText) {
+  struct Case {
+    const char* table;
+    const char* stop;
+  };
+  for (const Case& c : {Case{"PAFM", "ERROR AL INSERTAR EN PAFM "}, Case{"MVM", "ERROR AL INSERTAR EN MVM "}}) {
+    SCOPED_TRACE(c.table);
+    const std::string when = c.table == std::string("MVM") ? "NEW.LOTENROINTERNO = 'L2'" : "NEW.CANTIDAD > 0";
+    std::vector<Texts> seen;
+    for (bool alone : {false, true}) {
+      SCOPED_TRACE(alone ? "one line at a time" : "together");
+      data();
+      if (engine() == Engine::Sqlite) {
+        exec(fmt::format("CREATE TRIGGER refuse_write BEFORE INSERT ON {} WHEN {} BEGIN SELECT RAISE(ABORT, "
+                         "'rehusado'); END",
+                         c.table, when));
+      } else {
+        exec("CREATE OR REPLACE FUNCTION refuse_write() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; "
+             "END $$ LANGUAGE plpgsql");
+        exec(fmt::format("CREATE TRIGGER refuse_write BEFORE INSERT ON {} FOR EACH ROW WHEN ({}) EXECUTE FUNCTION "
+                         "refuse_write()",
+                         c.table, when));
+      }
+      recomputeOneAtATime(alone);
+      const Texts before = balances();
+      seen.push_back(post("R1", 1));
+      EXPECT_EQ(balances(), before);
+      EXPECT_EQ(lines().size(), 3U);
+      EXPECT_EQ(count("PAFM"), "0");
+      EXPECT_EQ(count("MVI"), "0");
+      EXPECT_EQ(numbers("SELECT TRAMITE, Q_T_APROBADA FROM PAF"), (Texts{"1", "0"}));
+      exec(std::string("DROP TRIGGER refuse_write") + (engine() == Engine::Sqlite ? "" : " ON ") +
+           (engine() == Engine::Sqlite ? "" : c.table));
+    }
+    ASSERT_EQ(seen[0].size(), 1U);
+    EXPECT_EQ(seen[0][0].rfind(c.stop, 0), 0U) << seen[0][0];
+    EXPECT_NE(seen[0][0].find("rehusado"), std::string::npos) << seen[0][0];
+    EXPECT_EQ(seen[0], seen[1]);
+  }
+}
+
 VELT1_ON_BOTH_ENGINES(VehicleBalancesTest);
 
 }  // namespace

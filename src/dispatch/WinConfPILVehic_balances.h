@@ -25,6 +25,11 @@ class LineBalances {
   // Recomputes what is queued; false when one failed.
   bool flush();
   bool pending() const { return together_ && !together_->empty(); }
+  // Whether lines are queued, to be recomputed together (decided as by add).
+  bool queues() {
+    if (!decided_) decide();
+    return together_.has_value();
+  }
   // What the last line recomputed alone wrote for its period.
   const std::optional<drom::detail::LineBalance>& written() const { return written_; }
 

@@ -328,9 +328,7 @@ class VehiclePosting {
     const qb40::ARTRecord article = b.ART;
     const qb40::BDGRecord place = b.BDG;
     if (byLot && !writeLoadRows(item, article, warehouse, takes)) return false;
-    for (const Take& take : takes) {
-      if (!writeLine(item, article, place, warehouse, take, byLot)) return false;
-    }
+    if (!writeLines(item, article, place, warehouse, takes, byLot)) return false;
     // A line without lots stays queued, to be recomputed with the next
     // item's lines; a lot item's updates read its balances.
     if (byLot && (!settleBalances() || !updateLotLines(item, warehouse, takes, *reads, place, article))) {
@@ -485,11 +483,52 @@ class VehiclePosting {
     return true;
   }
 
-  bool writeLine(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const qb40::BDGRecord& place,
-                 const std::string& warehouse, const Take& take, bool byLot) {
-    qb40::Managers& access = qb40::managers();
-    qb40::MVMRecord& line = qb40::buffers().MVM;
-    line = qb40::MVMRecord{};
+  // The item's lines, one per take. Where they are queued to be recomputed
+  // together, nothing reads between their inserts: they go in one
+  // statement.
+  bool writeLines(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const qb40::BDGRecord& place,
+                  const std::string& warehouse, const std::vector<Take>& takes, bool byLot) {
+    if (takes.size() < 2 || !balances_.queues()) {
+      for (const Take& take : takes) {
+        qb40::buffers().MVM = lineOf(item, article, place, warehouse, take, byLot);
+        if (qb40::managers().MVM.insert() != Level::Benign) {
+          return failWrite("ERROR AL INSERTAR EN MVM ", qb40::managers().MVM.lastError());
+        }
+        if (!lineWritten()) return false;
+      }
+      return true;
+    }
+    std::vector<qb40::MVMRecord> lines;
+    std::vector<void*> records;
+    lines.reserve(takes.size());
+    for (const Take& take : takes) {
+      records.push_back(&lines.emplace_back(lineOf(item, article, place, warehouse, take, byLot)));
+    }
+    qb40::MVMRecord& buffer = qb40::buffers().MVM;
+    buffer = lines.front();
+    if (qb40::managers().MVM.insertAll(records) != Level::Benign) {
+      return failWrite("ERROR AL INSERTAR EN MVM ", qb40::managers().MVM.lastError());
+    }
+    for (const qb40::MVMRecord& line : lines) {
+      buffer = line;
+      qb40::managers().MVM.rememberRecord();
+      if (!lineWritten()) return false;
+    }
+    return true;
+  }
+
+  // A line inserted, in the MVM buffer: its combination from its period on,
+  // in this transaction.
+  bool lineWritten() {
+    lineNumber_ = drom::O_TRAE_IDENT("MVM", 0, 1);
+    drom::StockQueryGroup& group = drom::stockQueryGroup();
+    group.clear();
+    return balances_.add() || balancesFailed();
+  }
+
+  qb40::MVMRecord lineOf(const qb40::PAFDRecord& item, const qb40::ARTRecord& article, const qb40::BDGRecord& place,
+                         const std::string& warehouse, const Take& take, bool byLot) {
+    qb40::MVMRecord line;
     line.COMPANIA = GLO::CIAUSR.get().str();
     line.BODEGA = warehouse;
     line.ANO = period_.year;
@@ -528,12 +567,7 @@ class VehiclePosting {
     line.FECHA = date_;
     line.HORA = clockNow();
     line.PROGRAMA = std::string(kProgram);
-    if (access.MVM.insert() != Level::Benign) return failWrite("ERROR AL INSERTAR EN MVM ", access.MVM.lastError());
-    lineNumber_ = drom::O_TRAE_IDENT("MVM", 0, 1);
-    // The line's combination from its period on, in this transaction.
-    drom::StockQueryGroup& group = drom::stockQueryGroup();
-    group.clear();
-    return balances_.add() || balancesFailed();
+    return line;
   }
 
   // A stock query of the item's read, which leaves the SAI buffer: a stock

@@ -421,6 +421,75 @@ Level TableManager::insertWith(const KeyDef* readBack) {
   return Level::Benign;
 }
 
+namespace {
+
+// The insert of `rows` rows with their new numbers back: the one-row text's
+// values repeated, numbered on.
+std::string insertRowsText(const TableDef& table, std::size_t rows) {
+  const std::string one = insertSql(table, false);
+  const std::size_t valuesAt = one.find(" VALUES ");
+  const std::size_t returningAt = one.find(" RETURNING ");
+  const auto perRow = static_cast<std::size_t>(
+      std::count(one.begin() + static_cast<std::ptrdiff_t>(valuesAt),
+                 one.begin() + static_cast<std::ptrdiff_t>(returningAt), '$'));
+  std::string sql = one.substr(0, valuesAt) + " VALUES ";
+  for (std::size_t r = 0; r < rows; ++r) {
+    sql += r == 0 ? "(" : ", (";
+    for (std::size_t i = 0; i < perRow; ++i) sql += fmt::format("{}${}", i == 0 ? "" : ", ", r * perRow + i + 1);
+    sql += ")";
+  }
+  return sql + one.substr(returningAt);
+}
+
+}  // namespace
+
+Level TableManager::insertAll(std::span<void* const> records) {
+  Connection* conn = connection();
+  if (conn == nullptr) return fail(error_, true, "insert");
+  if (table_.copier.assign == nullptr) {
+    return fail(DbError{Status::Error, "la tabla no copia sus registros", "", ""}, true, "insert");
+  }
+  const bool placed = table_.identity < 0 || std::any_of(records.begin(), records.end(), [this](const void* record) {
+    const ColumnDef& id = table_.columns[static_cast<std::size_t>(table_.identity)];
+    const Value v = id.access.get(record, id.type);
+    const auto* number = std::get_if<std::int64_t>(&v);
+    return number != nullptr && *number > 0;
+  });
+  if (records.size() < 2 || placed || conn->dialect().kind() != EngineKind::Postgres) {
+    for (void* record : records) {
+      table_.copier.assign(record_, record);
+      if (insert() != Level::Benign) return Level::Fatal;
+      table_.copier.assign(record, record_);
+    }
+    return Level::Benign;
+  }
+  if (readBack_) readBack_->rows.reset();
+  std::string& sql = insertAllTexts_[records.size()];
+  if (sql.empty()) sql = insertRowsText(table_, records.size());
+  std::vector<Value> values;
+  for (const void* record : records) {
+    std::vector<Value> row = insertValues(table_, record, false);
+    values.insert(values.end(), std::make_move_iterator(row.begin()), std::make_move_iterator(row.end()));
+  }
+  const std::unique_ptr<Rows> rows = conn->query(sql, values);
+  std::vector<std::int64_t> numbers;
+  while (rows->next()) numbers.push_back(rows->integer(0));
+  if (!rows->error().ok()) return fail(rows->error(), true, "insert");
+  if (numbers.size() != records.size()) {
+    return fail(DbError{Status::Error, "la inserción no devolvió el número de cada fila", "", ""}, true, "insert");
+  }
+  // Each row takes the sequence's next number as the rows come, in order:
+  // the numbers ascending are the records'.
+  std::sort(numbers.begin(), numbers.end());
+  const ColumnDef& id = table_.columns[static_cast<std::size_t>(table_.identity)];
+  for (std::size_t i = 0; i < records.size(); ++i) id.access.set(records[i], Value{numbers[i]}, id.type);
+  table_.copier.assign(record_, records.back());
+  identities[std::string(table_.prefix)] = numbers.back();
+  rememberRow();
+  error_ = {};
+  return Level::Benign;
+}
+
 Level TableManager::update() {
   Connection* conn = connection();
   if (conn == nullptr) return fail(error_, true, "update");

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -135,6 +137,11 @@ class TableManager {
   // row last read, found by its identity or, without one, by its first unique
   // key as it was read.
   Level insert();
+  // insert of each record in turn, each taking its number, the buffer left
+  // at the last; on PostgreSQL, for a table with identity, in one
+  // statement, so that a failure inserts none of them. One by one
+  // elsewhere, up to the first failure.
+  Level insertAll(std::span<void* const> records);
   Level update();
   Level remove();
   // insert, with the keyed read of the row written sent in its round trip
@@ -214,6 +221,8 @@ class TableManager {
   std::string walkShapeHeld_;  // the last shape looked up, kept for its buffer
   // The insert's text without and with the identity column, composed once.
   std::string insertTexts_[2];
+  // insertAll's text by number of rows.
+  std::map<std::size_t, std::string> insertAllTexts_;
   std::unique_ptr<ReadBack> readBack_;
 };
 

@@ -106,6 +106,48 @@ TEST_P(TableManagerTest, DatabaseNumbersContinuePastAnExplicitOne) {
   EXPECT_EQ(manager_.insert(), Level::Fatal);
 }
 
+// Records inserted together each take their number in order, and the
+// buffer is left at the last, as inserting them one by one leaves it; a
+// refused row stops the insert (on PostgreSQL, where they go in one
+// statement, none of them stays).
+TEST_P(TableManagerTest, RecordsInsertedTogetherTakeTheirNumbersInOrder) {
+  auto records = [](std::vector<TSTRecord>& rows, const std::vector<std::string>& codes) {
+    rows.clear();
+    for (const std::string& code : codes) {
+      TSTRecord& row = rows.emplace_back();
+      row.CIA = "C1";
+      row.CODE = code;
+      row.QTY = static_cast<double>(rows.size());
+    }
+    std::vector<void*> out;
+    for (TSTRecord& row : rows) out.push_back(&row);
+    return out;
+  };
+  auto stored = [&] {
+    std::vector<std::string> out;
+    auto rows = conn_->query("SELECT ID, COD, QTY FROM TST ORDER BY ID");
+    while (rows->next()) out.push_back(fmt::format("{} {} {}", rows->integer(0), rows->text(1), rows->real(2)));
+    return out;
+  };
+  seed({"X"});
+  std::vector<TSTRecord> rows;
+  ASSERT_EQ(manager_.insertAll(records(rows, {"A", "B", "C"})), Level::Benign) << manager_.fileError();
+  EXPECT_EQ((std::vector<std::int32_t>{rows[0].ID, rows[1].ID, rows[2].ID}), (std::vector<std::int32_t>{3, 4, 5}));
+  EXPECT_EQ(stored(), (std::vector<std::string>{"1 X 0", "2 OTRA 0", "3 A 1", "4 B 2", "5 C 3"}));
+  EXPECT_EQ(rec_.ID, 5);
+  EXPECT_EQ(rec_.CODE.str(), "C");
+  EXPECT_EQ(db::lastIdentity("TST"), 5);
+  rec_.QTY = 9;
+  ASSERT_EQ(manager_.update(), Level::Benign);
+  EXPECT_EQ(stored().back(), "5 C 9");
+
+  ASSERT_TRUE(conn_->execute("CREATE UNIQUE INDEX TSTCOD ON TST (COD)").ok());
+  EXPECT_EQ(manager_.insertAll(records(rows, {"D", "B", "E"})), Level::Fatal);
+  const std::vector<std::string> after = stored();
+  EXPECT_EQ(after.size(), engine() == Engine::Postgres ? 5U : 6U);
+  EXPECT_EQ(after[4], "5 C 9");
+}
+
 TEST_P(TableManagerTest, KeyedReadUpdateAndDelete) {
   seed({"A", "B"});
   rec_ = TSTRecord{};

@@ -18,7 +18,9 @@ void LineBalances::decide() {
     inPlace_ = true;
     return;
   }
-  together_.emplace(*conn, nullptr, true);
+  // The run plans each statement once: a batch's reads of one text go as
+  // one statement.
+  together_.emplace(*conn, nullptr, true, true);
 }
 
 bool LineBalances::alone() {

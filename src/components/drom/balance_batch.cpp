@@ -2,8 +2,8 @@
 // periods and (unless the preload holds it) its earlier row with the same
 // statements a single recomputation sends (on PostgreSQL the walk back from
 // the combination's last row, read again by itself when it falls short), all
-// in one round trip (on PostgreSQL the reads of one text as one statement),
-// and writes the rows in queue order, so rows are numbered as one after
+// in one round trip (on PostgreSQL, when asked, the reads of one text as one
+// statement), and writes the rows in queue order, so rows are numbered as one after
 // another would number them.
 #include "components/drom/balance_batch.h"
 
@@ -116,9 +116,9 @@ struct Reads {
   }
   // All of them in one go, with the combinations' lock when `keys` are
   // given. SQLite's are read one after another: the file is local, and a
-  // text read again while open would be compiled anew. On PostgreSQL the
-  // reads of one text go as one statement.
-  bool run(db::Connection& conn, const std::vector<std::string>* keys) {
+  // text read again while open would be compiled anew. On PostgreSQL,
+  // `branched`, the reads of one text go as one statement.
+  bool run(db::Connection& conn, const std::vector<std::string>* keys, bool branched) {
     if (statements.empty()) return true;
     if (conn.dialect().kind() == db::EngineKind::Sqlite) {
       if (keys != nullptr && !conn.lockKeys("SAI", *keys).ok()) return false;
@@ -140,7 +140,7 @@ struct Reads {
     std::vector<std::vector<std::size_t>> groups;
     for (const std::vector<std::size_t>& same : byText) {
       std::size_t at = 0;
-      for (std::size_t size = kMostBranches; size > 0; size /= 2) {
+      for (std::size_t size = branched ? kMostBranches : 1; size > 0; size /= 2) {
         for (; same.size() - at >= size; at += size) groups.emplace_back(same.begin() + at, same.begin() + at + size);
       }
     }
@@ -254,7 +254,7 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
                 [&previous, i](db::Rows& r) { return takePrevious(r, previous[i]); });
     }
   }
-  if (!first.run(conn_, &keys)) return false;
+  if (!first.run(conn_, &keys, branched_)) return false;
   // One period alone: its stored row only decides, for a combination with
   // neither an earlier row nor lines, whether anything is written.
   Reads second;
@@ -271,7 +271,7 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
     second.add(detail::storedStatement(work_[i].comb, work_[i].from, true), kByPeriod,
                [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
   }
-  if (!second.run(conn_, nullptr)) return false;
+  if (!second.run(conn_, nullptr, branched_)) return false;
   for (std::size_t i = 0; i < n; ++i) {
     if (!previous[i] && moves[i].empty() && periods[i].empty()) continue;
     // Only a walk of this batch tells a row is new.

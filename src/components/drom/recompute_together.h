@@ -17,8 +17,9 @@ namespace velt1::drom {
 template <class Outcome>
 class RecomputeTogether {
  public:
-  RecomputeTogether(db::Connection& conn, const SaiQueue* preload, Outcome done)
-      : batch_(conn, preload), done_(done) {}
+  // `branched`: see RecomputationBatch.
+  RecomputeTogether(db::Connection& conn, const SaiQueue* preload, Outcome done, bool branched = false)
+      : batch_(conn, preload, branched), done_(done) {}
 
   // Queues one. A combination already queued runs the queue first (one
   // statement writes a row once), and a failure of that run is answered.

@@ -18,9 +18,7 @@ void LineBalances::decide() {
     inPlace_ = true;
     return;
   }
-  // The run plans each statement once: a batch's reads of one text go as
-  // one statement.
-  together_.emplace(*conn, nullptr, true, true);
+  together_.emplace(*conn, nullptr, true);
 }
 
 bool LineBalances::alone() {

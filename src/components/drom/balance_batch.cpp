@@ -2,20 +2,17 @@
 // periods and (unless the preload holds it) its earlier row with the same
 // statements a single recomputation sends (on PostgreSQL the walk back from
 // the combination's last row, read again by itself when it falls short), all
-// in one round trip (on PostgreSQL, when asked, the reads of one text as one
-// statement), and writes the rows in queue order, so rows are numbered as one after
-// another would number them.
+// in one round trip, and
+// writes the rows in queue order, so rows are numbered as one after another
+// would number them.
 #include "components/drom/balance_batch.h"
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
 #include <utility>
 
 #include "components/drom/balance_rule.h"
-#include "components/drom/branch_reads.h"
 #include "components/drom/combination_lock.h"
 #include "platform/db/dialect.h"
 
@@ -30,8 +27,6 @@ using detail::Statement;
 // Rows of one upsert at most; a batch's rows go in statements of 128, 64,
 // … 1 rows, so few texts are ever prepared.
 constexpr std::size_t kMostRows = 128;
-// Reads of one text sent as one statement at most.
-constexpr std::size_t kMostBranches = 64;
 // Values of one row: the combination, the extras, the period, four figures.
 constexpr int kRowValues = 21;
 
@@ -102,23 +97,19 @@ bool takePrevious(db::Rows& rows, std::optional<Balance>& found) {
   return rows.error().ok();
 }
 
-// The reads of a batch and where each one's answer goes, with the order
-// its text gives its rows (see branchesText).
+// The reads of a batch and where each one's answer goes.
 struct Reads {
   std::vector<Statement> statements;
   std::vector<std::function<bool(db::Rows&)>> takers;
-  std::vector<std::string_view> orders;
 
-  void add(Statement st, std::string_view order, std::function<bool(db::Rows&)> take) {
+  void add(Statement st, std::function<bool(db::Rows&)> take) {
     statements.push_back(std::move(st));
-    orders.push_back(order);
     takers.push_back(std::move(take));
   }
   // All of them in one go, with the combinations' lock when `keys` are
   // given. SQLite's are read one after another: the file is local, and a
-  // text read again while open would be compiled anew. On PostgreSQL,
-  // `branched`, the reads of one text go as one statement.
-  bool run(db::Connection& conn, const std::vector<std::string>* keys, bool branched) {
+  // text read again while open would be compiled anew.
+  bool run(db::Connection& conn, const std::vector<std::string>* keys) {
     if (statements.empty()) return true;
     if (conn.dialect().kind() == db::EngineKind::Sqlite) {
       if (keys != nullptr && !conn.lockKeys("SAI", *keys).ok()) return false;
@@ -128,67 +119,17 @@ struct Reads {
       }
       return true;
     }
-    // The reads by text, in the order each text first comes, in groups of
-    // 64, 32, … 1, so that few texts are ever prepared.
-    std::vector<std::vector<std::size_t>> byText;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-      auto same = std::find_if(byText.begin(), byText.end(),
-                               [&](const auto& g) { return statements[g.front()].text == statements[i].text; });
-      if (same == byText.end()) byText.push_back({i});
-      else same->push_back(i);
-    }
-    std::vector<std::vector<std::size_t>> groups;
-    for (const std::vector<std::size_t>& same : byText) {
-      std::size_t at = 0;
-      for (std::size_t size = branched ? kMostBranches : 1; size > 0; size /= 2) {
-        for (; same.size() - at >= size; at += size) groups.emplace_back(same.begin() + at, same.begin() + at + size);
-      }
-    }
-    std::vector<std::vector<db::Value>> joined(groups.size());
     std::vector<db::Read> reads;
-    reads.reserve(groups.size());
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      const Statement& first = statements[groups[g].front()];
-      if (groups[g].size() == 1) {
-        reads.push_back({first.text, first.params});
-        continue;
-      }
-      for (std::size_t i : groups[g]) {
-        joined[g].insert(joined[g].end(), statements[i].params.begin(), statements[i].params.end());
-      }
-      reads.push_back({branchesFor(first, groups[g].size(), orders[groups[g].front()]), joined[g]});
-    }
+    reads.reserve(statements.size());
+    for (const Statement& st : statements) reads.push_back({st.text, st.params});
     db::DbError locked;
     auto rows = keys != nullptr ? conn.lockAndRead("SAI", *keys, reads, locked) : conn.read(reads);
     if (!locked.ok()) return false;
     bool ok = true;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      if (groups[g].size() == 1) {
-        ok = takers[groups[g].front()](*rows[g]) && ok;
-        continue;
-      }
-      detail::BranchRows branch(*rows[g]);
-      for (std::size_t b = 0; b < groups[g].size(); ++b) {
-        branch.start(static_cast<std::int64_t>(b));
-        ok = takers[groups[g][b]](branch) && ok;
-      }
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i) ok = takers[i](*rows[i]) && ok;
     return ok;
   }
-
-  // The union text of `count` reads like `st`, composed once per text and
-  // count.
-  static const std::string& branchesFor(const Statement& st, std::size_t count, std::string_view order) {
-    thread_local std::map<std::pair<std::string, std::size_t>, std::string> texts;
-    std::string& text = texts[{st.text, count}];
-    if (text.empty()) text = detail::branchesText(st.text, st.params.size(), count, order);
-    return text;
-  }
 };
-
-// Each read's own order, by the columns after the branch number.
-constexpr std::string_view kByPeriod = "2, 3";
-constexpr std::string_view kLatestFirst = "2 DESC, 3 DESC";
 
 }  // namespace
 
@@ -234,44 +175,44 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
     if (w.moves) {
       moves[i] = *w.moves;
     } else if (!w.noLines) {
-      first.add(detail::movesStatement(w.comb, w.from, onlyFrom), kByPeriod,
+      first.add(detail::movesStatement(w.comb, w.from, onlyFrom),
                 [&moves, i](db::Rows& r) { return takeMoves(r, moves[i]); });
     }
     if (postgres && !onlyFrom && !w.noStored && !previous[i]) {
       tailed[i] = 1;
-      first.add(detail::tailStatement(w.comb, w.from), kLatestFirst, [&periods, &previous, &whole, i](db::Rows& r) {
+      first.add(detail::tailStatement(w.comb, w.from), [&periods, &previous, &whole, i](db::Rows& r) {
         whole[i] = detail::takeTail(r, periods[i], previous[i]) ? 1 : 0;
         return r.error().ok();
       });
       continue;
     }
     if (!onlyFrom && !w.noStored) {
-      first.add(detail::storedStatement(w.comb, w.from, false), kByPeriod,
+      first.add(detail::storedStatement(w.comb, w.from, false),
                 [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
     }
     if (!previous[i]) {
-      first.add(detail::previousStatement(w.comb, w.from), kLatestFirst,
+      first.add(detail::previousStatement(w.comb, w.from),
                 [&previous, i](db::Rows& r) { return takePrevious(r, previous[i]); });
     }
   }
-  if (!first.run(conn_, &keys, branched_)) return false;
+  if (!first.run(conn_, &keys)) return false;
   // One period alone: its stored row only decides, for a combination with
   // neither an earlier row nor lines, whether anything is written.
   Reads second;
   for (std::size_t i = 0; i < n; ++i) {
     if (!tailed[i] || whole[i]) continue;
     periods[i].clear();
-    second.add(detail::storedStatement(work_[i].comb, work_[i].from, false), kByPeriod,
+    second.add(detail::storedStatement(work_[i].comb, work_[i].from, false),
                [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
-    second.add(detail::previousStatement(work_[i].comb, work_[i].from), kLatestFirst,
+    second.add(detail::previousStatement(work_[i].comb, work_[i].from),
                [&previous, i](db::Rows& r) { return takePrevious(r, previous[i]); });
   }
   for (std::size_t i = 0; i < n && onlyFrom; ++i) {
     if (previous[i] || !moves[i].empty()) continue;
-    second.add(detail::storedStatement(work_[i].comb, work_[i].from, true), kByPeriod,
+    second.add(detail::storedStatement(work_[i].comb, work_[i].from, true),
                [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
   }
-  if (!second.run(conn_, nullptr, branched_)) return false;
+  if (!second.run(conn_, nullptr)) return false;
   for (std::size_t i = 0; i < n; ++i) {
     if (!previous[i] && moves[i].empty() && periods[i].empty()) continue;
     // Only a walk of this batch tells a row is new.

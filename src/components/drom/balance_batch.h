@@ -53,11 +53,7 @@ class RecomputationBatch {
   // `preload`: the queue of the one-period rebuild, which writes each
   // combination's given period alone; null for recomputations from the
   // period on.
-  // `branched`: on PostgreSQL the reads of one text go as one statement, a
-  // branch each; for a transaction that plans each statement once (a union
-  // planned at every execution costs more than it saves).
-  RecomputationBatch(db::Connection& conn, const SaiQueue* preload, bool branched = false)
-      : conn_(conn), preload_(preload), branched_(branched) {}
+  RecomputationBatch(db::Connection& conn, const SaiQueue* preload) : conn_(conn), preload_(preload) {}
 
   // Queues one; false, queuing nothing, when its combination is already
   // queued (run the batch first: one statement writes a row once).
@@ -77,7 +73,6 @@ class RecomputationBatch {
 
   db::Connection& conn_;
   const SaiQueue* preload_;
-  bool branched_;
   std::vector<BatchedRecomputation> work_;
   std::unordered_set<std::string> queued_;
 };

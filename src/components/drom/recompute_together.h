@@ -17,9 +17,8 @@ namespace velt1::drom {
 template <class Outcome>
 class RecomputeTogether {
  public:
-  // `branched`: see RecomputationBatch.
-  RecomputeTogether(db::Connection& conn, const SaiQueue* preload, Outcome done, bool branched = false)
-      : batch_(conn, preload, branched), done_(done) {}
+  RecomputeTogether(db::Connection& conn, const SaiQueue* preload, Outcome done)
+      : batch_(conn, preload), done_(done) {}
 
   // Queues one. A combination already queued runs the queue first (one
   // statement writes a row once), and a failure of that run is answered.

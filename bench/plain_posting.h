@@ -1,7 +1,7 @@
 // The plain posting of one inventory transaction, as the posting benches
 // measure it: a header and its lines written through the table managers,
 // each line's balances recomputed by SALDOARTAB, in one database
-// transaction.
+// transaction, all or nothing from the lines on.
 #pragma once
 
 #include <chrono>
@@ -28,6 +28,9 @@ bool postPlainTransaction(db::Connection& conn, int count, Header&& header, Line
   db::Transaction work(conn, {"MVI", "MVM", "SAI"}, std::chrono::seconds(30));
   header(b.MVI);
   if (!work.active() || access.MVI.insert() != Level::Benign) return false;
+  // Each line's posting, as the line form posts it, stops at its first
+  // failed write.
+  work.allOrNothing();
   for (int l = 0; l < count; ++l) {
     line(b.MVM, l, b.MVI.CNSMVI);
     drom::stockQueryGroup().clear();

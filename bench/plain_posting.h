@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "components/qb40/managers.h"
+#include "components/drom/stock_read.h"
 #include "interfaces/drom.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
@@ -28,9 +29,10 @@ bool postPlainTransaction(db::Connection& conn, int count, Header&& header, Line
   db::Transaction work(conn, {"MVI", "MVM", "SAI"}, std::chrono::seconds(30));
   header(b.MVI);
   if (!work.active() || access.MVI.insert() != Level::Benign) return false;
-  // Each line's posting, as the line form posts it, stops at its first
-  // failed write.
+  // Each line's posting, as the line form and its browse post it, stops at
+  // its first failed write or recomputation.
   work.allOrNothing();
+  const drom::detail::RecomputeInCallersLevel joined;
   for (int l = 0; l < count; ++l) {
     line(b.MVM, l, b.MVI.CNSMVI);
     drom::stockQueryGroup().clear();

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "components/qb40/managers.h"
 #include "components/drom/stock_read.h"
+#include "components/qb40/managers.h"
 #include "interfaces/drom.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"

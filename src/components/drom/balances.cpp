@@ -47,11 +47,10 @@
 //   stored periods) and one upsert of the rows it computed, in the caller's
 //   transaction when one is open (a nested level of it, or the caller's own
 //   level while the caller holds RecomputeInCallersLevel), else in one of
-//   its own; its combinations
-//   are locked for it (combination_lock.h), so two recomputations of one
-//   combination never interleave. A failed
-//   read or write rolls the recomputation back and is reported through the
-//   thread's error manager.
+//   its own; its combinations are locked for it (combination_lock.h), so
+//   two recomputations of one combination never interleave. A failed read
+//   or write rolls the recomputation back (in the caller's own level, the
+//   caller does) and is reported through the thread's error manager.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

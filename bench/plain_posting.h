@@ -1,12 +1,13 @@
 // The plain posting of one inventory transaction, as the posting benches
 // measure it: a header and its lines written through the table managers,
 // each line's balances recomputed by SALDOARTAB, in one database
-// transaction.
+// transaction, all or nothing from the lines on.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
+#include "components/drom/stock_read.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
 #include "platform/db/connection.h"
@@ -28,6 +29,10 @@ bool postPlainTransaction(db::Connection& conn, int count, Header&& header, Line
   db::Transaction work(conn, {"MVI", "MVM", "SAI"}, std::chrono::seconds(30));
   header(b.MVI);
   if (!work.active() || access.MVI.insert() != Level::Benign) return false;
+  // Each line's posting, as the line form and its browse post it, stops at
+  // its first failed write or recomputation.
+  work.allOrNothing();
+  const drom::detail::RecomputeInCallersLevel joined;
   for (int l = 0; l < count; ++l) {
     line(b.MVM, l, b.MVI.CNSMVI);
     drom::stockQueryGroup().clear();

@@ -98,8 +98,11 @@ void failPosting() {
   if (postingOpen()) state().failed = true;
 }
 
-Level post(const db::TableDef& table, std::string_view operation, std::initializer_list<std::string> tables,
-           const std::function<Level()>& write) {
+namespace {
+
+// post(), the posting it begins marked all-or-nothing when `allOrNothing`.
+Level postWith(const db::TableDef& table, std::string_view operation, std::initializer_list<std::string> tables,
+               const std::function<Level()>& write, bool allOrNothing) {
   PostingState& s = state();
   if (s.work != nullptr) {
     // Part of a posting already open: its owner ends it.
@@ -124,6 +127,7 @@ Level post(const db::TableDef& table, std::string_view operation, std::initializ
     report(table, operation, work->status());
     return Level::Notify;
   }
+  if (allOrNothing) work->allOrNothing();
   s.work = std::move(work);
   s.owner = s.holds;
   s.table = &table;
@@ -142,6 +146,18 @@ Level post(const db::TableDef& table, std::string_view operation, std::initializ
   }
   if (s.owner == 0 && !endPosting(true)) return Level::Notify;
   return Level::Benign;
+}
+
+}  // namespace
+
+Level post(const db::TableDef& table, std::string_view operation, std::initializer_list<std::string> tables,
+           const std::function<Level()>& write) {
+  return postWith(table, operation, tables, write, false);
+}
+
+Level postAllOrNothing(const db::TableDef& table, std::string_view operation,
+                       std::initializer_list<std::string> tables, const std::function<Level()>& write) {
+  return postWith(table, operation, tables, write, true);
 }
 
 PostingHold::PostingHold() : depth_(++state().holds) {}

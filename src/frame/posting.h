@@ -40,6 +40,12 @@ void setPostingTimeout(std::chrono::milliseconds timeout);
 // and `operation` ("insert", "update", "delete") name a begin that failed.
 Level post(const db::TableDef& table, std::string_view operation, std::initializer_list<std::string> tables,
            const std::function<Level()>& write);
+// The same for a write that stops at its first failed statement: a posting
+// begun for it rolls back then anyway, so its writes, and those of the steps
+// its hold runs in it, need no savepoint of their own (a step that must go
+// on after a failed write opens a nested level).
+Level postAllOrNothing(const db::TableDef& table, std::string_view operation,
+                       std::initializer_list<std::string> tables, const std::function<Level()>& write);
 
 // The table manager's operation a form's request writes with ("insert",
 // "update", "delete"), for post().

@@ -1,8 +1,10 @@
 #include "transactions/BrwMVI.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "components/drom/stock_read.h"
 #include "components/qb40/log_table.h"
 #include "frame/activity_log.h"
 #include "frame/coded_entry.h"
@@ -548,7 +550,10 @@ class BrwMVIWindow : public frame::ProcedureWindow<ui::WindowManager> {
                               : lastRequest_ == ui::Request::Change ? 2
                                                                     : 3;
     const qb40::MVMRecord& line = qb40::buffers().MVM;
-    // Inside the line form's posting: a failed recomputation undoes the line.
+    // Inside the line form's posting: a failed recomputation undoes the line,
+    // and so needs no level of its own.
+    std::optional<drom::detail::RecomputeInCallersLevel> joined;
+    if (frame::postingOpen()) joined.emplace();
     if (drom::SALDOARTAB(kind, group, LQTRA, LQTRC, LQSAI, LQMVM, 0, line.BODEGA.str(), line.ANO.str(),
                          line.MES.str()) != Level::Benign) {
       frame::failPosting();

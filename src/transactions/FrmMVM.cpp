@@ -256,10 +256,11 @@ class FrmMVMWindow : public frame::ProcedureWindow<ui::UpdateForm> {
   }
 
   // The line is written in a posting that the browse's balance refresh
-  // joins: both commit together or neither does.
+  // joins: both commit together or neither does. The line is the form's one
+  // write, and its failure ends the posting.
   Level WriteRecord() override {
-    return frame::post(primary().table(), frame::operationOf(request), {"MVM", "SAI"},
-                       [this] { return ProcedureWindow::WriteRecord(); });
+    return frame::postAllOrNothing(primary().table(), frame::operationOf(request), {"MVM", "SAI"},
+                                   [this] { return ProcedureWindow::WriteRecord(); });
   }
 
   Level BeforeInsert() override {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "components/drom/stock_read.h"
 #include "frame/library.h"
 #include "interfaces/drom.h"
 #include "interfaces/qb40.h"
@@ -66,7 +67,7 @@ Posted postOne(const std::string& item, double quantity, bool exit,
     return posted;
   }
   frame::PostingHold hold;
-  const Level written = frame::post(access.MVM.table(), "insert", {"MVM", "SAI"}, [&] {
+  const Level written = frame::postAllOrNothing(access.MVM.table(), "insert", {"MVM", "SAI"}, [&] {
     b.MVM = qb40::MVMRecord{};
     b.MVM.COMPANIA = "EMP1";
     b.MVM.BODEGA = "01";
@@ -88,6 +89,7 @@ Posted postOne(const std::string& item, double quantity, bool exit,
     drom::MvmQueue mvm;
     drom::StockQueryGroup& group = drom::stockQueryGroup();
     group.clear();
+    const drom::detail::RecomputeInCallersLevel joined;
     if (drom::SALDOARTAB(1, group, tra, trc, sai, mvm, 0, "01", "2024", "03") != Level::Benign) {
       frame::failPosting();
     }

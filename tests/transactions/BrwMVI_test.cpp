@@ -338,6 +338,44 @@ TEST_P(BrwMVITest, ABusyBalanceFailsTheLineSaveWithNothingWritten) {
   frame::setPostingTimeout(std::chrono::seconds(5));
 }
 
+// A line the database refuses: the person is told, nothing is written, and
+// the form, still open, saves the corrected line with its balance in a
+// posting of its own.
+TEST_P(BrwMVITest, ARefusedLineIsToldAndTheCorrectedLineThenPostsWithItsBalance) {
+  if (engine() == Engine::Sqlite) {
+    exec("CREATE TRIGGER refuse_13 BEFORE INSERT ON MVM WHEN NEW.Q_MVMES = 13"
+         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  } else {
+    exec("CREATE FUNCTION refuse_13() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"
+         " LANGUAGE plpgsql");
+    exec("CREATE TRIGGER refuse_13 BEFORE INSERT ON MVM FOR EACH ROW WHEN (NEW.Q_MVMES = 13)"
+         " EXECUTE FUNCTION refuse_13()");
+  }
+  open();
+  choosePeriod("03");
+  ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
+  ASSERT_TRUE(user_.press("?Insert"));
+  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A-1"));
+  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "13"));
+  ASSERT_TRUE(user_.type("?MVM:COSTO", "3"));
+  ASSERT_TRUE(user_.press("?OK"));
+  const auto told = user_.waitMessage();
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->icon, ui::Icon::Stop);
+  EXPECT_NE(told->text.find("MVM"), std::string::npos) << told->text;
+  ASSERT_TRUE(user_.answer(ui::kButtonIgnore));
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM"), "1");
+  EXPECT_EQ(stockRow(), "6+4");
+
+  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "7"));
+  ASSERT_TRUE(user_.press("?OK"));
+  ASSERT_TRUE(user_.waitClosed());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM"), "2");
+  EXPECT_EQ(stockRow(), "0+11");
+  ASSERT_TRUE(user_.press("?Close"));
+}
+
 TEST_P(BrwMVITest, TypedWildcardsInTheDocumentSearchMatchOnlyThemselves) {
   header(21, "EMP1", "01", "03", "F_1", "P-1");
   header(22, "EMP1", "01", "03", "FX1", "P-1");

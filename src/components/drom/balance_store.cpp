@@ -409,7 +409,7 @@ StoreResult takeBalanceRows(db::Rows& rows, std::vector<qb40::SAIRecord>& found)
 }
 
 StoreResult writeBalances(db::Connection& conn, const Combination& comb, const RowExtras& extras,
-                          const std::vector<Balance>& balances) {
+                          const std::vector<Balance>& balances, bool deferred) {
   for (std::size_t first = 0; first < balances.size(); first += kRowsPerStatement) {
     const std::size_t last = std::min(balances.size(), first + kRowsPerStatement);
     std::vector<db::Value> params = combinationValues(comb);
@@ -422,8 +422,10 @@ StoreResult writeBalances(db::Connection& conn, const Combination& comb, const R
       addPeriod(params, b.period);
       for (double figure : {b.qInicial, b.exist, b.costoI, b.costo}) params.emplace_back(figure);
     }
-    // Its outcome comes with the level's commit (or the next statement).
-    const db::DbError error = conn.executeDeferred(upsertFor(last - first), params);
+    // Deferred, its outcome comes with the level's commit (or the next
+    // statement).
+    const std::string& text = upsertFor(last - first);
+    const db::DbError error = deferred ? conn.executeDeferred(text, params) : conn.execute(text, params);
     if (!error.ok()) return failure("SAI", "update", error);
   }
   return std::nullopt;

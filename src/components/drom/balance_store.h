@@ -162,9 +162,11 @@ StoreResult takeBalanceRows(db::Rows& rows, std::vector<qb40::SAIRecord>& found)
 
 // Writes the balances: a row that exists is updated in its four figures, a
 // missing one is inserted with the extras. Q_INICIALR and EXIST_R are
-// written equal to Q_INICIAL and EXIST.
+// written equal to Q_INICIAL and EXIST. `deferred`: the outcome may come
+// with the level's commit (Connection::executeDeferred); else it is
+// answered here.
 StoreResult writeBalances(db::Connection& conn, const Combination& comb, const RowExtras& extras,
-                          const std::vector<Balance>& balances);
+                          const std::vector<Balance>& balances, bool deferred = true);
 
 // The sum of Q_MVMES (or of COSTO_TOTAL) of the exit lines of an item in a
 // period range, both ends included.

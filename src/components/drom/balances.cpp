@@ -45,11 +45,12 @@
 // - Each recomputation is at most three statements over the indexed rows of
 //   one combination (its earlier row, its lines summed per period, its
 //   stored periods) and one upsert of the rows it computed, in the caller's
-//   transaction when one is open, else in one of its own; its combinations
-//   are locked for it (combination_lock.h), so two recomputations of one
-//   combination never interleave. A failed
-//   read or write rolls the recomputation back and is reported through the
-//   thread's error manager.
+//   transaction when one is open (a nested level of it, or the caller's own
+//   level while the caller holds RecomputeInCallersLevel), else in one of
+//   its own; its combinations are locked for it (combination_lock.h), so
+//   two recomputations of one combination never interleave. A failed read
+//   or write rolls the recomputation back (in the caller's own level, the
+//   caller does) and is reported through the thread's error manager.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -216,36 +217,61 @@ StoreResult computeRows(db::Connection& conn, const Combination& comb, const Per
   return std::nullopt;
 }
 
+// How a recomputation runs: its combinations' lock, and whether its writes
+// may be answered with its level's commit.
+struct Step {
+  detail::CombinationLock lock;
+  bool deferred = true;
+};
+
 // Recomputes one combination and writes its rows.
 StoreResult recompute(db::Connection& conn, const Combination& comb, const Period& from, const SaiQueue* preload,
-                      const RowExtras& extras, detail::CombinationLock& lock, std::optional<Balance>* first = nullptr) {
+                      const RowExtras& extras, Step& step, std::optional<Balance>* first = nullptr) {
   std::vector<Balance> balances;
-  if (auto failed = computeRows(conn, comb, from, preload, lock, balances)) return failed;
+  if (auto failed = computeRows(conn, comb, from, preload, step.lock, balances)) return failed;
   if (balances.empty()) return std::nullopt;
   if (first != nullptr) *first = balances.front();
-  return detail::writeBalances(conn, comb, extras, balances);
+  return detail::writeBalances(conn, comb, extras, balances, step.deferred);
+}
+
+// Holds of RecomputeInCallersLevel on this thread.
+thread_local int callersLevelHolds = 0;
+
+// The work's combinations locked when its reads did not take the lock.
+StoreResult lockUntaken(db::Connection& conn, const detail::CombinationLock& lock) {
+  if (lock.taken) return std::nullopt;
+  if (const db::DbError locked = conn.lockKeys("SAI", lock.keys); !locked.ok()) {
+    return StoreFailure{"SAI", "update", locked};
+  }
+  return std::nullopt;
 }
 
 // One recomputation of every combination in `work`, all or nothing: in the
-// caller's transaction when one is open (as a nested level), else in one of
-// its own; its combinations locked to the end of the outermost transaction,
-// the lock taken with the work's first reads.
+// caller's transaction when one is open (as a nested level, or in the
+// caller's own level while it holds RecomputeInCallersLevel), else in one
+// of its own; its combinations locked to the end of the outermost
+// transaction, the lock taken with the work's first reads.
 template <class Work>
 Level inTransaction(db::Connection& conn, std::initializer_list<const Combination*> combinations, Work work) {
   const int depth = conn.transactionDepth();
+  if (depth > 0 && callersLevelHolds > 0) {
+    Step step{detail::combinationLock(combinations), false};
+    StoreResult failed = work(step);
+    if (!failed) failed = lockUntaken(conn, step.lock);
+    if (!failed) return Level::Benign;
+    // The caller rolls its level back.
+    report(*failed);
+    return Level::Fatal;
+  }
   static const std::vector<std::string> kLocked{"SAI"};
   const db::DbError begun = conn.begin(kLocked, kLockTimeout);
   if (!begun.ok()) {
     report({"SAI", "update", begun});
     return Level::Fatal;
   }
-  detail::CombinationLock lock = detail::combinationLock(combinations);
-  StoreResult failed = work(lock);
-  if (!failed && !lock.taken) {
-    if (const db::DbError locked = conn.lockKeys("SAI", lock.keys); !locked.ok()) {
-      failed = StoreFailure{"SAI", "update", locked};
-    }
-  }
+  Step step{detail::combinationLock(combinations)};
+  StoreResult failed = work(step);
+  if (!failed) failed = lockUntaken(conn, step.lock);
   if (!failed) {
     const db::DbError committed = conn.commit();
     if (committed.ok()) return Level::Benign;
@@ -300,6 +326,9 @@ bool anyPreloaded(const TraQueue& tra, const TrcQueue& trc, const SaiQueue& sai,
 }  // namespace
 
 namespace detail {
+
+RecomputeInCallersLevel::RecomputeInCallersLevel() { ++callersLevelHolds; }
+RecomputeInCallersLevel::~RecomputeInCallersLevel() { --callersLevelHolds; }
 
 Period currentPeriod() { return periodOf(GLO::ANO.get().str(), GLO::MES.get().str()); }
 
@@ -413,8 +442,8 @@ Level SALDOART(std::uint8_t, StockQueryGroup&, std::uint8_t) {
   db::Connection* conn = connectionOrReport();
   if (conn == nullptr) return Level::Fatal;
   const BatchedRecomputation w = lineRecomputation(qb40::buffers().MVM);
-  return inTransaction(*conn, {&w.comb}, [&](detail::CombinationLock& lock) {
-    return recompute(*conn, w.comb, w.from, nullptr, w.extras, lock);
+  return inTransaction(*conn, {&w.comb}, [&](Step& step) {
+    return recompute(*conn, w.comb, w.from, nullptr, w.extras, step);
   });
 }
 
@@ -426,8 +455,8 @@ Level recomputeLine(std::optional<LineBalance>& written) {
   if (conn == nullptr) return Level::Fatal;
   const BatchedRecomputation w = lineRecomputation(qb40::buffers().MVM);
   std::optional<Balance> first;
-  const Level level = inTransaction(*conn, {&w.comb}, [&](CombinationLock& lock) {
-    return recompute(*conn, w.comb, w.from, nullptr, w.extras, lock, &first);
+  const Level level = inTransaction(*conn, {&w.comb}, [&](Step& step) {
+    return recompute(*conn, w.comb, w.from, nullptr, w.extras, step, &first);
   });
   if (level == Level::Benign && first) written = LineBalance{w.comb, *first};
   return level;
@@ -449,8 +478,8 @@ Level recomputeLineInPlace(std::optional<LineBalance>& written) {
   // One row is one statement, which the engine undoes whole when it fails;
   // more rows are written in a level of their own.
   if (balances.size() > 1) {
-    const Level level = inTransaction(*conn, {&w.comb}, [&](CombinationLock&) {
-      return writeBalances(*conn, w.comb, w.extras, balances);
+    const Level level = inTransaction(*conn, {&w.comb}, [&](Step& step) {
+      return writeBalances(*conn, w.comb, w.extras, balances, step.deferred);
     });
     if (level != Level::Benign) return level;
   } else if (StoreResult failed = writeBalances(*conn, w.comb, w.extras, balances)) {
@@ -478,19 +507,18 @@ Level SALDOARTAB(std::uint8_t kind, StockQueryGroup& group, TraQueue& LQTRA, Trc
 
   if (anyPreloaded(LQTRA, LQTRC, LQSAI, LQMVM)) {
     return inTransaction(*conn, {&after},
-                         [&](detail::CombinationLock& lock) { return recompute(*conn, after, given, &LQSAI, extras, lock); });
+                         [&](Step& step) { return recompute(*conn, after, given, &LQSAI, extras, step); });
   }
   const Period from = kind == 2 ? std::min(linePeriod, given) : linePeriod;
   const std::string beforeItem = clip(group.text(PCTO::ARTICULO));
   const bool withBefore = kind == 2 && !beforeItem.empty();
   const Combination before = groupCombination(group, after.company, bodega, beforeItem);
-  return inTransaction(*conn, {withBefore ? &before : &after, &after},
-                       [&](detail::CombinationLock& lock) -> StoreResult {
-                         if (withBefore && !(before == after)) {
-                           if (auto failed = recompute(*conn, before, from, nullptr, extras, lock)) return failed;
-                         }
-                         return recompute(*conn, after, from, nullptr, extras, lock);
-                       });
+  return inTransaction(*conn, {withBefore ? &before : &after, &after}, [&](Step& step) -> StoreResult {
+    if (withBefore && !(before == after)) {
+      if (auto failed = recompute(*conn, before, from, nullptr, extras, step)) return failed;
+    }
+    return recompute(*conn, after, from, nullptr, extras, step);
+  });
 }
 
 BatchedRecomputation periodRecomputation(const qb40::MVMRecord& line, std::string_view warehouse,

@@ -36,6 +36,19 @@ double takeStock(const StockRead& read, db::Rows& rows);
 // held fields match.
 double takeStock(const StockRead& read, const std::vector<qb40::SAIRecord>& rows);
 
+// Held by a caller that rolls its open transaction level back whenever a
+// recomputation run in it fails (a posting that stops at its first
+// failure): while it is held, SALDOARTAB and SALDOART run inside that level
+// with no nested level of their own, each write answered before they
+// return. Outside a transaction they run as always.
+class RecomputeInCallersLevel {
+ public:
+  RecomputeInCallersLevel();
+  ~RecomputeInCallersLevel();
+  RecomputeInCallersLevel(const RecomputeInCallersLevel&) = delete;
+  RecomputeInCallersLevel& operator=(const RecomputeInCallersLevel&) = delete;
+};
+
 // The combination a line's recomputation worked on and the balance it
 // wrote for the line's period.
 struct LineBalance {

@@ -2,11 +2,13 @@
 // engines: the figures of a January and a February, changes and deletions
 // rippling into later periods, a classifier change, the carried balance of
 // VEREXIST, the one-period mode, failures and the caller's transaction.
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "components/drom/stock_read.h"
 #include "components/qb40/globals.h"
 #include "components/qb40/managers.h"
 #include "interfaces/drom.h"
@@ -440,6 +442,60 @@ TEST_P(Balances, RecomputationRunsInsideTheCallersTransaction) {
   ASSERT_TRUE(conn_->rollback().ok());
   EXPECT_DOUBLE_EQ(balance("2024", "01")->stock(), 10);
   EXPECT_EQ(balanceRows(), 1);
+}
+
+// A caller that undoes its level on any failed recomputation: the
+// recomputations run in that level, with the figures of their own levels,
+// and a refused write fails the recomputation that made it, not a later
+// statement of the caller.
+TEST_P(Balances, RecomputationsInTheCallersLevelFigureAsInTheirOwnAndFailAtOnce) {
+  const std::int32_t ten = addLine({"2024", "01", "DB", 10, 2.00, "B1"});
+  ASSERT_TRUE(conn_->begin({}, std::chrono::seconds(5)).ok());
+  {
+    const drom::detail::RecomputeInCallersLevel joined;
+    const std::int32_t five = addLine({"2024", "01", "DB", 5, 3.20, "B1"});
+    addLine({"2024", "02", "DB", 7, 3.00, "B1"});
+    addLine({"2024", "02", "CR", 3, 2.40, "B1"});
+    EXPECT_EQ(changeLine(five, [](qb40::MVMRecord& line) { line.Q_MVMES = 6; }), Level::Benign);
+    EXPECT_EQ(conn_->transactionDepth(), 1) << "a level was left open";
+    ASSERT_TRUE(conn_->commit().ok());
+  }
+  const auto january = balance("2024", "01", "B1");
+  const auto february = balance("2024", "02", "B1");
+  ASSERT_TRUE(january && february);
+  EXPECT_DOUBLE_EQ(january->stock(), 16);
+  EXPECT_NEAR(january->costo, (10 * 2.00 + 6 * 3.20) / 16, 1e-9);
+  EXPECT_DOUBLE_EQ(february->qInicial, 16);
+  EXPECT_DOUBLE_EQ(february->stock(), 20);
+  expectBalancesEqualTheirLines();
+
+  if (engine() == Engine::Sqlite) {
+    exec("CREATE TRIGGER refuse_b2 BEFORE INSERT ON SAI WHEN NEW.UBICACION = 'B2'"
+         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  } else {
+    exec("CREATE FUNCTION refuse_b2() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"
+         " LANGUAGE plpgsql");
+    exec("CREATE TRIGGER refuse_b2 BEFORE INSERT ON SAI FOR EACH ROW WHEN (NEW.UBICACION = 'B2')"
+         " EXECUTE FUNCTION refuse_b2()");
+  }
+  ui::ErrorClass errors;
+  errors.SetSilent(true);
+  ui::bindThreadErrors(errors);
+  ASSERT_TRUE(conn_->begin({}, std::chrono::seconds(5)).ok());
+  {
+    const drom::detail::RecomputeInCallersLevel joined;
+    EXPECT_EQ(changeLine(ten, [](qb40::MVMRecord& line) { line.UBICACION = "B2"; }), Level::Fatal);
+  }
+  ui::unbindThreadErrors();
+  EXPECT_EQ(conn_->transactionDepth(), 1);
+  ASSERT_TRUE(conn_->rollback().ok());
+  const auto history = errors.History();
+  ASSERT_EQ(history.size(), 1U);
+  EXPECT_EQ(history.back().id, ui::ErrorId::UpdateFailed);
+  EXPECT_NE(history.back().text.find("SAI"), std::string::npos) << history.back().text;
+  EXPECT_DOUBLE_EQ(balance("2024", "01", "B1")->stock(), 16);
+  EXPECT_FALSE(balance("2024", "01", "B2"));
+  expectBalancesEqualTheirLines();
 }
 
 TEST_P(Balances, AFailedReadAnswersNothingAndIsReported) {

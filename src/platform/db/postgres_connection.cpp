@@ -436,7 +436,8 @@ DbError PostgresConnection::execute(std::string_view sql, std::span<const Value>
 std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<const Value> params) {
   DbError refused = detail::checkSendable(sql, params);
   if (!refused.ok()) return std::make_unique<PostgresRows>(std::move(refused));
-  if (detail::isRowQuery(sql)) {
+  const bool rowQuery = detail::isRowQuery(sql);
+  if (rowQuery) {
     // Outside a transaction the cursor must outlive the statement's own
     // implicit transaction; inside one it lives as long as its level.
     const std::string cursor = "velt1_c" + std::to_string(++nextCursor_);
@@ -452,7 +453,8 @@ std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<
     // those run as they are.
     if (out.error.code != "0A000") return std::make_unique<PostgresRows>(std::move(out.error));
   }
-  Outcome out = run(sql, params, true, Kind::Read);
+  // An INSERT, UPDATE or DELETE … RETURNING is a write.
+  Outcome out = run(sql, params, true, rowQuery ? Kind::Read : Kind::Write);
   if (!out.error.ok()) return std::make_unique<PostgresRows>(std::move(out.error));
   auto rows = std::make_unique<PostgresRows>(this, std::move(out.result));
   openRows_.push_back(rows.get());

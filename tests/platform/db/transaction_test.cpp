@@ -283,11 +283,15 @@ TEST_P(Transactions, AnAllOrNothingRunsWritesSpoilTheirLevel) {
     if (engine() == Engine::Postgres) {
       EXPECT_EQ(conn_->traffic().statements - before.statements, 1u) << "the prepared insert alone";
     }
+    auto returned = conn_->query("INSERT INTO T (ID, NAME) VALUES (8, 'ocho') RETURNING ID");
+    ASSERT_TRUE(returned->next()) << returned->error().fileError;
+    EXPECT_EQ(returned->integer(0), 8);
+    returned.reset();
 
     // A nested level inherits the mark; rolled back, it leaves the run usable.
     ASSERT_TRUE(conn_->begin(kTables, milliseconds(1000)).ok());
     ASSERT_TRUE(insert(2).ok());
-    EXPECT_FALSE(insert(1).ok());
+    EXPECT_FALSE(conn_->query("INSERT INTO T (ID) VALUES (1) RETURNING ID")->error().ok());
     if (engine() == Engine::Postgres) {
       EXPECT_FALSE(insert(3).ok()) << "the spoilt level takes nothing more";
     }

@@ -159,6 +159,14 @@ class Connection {
   // opens a nested level (a savepoint) under the outer level's timeout;
   // commit and rollback close the innermost level.
   virtual DbError begin(std::span<const std::string> tables, std::chrono::milliseconds timeout) = 0;
+  // Inside a transaction, for work that stops at its first failed write: to
+  // the end of the innermost level, and in the levels opened inside it, a
+  // write (execute, insertReturning, executeThenRead …) runs with no
+  // savepoint of its own on PostgreSQL, so a failed one spoils the
+  // transaction up to its innermost level, as a failed short read does, and
+  // the caller rolls that level back. Cursor queries keep their savepoint.
+  // SQLite undoes a failed statement by itself: nothing changes there.
+  virtual void writesSpoilLevel() {}
   // Inside a transaction: locks on keys of a table's rows (a balance
   // combination of SAI), held to its end, so two transactions that name the
   // same key run one after the other. PostgreSQL: advisory locks, taken in

@@ -329,14 +329,17 @@ void PostgresConnection::dropPrepared(std::string_view sql) {
 }
 
 PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::span<const Value> params,
-                                                    bool cacheable, const std::string& followUp, const Read* then) {
+                                                    bool cacheable, Kind kind, const std::string& followUp,
+                                                    const Read* then) {
   Outcome out;
   if (!reconnect(out.error)) return out;
   PgPipeline pipeline(conn_);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
 
-  const bool guarded = depth_ > 0;
+  // A failed statement under its own savepoint is undone alone and the
+  // transaction goes on; in a level whose writes spoil it, a write goes bare.
+  const bool guarded = depth_ > 0 && !(kind == Kind::Write && spoilingLevel_ > 0);
   // Held commands go first, outside the statement's savepoint (a level's
   // own savepoint must outlive it): the statement sees them, and a failure
   // of theirs is this statement's.
@@ -384,9 +387,9 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
   }
   // A kept plan whose result columns changed (a table rebuilt with a new
   // column) cannot run again: prepare the statement anew.
-  if (prepared && !fresh && out.error.code == "0A000" && deferredSteps.empty()) {
+  if (prepared && !fresh && out.error.code == "0A000" && deferredSteps.empty() && (guarded || depth_ == 0)) {
     dropPrepared(text);
-    return run(sql, params, cacheable, followUp, then);
+    return run(sql, params, cacheable, kind, followUp, then);
   }
   return out;
 }
@@ -422,7 +425,7 @@ DbError PostgresConnection::execute(std::string_view sql, std::span<const Value>
   if (rowsAffected != nullptr) *rowsAffected = 0;
   const DbError refused = detail::checkSendable(sql, params);
   if (!refused.ok()) return refused;
-  Outcome out = run(sql, params, true);
+  Outcome out = run(sql, params, true, Kind::Write);
   if (out.error.ok() && rowsAffected != nullptr) {
     const char* count = PQcmdTuples(out.result.get());
     std::from_chars(count, count + std::strlen(count), *rowsAffected);
@@ -439,7 +442,7 @@ std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<
     const std::string cursor = "velt1_c" + std::to_string(++nextCursor_);
     const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR " + (depth_ == 0 ? "WITH HOLD " : "") +
                                 "FOR " + std::string(sql);
-    Outcome out = run(declare, params, false, "FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor);
+    Outcome out = run(declare, params, false, Kind::Read, "FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor);
     if (out.error.ok()) {
       auto rows = std::make_unique<PostgresRows>(this, cursor, depth_, std::move(out.followUp));
       openRows_.push_back(rows.get());
@@ -449,7 +452,7 @@ std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<
     // those run as they are.
     if (out.error.code != "0A000") return std::make_unique<PostgresRows>(std::move(out.error));
   }
-  Outcome out = run(sql, params, true);
+  Outcome out = run(sql, params, true, Kind::Read);
   if (!out.error.ok()) return std::make_unique<PostgresRows>(std::move(out.error));
   auto rows = std::make_unique<PostgresRows>(this, std::move(out.result));
   openRows_.push_back(rows.get());
@@ -459,7 +462,7 @@ std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<
 std::unique_ptr<Rows> PostgresConnection::queryPage(std::string_view sql, std::span<const Value> params) {
   DbError refused = detail::checkSendable(sql, params);
   if (!refused.ok()) return std::make_unique<PostgresRows>(std::move(refused));
-  Outcome out = run(sql, params, true);
+  Outcome out = run(sql, params, true, Kind::Read);
   if (!out.error.ok()) return std::make_unique<PostgresRows>(std::move(out.error));
   auto rows = std::make_unique<PostgresRows>(this, std::move(out.result));
   openRows_.push_back(rows.get());
@@ -485,7 +488,7 @@ DbError PostgresConnection::insertReturning(std::string_view sql, std::span<cons
   identity = 0;
   const DbError refused = detail::checkSendable(sql, params);
   if (!refused.ok()) return refused;
-  Outcome out = run(sql, params, true);
+  Outcome out = run(sql, params, true, Kind::Write);
   if (!out.error.ok()) return out.error;
   return identityOf(out.result.get(), identity);
 }
@@ -499,7 +502,7 @@ DbError PostgresConnection::insertReturningThenRead(std::string_view sql, std::s
   const DbError refused = detail::checkSendable(sql, params);
   if (!refused.ok()) return refused;
   DbError unsendable = detail::checkSendable(then.sql, then.params);
-  Outcome out = run(sql, params, true, {}, unsendable.ok() ? &then : nullptr);
+  Outcome out = run(sql, params, true, Kind::Write, {}, unsendable.ok() ? &then : nullptr);
   if (!out.error.ok()) return out.error;
   if (const DbError failed = identityOf(out.result.get(), identity); !failed.ok()) return failed;
   after = thenRows(std::move(unsendable), out);
@@ -513,7 +516,7 @@ DbError PostgresConnection::executeThenRead(std::string_view sql, std::span<cons
   const DbError refused = detail::checkSendable(sql, params);
   if (!refused.ok()) return refused;
   DbError unsendable = detail::checkSendable(then.sql, then.params);
-  Outcome out = run(sql, params, true, {}, unsendable.ok() ? &then : nullptr);
+  Outcome out = run(sql, params, true, Kind::Write, {}, unsendable.ok() ? &then : nullptr);
   if (!out.error.ok()) return out.error;
   after = thenRows(std::move(unsendable), out);
   return {};
@@ -544,7 +547,7 @@ void PostgresConnection::takeThen(PgPipeline& pipeline, std::size_t prepareAt, s
 }
 
 DbError PostgresConnection::fetch(const std::string& cursor, PgResult& batch) {
-  Outcome out = run("FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor, {}, false);
+  Outcome out = run("FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor, {}, false, Kind::Read);
   if (out.error.ok()) batch = std::move(out.result);
   return out.error;
 }

@@ -57,6 +57,7 @@ class PostgresConnection final : public Connection {
   DbError commit() override;
   DbError rollback() override;
   int transactionDepth() const override { return depth_; }
+  void writesSpoilLevel() override;
   std::uint64_t rowsFetched() const override { return rowsFetched_; }
   Traffic traffic() const override { return traffic_; }
 
@@ -106,8 +107,10 @@ class PostgresConnection final : public Connection {
   // Runs one statement, with followUp after it in the same savepoint and
   // `then` after the savepoint, in the same round trip (inside a
   // transaction only: outside one a failed read would undo the statement).
-  Outcome run(std::string_view sql, std::span<const Value> params, bool cacheable, const std::string& followUp = {},
-              const Read* then = nullptr);
+  // A write runs under no savepoint in a level that writesSpoilLevel marked.
+  enum class Kind { Read, Write };
+  Outcome run(std::string_view sql, std::span<const Value> params, bool cacheable, Kind kind,
+              const std::string& followUp = {}, const Read* then = nullptr);
   // The rows of run's `then` read: its failure, or why it was not sent.
   std::unique_ptr<Rows> thenRows(DbError unsendable, Outcome& out);
   // The outcome of run's `then` read into out.
@@ -159,6 +162,8 @@ class PostgresConnection final : public Connection {
   ConnectOptions options_;
   Dialect dialect_{EngineKind::Postgres};
   int depth_ = 0;
+  // The outermost level whose writes spoil it (see writesSpoilLevel); 0 for none.
+  int spoilingLevel_ = 0;
   std::uint64_t rowsFetched_ = 0;
   std::uint64_t nextCursor_ = 0;
   std::uint64_t nextStatement_ = 0;

@@ -31,7 +31,12 @@ std::int64_t keyNumber(std::string_view key) {
 
 }  // namespace
 
+void PostgresConnection::writesSpoilLevel() {
+  if (depth_ > 0 && (spoilingLevel_ == 0 || depth_ < spoilingLevel_)) spoilingLevel_ = depth_;
+}
+
 void PostgresConnection::levelEnded(int level, bool committed) {
+  if (spoilingLevel_ >= level) spoilingLevel_ = 0;
   const bool merged = committed && level > 1;
   for (PostgresRows* rows : openRows_) {
     if (!rows->hasCursor() || rows->cursorDepth() < level || rows->cursorDepth() == 0) continue;

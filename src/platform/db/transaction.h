@@ -42,6 +42,12 @@ class Transaction {
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
+  // The run stops at its first failed write and rolls back: its writes need
+  // no savepoint of their own (Connection::writesSpoilLevel).
+  void allOrNothing() {
+    if (active_) conn_.writesSpoilLevel();
+  }
+
   // The answer of the begin: Busy when the tables stayed locked.
   const DbError& status() const { return status_; }
   bool active() const { return active_; }

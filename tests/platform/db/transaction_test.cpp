@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/db/connection.h"
+#include "platform/db/transaction.h"
 #include "support/engines.h"
 
 namespace velt1::test {
@@ -265,6 +266,50 @@ TEST_P(Transactions, AnOpenReadNeitherBlocksNorLosesItsRows) {
   EXPECT_TRUE(reading->error().ok()) << reading->error().fileError;
   EXPECT_EQ(rest, (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 3, 4, 10}));
+}
+
+// A run that stops at its first failed write: its writes go without a
+// savepoint of their own (one statement each on PostgreSQL), a failed one
+// spoils its level up to the innermost one, and the rollback leaves nothing
+// of it; outside the marked levels a failed write is undone alone again.
+TEST_P(Transactions, AnAllOrNothingRunsWritesSpoilTheirLevel) {
+  {
+    db::Transaction run(*conn_, kTables, milliseconds(1000));
+    ASSERT_TRUE(run.active());
+    run.allOrNothing();
+    ASSERT_TRUE(insert(1).ok());
+    const db::Traffic before = conn_->traffic();
+    ASSERT_TRUE(insert(7).ok());
+    if (engine() == Engine::Postgres) {
+      EXPECT_EQ(conn_->traffic().statements - before.statements, 1u) << "the prepared insert alone";
+    }
+
+    // A nested level inherits the mark; rolled back, it leaves the run usable.
+    ASSERT_TRUE(conn_->begin(kTables, milliseconds(1000)).ok());
+    ASSERT_TRUE(insert(2).ok());
+    EXPECT_FALSE(insert(1).ok());
+    if (engine() == Engine::Postgres) {
+      EXPECT_FALSE(insert(3).ok()) << "the spoilt level takes nothing more";
+    }
+    ASSERT_TRUE(conn_->rollback().ok());
+    ASSERT_TRUE(insert(4).ok());
+
+    EXPECT_FALSE(insert(4).ok());
+    run.rollback();
+  }
+  EXPECT_TRUE(committedIds().empty());
+
+  // The mark ends with its level: a nested all-or-nothing level leaves the
+  // outer one as it was.
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(1000)).ok());
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(1000)).ok());
+  conn_->writesSpoilLevel();
+  ASSERT_TRUE(insert(5).ok());
+  ASSERT_TRUE(conn_->commit().ok());
+  EXPECT_FALSE(insert(5).ok());
+  ASSERT_TRUE(insert(6).ok()) << "the failed write was undone alone";
+  ASSERT_TRUE(conn_->commit().ok());
+  EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{5, 6}));
 }
 
 TEST_P(Transactions, TableNamesCarryNoSql) {

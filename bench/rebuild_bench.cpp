@@ -8,13 +8,16 @@
 // per combination, each joined to its latest earlier balance. Both results
 // are read back and compared row by row; prints the seconds of ours, the
 // bare reference, their ratio, the statements and round trips ours sent,
-// and how ours grows from the smaller table to the larger.
-//   rebuild_bench [sqlite|postgres] [LINES…]   (both engines and both sizes
-//   unless given)
+// on PostgreSQL the ratio of processor time (server and client together),
+// and how ours grows from the smaller table to the larger. With rounds, ours
+// and bare run in turn that many times per mode and the medians print.
+//   rebuild_bench [sqlite|postgres] [--rounds N] [LINES…]   (both engines and
+//   both sizes unless given; one round)
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -29,7 +32,9 @@
 #include "components/qb40/managers.h"
 #include "frame/library_globals.h"
 #include "interfaces/drom.h"
+#include "paired_medians.h"
 #include "pg_bench_cluster.h"
+#include "process_cpu.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
 #include "platform/db/table_manager.h"
@@ -143,6 +148,31 @@ double bareRebuild(const std::string& file, bool onePeriod) {
 
 // What our last rebuild sent: statements and round trips (0 on SQLite).
 velt1::db::Traffic lastTraffic;
+// Processor seconds of the last run on PostgreSQL, its server's and this
+// thread's together; negative on SQLite.
+double lastCpu = -1;
+
+// Processor time from here to seconds(): the server's (given its process)
+// and this thread's.
+class CpuClock {
+ public:
+  explicit CpuClock(long server)
+      : server_(server), from_(server > 0 ? velt1::bench::processCpu(server) + velt1::bench::threadCpu() : -1) {}
+  double seconds() const {
+    return from_ < 0 ? -1 : velt1::bench::processCpu(server_) + velt1::bench::threadCpu() - from_;
+  }
+
+ private:
+  long server_;
+  double from_;
+};
+
+// The server process of a connection of the library; 0 on SQLite.
+long serverProcess(velt1::db::Connection& conn) {
+  if (conn.dialect().kind() != velt1::db::EngineKind::Postgres) return 0;
+  auto rows = conn.read("SELECT pg_backend_pid()");
+  return rows->next() ? static_cast<long>(rows->integer(0)) : 0;
+}
 
 // The rebuild as RptBalance runs it: one transaction holding SAI and MVM
 // whole, the mode's work, the commit; no progress window.
@@ -157,6 +187,7 @@ double ourRebuild(bool onePeriod) {
                  static_cast<int>(operation.size()), operation.data(), failed.fileError.c_str(), failed.code.c_str());
   });
   velt1::ui::ProcessClass process(velt1::qb40::managers().WDUM);
+  const CpuClock cpu(serverProcess(*conn));
   const velt1::db::Traffic before = conn->traffic();
   const auto start = Clock::now();
   bool done = false;
@@ -179,6 +210,7 @@ double ourRebuild(bool onePeriod) {
     done = outcome == velt1::transactions::balance::Outcome::Done && committed.ok();
   }
   const double elapsed = seconds(start);
+  lastCpu = cpu.seconds();
   const velt1::db::Traffic after = conn->traffic();
   lastTraffic = {after.roundTrips - before.roundTrips, after.statements - before.statements};
   velt1::db::closeThreadConnection();
@@ -274,10 +306,13 @@ bool fillPostgres(const std::string& conninfo, int lines) {
 
 double barePgRebuild(const std::string& conninfo, bool onePeriod) {
   PgSession bare(conninfo);
+  const CpuClock cpu(PQbackendPID(bare.conn));
   const auto start = Clock::now();
   const bool done = bare.run("BEGIN") && bare.run(onePeriod ? kDeletePeriod : kDeleteFromPeriod) &&
                     bare.run(bareInsert(onePeriod)) && bare.run("COMMIT");
-  return done ? seconds(start) : -1;
+  const double elapsed = seconds(start);
+  lastCpu = cpu.seconds();
+  return done ? elapsed : -1;
 }
 
 std::vector<Row> pgDecember(const std::string& conninfo) {
@@ -296,27 +331,53 @@ std::vector<Row> pgDecember(const std::string& conninfo) {
   return rows;
 }
 
-struct Figures {
-  double ours = 0;
-  double bare = 0;
-};
-
 // One engine's side: how its database of `lines` lines is made, the bare
-// rebuild, the period's rows read back, and the removal.
+// rebuild, the period's rows read back, what settles the tables before a
+// timed run, and the removal.
 struct EngineSide {
   const char* name;
   std::function<std::string(int lines)> make;  // answers the database URL, empty on failure
   std::function<double(bool onePeriod)> bare;
   std::function<std::vector<Row>()> december;
+  std::function<void()> settle;
   std::function<void()> remove;
 };
 
+// The seconds of each side in every round, ours and bare in turn.
+struct Rounds {
+  std::vector<double> ours, bare, ratios;
+  std::vector<double> cpuRatios;  // PostgreSQL only
+  bool same = true;
+};
+
+// `rounds` runs of ours and of bare in turn for one mode; false when a run
+// failed. Each run's rows are compared with bare's.
+bool runRounds(const EngineSide& side, bool onePeriod, int rounds, Rounds& out) {
+  for (int r = 0; r < rounds; ++r) {
+    side.settle();
+    const double ours = ourRebuild(onePeriod);
+    const double oursCpu = lastCpu;
+    const std::vector<Row> rows = side.december();
+    side.settle();
+    lastCpu = -1;
+    const double bare = side.bare(onePeriod);
+    if (oursCpu > 0 && lastCpu > 0) out.cpuRatios.push_back(oursCpu / lastCpu);
+    out.same = same(rows, side.december()) && out.same;
+    if (ours <= 0 || bare <= 0) return false;
+    out.ours.push_back(ours);
+    out.bare.push_back(bare);
+    out.ratios.push_back(ours / bare);
+  }
+  return true;
+}
+
 // Both modes at every size; false when a run failed or the rows differ.
-bool measureEngine(const EngineSide& side, const std::vector<int>& sizes) {
-  std::printf("Balance rebuild of one period beside bare SQL writing the same rows, %s\n", side.name);
-  std::printf("  %-9s %-11s %10s %10s %8s %12s %12s\n", "lines", "mode", "ours s", "bare s", "ratio", "statements",
-              "round trips");
-  Figures first[2];
+bool measureEngine(const EngineSide& side, const std::vector<int>& sizes, int rounds) {
+  std::printf("Balance rebuild of one period beside bare SQL writing the same rows, %s", side.name);
+  if (rounds > 1) std::printf(" (medians of %d rounds, ours and bare in turn; ratios lowest and highest)", rounds);
+  std::printf("\n  %-9s %-11s %10s %10s %8s %12s %12s %10s\n", "lines", "mode", "ours s", "bare s", "ratio",
+              "statements", "round trips", "cpu ratio");
+  double first[2][2] = {};
   bool allSame = true;
   for (const int lines : sizes) {
     const std::string url = side.make(lines);
@@ -325,21 +386,28 @@ bool measureEngine(const EngineSide& side, const std::vector<int>& sizes) {
     // December's rows exist before every timed run, as they would.
     side.bare(true);
     for (const bool onePeriod : {true, false}) {
-      Figures f;
-      f.ours = ourRebuild(onePeriod);
-      const std::vector<Row> ours = side.december();
-      f.bare = side.bare(onePeriod);
-      const bool equal = same(ours, side.december());
-      allSame = allSame && equal && f.ours > 0 && f.bare > 0;
-      std::printf("  %-9d %-11s %10.3f %10.3f %8.2f %12llu %12llu%s\n", lines, onePeriod ? "one period" : "full",
-                  f.ours, f.bare, f.ours / f.bare, static_cast<unsigned long long>(lastTraffic.statements),
-                  static_cast<unsigned long long>(lastTraffic.roundTrips), equal ? "" : "  (rows differ)");
-      Figures& before = first[onePeriod ? 0 : 1];
-      if (before.ours == 0) {
-        before = f;
+      Rounds runs;
+      const bool done = runRounds(side, onePeriod, rounds, runs);
+      allSame = allSame && done && runs.same;
+      if (!done) break;
+      const double ours = velt1::bench::median(runs.ours);
+      const double bare = velt1::bench::median(runs.bare);
+      std::printf("  %-9d %-11s %10.3f %10.3f %8.2f %12llu %12llu", lines, onePeriod ? "one period" : "full", ours,
+                  bare, velt1::bench::median(runs.ratios), static_cast<unsigned long long>(lastTraffic.statements),
+                  static_cast<unsigned long long>(lastTraffic.roundTrips));
+      if (!runs.cpuRatios.empty()) std::printf(" %10.2f", velt1::bench::median(runs.cpuRatios));
+      if (rounds > 1) {
+        std::printf("  (%.2f-%.2f)", *std::min_element(runs.ratios.begin(), runs.ratios.end()),
+                    *std::max_element(runs.ratios.begin(), runs.ratios.end()));
+      }
+      std::printf("%s\n", runs.same ? "" : "  (rows differ)");
+      double* before = first[onePeriod ? 0 : 1];
+      if (before[0] == 0) {
+        before[0] = ours;
+        before[1] = bare;
       } else {
         std::printf("  %-9s %-11s from %d lines: ours x%.2f, bare x%.2f\n", "", onePeriod ? "one period" : "full",
-                    sizes.front(), f.ours / before.ours, f.bare / before.bare);
+                    sizes.front(), ours / before[0], bare / before[1]);
       }
     }
     velt1::db::closeThreadConnection();
@@ -366,6 +434,11 @@ int main(int argc, char** argv) {
 
   int a = 1;
   const std::string only = argc > 1 && std::isalpha(static_cast<unsigned char>(argv[1][0])) ? argv[a++] : "";
+  int rounds = 1;
+  if (a + 1 < argc && std::string(argv[a]) == "--rounds") {
+    rounds = std::max(1, std::atoi(argv[a + 1]));
+    a += 2;
+  }
   std::vector<int> sizes{100'000, 1'000'000};
   if (a < argc) sizes.clear();
   for (; a < argc; ++a) sizes.push_back(std::atoi(argv[a]));
@@ -383,10 +456,11 @@ int main(int argc, char** argv) {
         },
         [&](bool onePeriod) { return bareRebuild(file, onePeriod); },
         [&] { return december(file); },
+        [] {},
         [&] {
           for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
         }};
-    allSame = measureEngine(sqlite, sizes) && allSame;
+    allSame = measureEngine(sqlite, sizes, rounds) && allSame;
   }
   if (only.empty() || only == "postgres") {
     const velt1::bench::PgBenchCluster cluster;
@@ -397,8 +471,11 @@ int main(int argc, char** argv) {
           [&](int lines) { return fillPostgres(conninfo, lines) ? conninfo : std::string(); },
           [&](bool onePeriod) { return barePgRebuild(conninfo, onePeriod); },
           [&] { return pgDecember(conninfo); },
+          // What the last run left dead is cleared, so that neither side
+          // meets it, nor the server's own vacuum, which would hold SAI.
+          [&] { PgSession(conninfo).run("VACUUM SAI"); },
           [] {}};
-      allSame = measureEngine(postgres, sizes) && allSame;
+      allSame = measureEngine(postgres, sizes, rounds) && allSame;
     }
   }
   std::filesystem::remove_all(dir);

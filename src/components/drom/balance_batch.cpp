@@ -215,8 +215,9 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
   if (!second.run(conn_, nullptr)) return false;
   for (std::size_t i = 0; i < n; ++i) {
     if (!previous[i] && moves[i].empty() && periods[i].empty()) continue;
-    // Only a walk of this batch tells a row is new.
-    const bool walked = !onlyFrom && !work_[i].noStored;
+    // A walk of this batch, or the caller knowing none is stored, tells a
+    // row is new.
+    const bool walked = !onlyFrom;
     std::unordered_set<std::string> stored;
     for (const Period& p : periods[i]) stored.insert(p.key());
     for (Balance& b : detail::chainBalances(previous[i], work_[i].from, std::move(periods[i]), moves[i])) {

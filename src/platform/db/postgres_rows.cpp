@@ -161,14 +161,22 @@ double PostgresRows::real(int column) const {
 
 void PostgresRows::cells(std::span<Cell> out) const {
   std::fill(out.begin(), out.end(), Cell{});
-  const std::size_t count = std::min(out.size(), static_cast<std::size_t>(columnCount()));
+  if (!batch_ || row_ < 0 || row_ >= batchRows_) return;
+  // A rebuild loads its lines by the million: each value is asked of the
+  // result once.
+  const PGresult* result = batch_.get();
+  const std::size_t count = std::min(out.size(), static_cast<std::size_t>(PQnfields(result)));
   for (std::size_t c = 0; c < count; ++c) {
     const int column = static_cast<int>(c);
-    if (raw(column) == nullptr) continue;
+    if (PQgetisnull(result, row_, column)) continue;
     // Dates and booleans read through their own conversions; every other
     // value is its text.
-    if (kinds_[c] != Kind::Other) out[c].kind = Cell::Kind::Other;
-    else out[c] = {Cell::Kind::Text, 0, 0, view(column)};
+    if (kinds_[c] != Kind::Other) {
+      out[c].kind = Cell::Kind::Other;
+    } else {
+      out[c] = {Cell::Kind::Text, 0, 0,
+                {PQgetvalue(result, row_, column), static_cast<std::size_t>(PQgetlength(result, row_, column))}};
+    }
   }
 }
 

@@ -18,8 +18,6 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,6 +39,7 @@
 #include "pg_bare.h"
 #include "pg_bench_cluster.h"
 #include "plain_posting.h"
+#include "process_cpu.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
 #include "platform/db/postgres_pipeline.h"
@@ -52,6 +51,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using velt1::bench::PgBare;
+using velt1::bench::processCpu;
+using velt1::bench::threadCpu;
 using velt1::qb40::MVIRecord;
 using velt1::qb40::MVMRecord;
 
@@ -159,31 +160,6 @@ struct Run {
   // The last hundred postings over the first.
   double growth() const { return latencies.size() < 100 ? 0 : hundredFrom(latencies.size() - 100) / hundredFrom(0); }
 };
-
-// Processor seconds the calling thread has used.
-double threadCpu() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Processor seconds a process of this machine has used (the benchmark's
-// server runs here); negative when they cannot be read.
-double processCpu(long pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t end = stat.rfind(')');
-  if (end == std::string::npos) return -1;
-  // After the name: the state is field 3, user and system time 14 and 15.
-  std::istringstream fields(stat.substr(end + 1));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i >= 14) ticks += std::atol(field.c_str());
-  }
-  return fields ? double(ticks) / double(sysconf(_SC_CLK_TCK)) : -1;
-}
 
 // The server process of a connection of the library; 0 on SQLite.
 long serverProcess(velt1::db::Connection& conn) {

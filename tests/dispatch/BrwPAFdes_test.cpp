@@ -287,13 +287,7 @@ TEST_P(BrwPAFdesTest, ReconcilesARequestInOneStepAndLogsIt) {
 
 TEST_P(BrwPAFdesTest, AReconciliationWhoseTotalsFailLeavesTheItemsAsTheyWere) {
   parameters("0");
-  if (engine() == Engine::Sqlite) {
-    exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON PAF BEGIN SELECT RAISE(ABORT, 'rechazado'); END"));
-  } else {
-    exec(std::string("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rechazado'; END $$ "
-                     "LANGUAGE plpgsql"));
-    exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON PAF FOR EACH ROW EXECUTE FUNCTION refuse()"));
-  }
+  refuseWrites("refuse", "UPDATE", "PAF", {}, "rechazado");
   open();
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
   ASSERT_TRUE(user_.pressKey(ui::kAltF10));

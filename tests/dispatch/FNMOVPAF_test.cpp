@@ -190,13 +190,7 @@ TEST_P(FNMOVPAFTest, BusyTablesOrABusyRequestShowOnlyTheBusyMessage) {
 
 TEST_P(FNMOVPAFTest, ARefusedRequestWriteRollsEverythingBackWithoutAVoucher) {
   exec("UPDATE VSS SET IMPRIMIRCOMPROBANTE = '1'");
-  if (engine() == Engine::Sqlite) {
-    exec("CREATE TRIGGER NO_PAF BEFORE UPDATE ON PAF BEGIN SELECT RAISE(ABORT, 'solicitud cerrada'); END");
-  } else {
-    exec("CREATE FUNCTION NO_PAF() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'solicitud cerrada'; END $$ "
-         "LANGUAGE plpgsql");
-    exec("CREATE TRIGGER NO_PAF BEFORE UPDATE ON PAF FOR EACH ROW EXECUTE FUNCTION NO_PAF()");
-  }
+  refuseWrites("NO_PAF", "UPDATE", "PAF", {}, "solicitud cerrada");
   const std::string before = snapshot();
   EXPECT_EQ(post(dispatch::kDispatch, {kShortOfB}), PostingResult::RolledBack);
   EXPECT_EQ(snapshot(), before);

@@ -224,15 +224,7 @@ TEST_P(WindDepurarPafTest, BusyTablesPurgeNothing) {
 TEST_P(WindDepurarPafTest, AFailedDeleteStopsAndLeavesEveryRequestAsItWas) {
   request("KG", "EMP1", "01", "00000007", 20, 0);
   items("KG", {{0, 0}});
-  if (engine() == Engine::Sqlite) {
-    exec("CREATE TRIGGER pafd_refuse BEFORE DELETE ON PAFD WHEN OLD.CNSPAF = 'KB' BEGIN "
-         "SELECT RAISE(ABORT, 'rehusado'); END");
-  } else {
-    exec("CREATE OR REPLACE FUNCTION pafd_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; "
-         "END $$ LANGUAGE plpgsql");
-    exec("CREATE TRIGGER pafd_refuse BEFORE DELETE ON PAFD FOR EACH ROW WHEN (OLD.CNSPAF = 'KB') "
-         "EXECUTE FUNCTION pafd_refuse()");
-  }
+  refuseWrites("pafd_refuse", "DELETE", "PAFD", "OLD.CNSPAF = 'KB'");
   open();
   generalRange("01/03/2025", "31/03/2025");
   confirm();

@@ -59,13 +59,7 @@ TEST_P(RequestTotalsTest, AreTheItemsSumsAndTheStateFollowsThem) {
 TEST_P(RequestTotalsTest, AFailedUpdateWritesNothing) {
   request("1");
   item("0001", 6, 6);
-  if (engine() == Engine::Sqlite) {
-    exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON PAF BEGIN SELECT RAISE(ABORT, 'rechazado'); END"));
-  } else {
-    exec(std::string("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rechazado'; END $$ "
-                     "LANGUAGE plpgsql"));
-    exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE ON PAF FOR EACH ROW EXECUTE FUNCTION refuse()"));
-  }
+  refuseWrites("refuse", "UPDATE", "PAF", {}, "rechazado");
   EXPECT_FALSE(dispatch::RecalcularTotalesSolicitud("R1"));
   EXPECT_EQ(totals(), "9900|100|1");
 }

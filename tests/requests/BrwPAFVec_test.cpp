@@ -245,13 +245,7 @@ class DeletionTest : public BrwPAFVecTest {
 
   // A trigger that makes every change of an item fail.
   void breakItemUpdates() {
-    if (engine() == Engine::Sqlite) {
-      exec("CREATE TRIGGER NO_UPDATE BEFORE UPDATE ON PAFD BEGIN SELECT RAISE(ABORT, 'sin cambios'); END");
-    } else {
-      exec("CREATE FUNCTION no_update() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'sin cambios'; END $$ "
-           "LANGUAGE plpgsql");
-      exec("CREATE TRIGGER no_update BEFORE UPDATE ON PAFD FOR EACH ROW EXECUTE FUNCTION no_update()");
-    }
+    refuseWrites("no_update", "UPDATE", "PAFD", {}, "sin cambios");
   }
 };
 

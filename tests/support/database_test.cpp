@@ -26,6 +26,19 @@ void DatabaseTest::exec(const std::string& sql) {
   ASSERT_TRUE(error.ok()) << sql << ": " << error.fileError;
 }
 
+void DatabaseTest::refuseWrites(const std::string& name, const std::string& operation, const std::string& table,
+                                const std::string& condition, const std::string& message) {
+  if (engine() == Engine::Sqlite) {
+    exec("CREATE TRIGGER " + name + " BEFORE " + operation + " ON " + table +
+         (condition.empty() ? "" : " WHEN " + condition) + " BEGIN SELECT RAISE(ABORT, '" + message + "'); END");
+    return;
+  }
+  exec("CREATE OR REPLACE FUNCTION " + name + "() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION '" + message +
+       "'; END $$ LANGUAGE plpgsql");
+  exec("CREATE TRIGGER " + name + " BEFORE " + operation + " ON " + table + " FOR EACH ROW" +
+       (condition.empty() ? "" : " WHEN (" + condition + ")") + " EXECUTE FUNCTION " + name + "()");
+}
+
 void DatabaseTest::createAllTables() {
   const auto report = db::upgradeSchema(*conn_, qb40::allTables());
   ASSERT_TRUE(report.error.ok()) << report.error.fileError;

@@ -23,6 +23,12 @@ class DatabaseTest : public EngineTest {
   // set-up must stop.
   bool setUpTables();
 
+  // A trigger `name` that refuses, with `message`, every `operation`
+  // ("INSERT", "UPDATE", "DELETE") on `table` for which `condition` holds
+  // (every one when it is empty), on either engine.
+  void refuseWrites(const std::string& name, const std::string& operation, const std::string& table,
+                    const std::string& condition = {}, const std::string& message = "rehusado");
+
   db::Connection* conn_ = nullptr;
 };
 

@@ -342,15 +342,7 @@ TEST_P(BrwMVITest, ABusyBalanceFailsTheLineSaveWithNothingWritten) {
 // the form, still open, saves the corrected line with its balance in a
 // posting of its own.
 TEST_P(BrwMVITest, ARefusedLineIsToldAndTheCorrectedLineThenPostsWithItsBalance) {
-  if (engine() == Engine::Sqlite) {
-    exec("CREATE TRIGGER refuse_13 BEFORE INSERT ON MVM WHEN NEW.Q_MVMES = 13"
-         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  } else {
-    exec("CREATE FUNCTION refuse_13() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"
-         " LANGUAGE plpgsql");
-    exec("CREATE TRIGGER refuse_13 BEFORE INSERT ON MVM FOR EACH ROW WHEN (NEW.Q_MVMES = 13)"
-         " EXECUTE FUNCTION refuse_13()");
-  }
+  refuseWrites("refuse_13", "INSERT", "MVM", "NEW.Q_MVMES = 13", "refused");
   open();
   choosePeriod("03");
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));

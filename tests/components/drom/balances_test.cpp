@@ -408,15 +408,7 @@ TEST_P(Balances, SaldoartCarriesACombinationWithoutLinesIntoTheCurrentPeriod) {
 TEST_P(Balances, AFailedWriteLeavesEveryBalanceAsItWasAndIsReported) {
   addLine({"2024", "01", "DB", 10, 2.00, "B1"});
   const std::int32_t moved = addLine({"2024", "01", "DB", 5, 3.20, "B1"});
-  if (engine() == Engine::Sqlite) {
-    exec("CREATE TRIGGER refuse_b2 BEFORE INSERT ON SAI WHEN NEW.UBICACION = 'B2'"
-         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  } else {
-    exec("CREATE FUNCTION refuse_b2() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"
-         " LANGUAGE plpgsql");
-    exec("CREATE TRIGGER refuse_b2 BEFORE INSERT ON SAI FOR EACH ROW WHEN (NEW.UBICACION = 'B2')"
-         " EXECUTE FUNCTION refuse_b2()");
-  }
+  refuseWrites("refuse_b2", "INSERT", "SAI", "NEW.UBICACION = 'B2'", "refused");
   ui::ErrorClass errors;
   errors.SetSilent(true);
   ui::bindThreadErrors(errors);
@@ -469,15 +461,7 @@ TEST_P(Balances, RecomputationsInTheCallersLevelFigureAsInTheirOwnAndFailAtOnce)
   EXPECT_DOUBLE_EQ(february->stock(), 20);
   expectBalancesEqualTheirLines();
 
-  if (engine() == Engine::Sqlite) {
-    exec("CREATE TRIGGER refuse_b2 BEFORE INSERT ON SAI WHEN NEW.UBICACION = 'B2'"
-         " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  } else {
-    exec("CREATE FUNCTION refuse_b2() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$"
-         " LANGUAGE plpgsql");
-    exec("CREATE TRIGGER refuse_b2 BEFORE INSERT ON SAI FOR EACH ROW WHEN (NEW.UBICACION = 'B2')"
-         " EXECUTE FUNCTION refuse_b2()");
-  }
+  refuseWrites("refuse_b2", "INSERT", "SAI", "NEW.UBICACION = 'B2'", "refused");
   ui::ErrorClass errors;
   errors.SetSilent(true);
   ui::bindThreadErrors(errors);

@@ -74,6 +74,14 @@ class BrwMVITest : public SignedOnTest {
     user_.start([] { transactions::BrwMVI(); });
     ASSERT_TRUE(user_.waitWindow(kTitle));
   }
+  // The header chosen, a new line of A-1 typed in its form, not saved yet.
+  void typeNewLine(const std::string& quantity, const std::string& cost) {
+    ASSERT_TRUE(user_.press("?Insert"));
+    ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
+    ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A-1"));
+    ASSERT_TRUE(user_.type("?MVM:Q_MVMES", quantity));
+    ASSERT_TRUE(user_.type("?MVM:COSTO", cost));
+  }
   void choosePeriod(const std::string& month) {
     ASSERT_TRUE(user_.type("?GLO:ANO", "2024"));
     ASSERT_TRUE(user_.type("?GLO:MES", month));
@@ -301,11 +309,7 @@ TEST_P(BrwMVITest, ABusyBalanceFailsTheLineSaveWithNothingWritten) {
   open();
   choosePeriod("03");
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
-  ASSERT_TRUE(user_.press("?Insert"));
-  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
-  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A-1"));
-  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "7"));
-  ASSERT_TRUE(user_.type("?MVM:COSTO", "3"));
+  ASSERT_NO_FATAL_FAILURE(typeNewLine("7", "3"));
   const std::vector<std::string> held{"SAI"};
   ASSERT_TRUE(conn_->begin(held, std::chrono::seconds(1)).ok());
   ASSERT_TRUE(conn_->lockTables(held).ok());
@@ -325,11 +329,7 @@ TEST_P(BrwMVITest, ABusyBalanceFailsTheLineSaveWithNothingWritten) {
   EXPECT_EQ(user_.rows("?List").size(), 1U);
 
   // Free again: the same line posts with its balance.
-  ASSERT_TRUE(user_.press("?Insert"));
-  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
-  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A-1"));
-  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "7"));
-  ASSERT_TRUE(user_.type("?MVM:COSTO", "3"));
+  ASSERT_NO_FATAL_FAILURE(typeNewLine("7", "3"));
   ASSERT_TRUE(user_.press("?OK"));
   ASSERT_TRUE(user_.waitClosed());
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM MVM"), "2");
@@ -346,11 +346,7 @@ TEST_P(BrwMVITest, ARefusedLineIsToldAndTheCorrectedLineThenPostsWithItsBalance)
   open();
   choosePeriod("03");
   ASSERT_TRUE(user_.chooseRow("?Browse:1", 1));
-  ASSERT_TRUE(user_.press("?Insert"));
-  ASSERT_TRUE(user_.waitWindow("Registro del Movimiento de Inventario"));
-  ASSERT_TRUE(user_.type("?MVM:ARTICULO", "A-1"));
-  ASSERT_TRUE(user_.type("?MVM:Q_MVMES", "13"));
-  ASSERT_TRUE(user_.type("?MVM:COSTO", "3"));
+  ASSERT_NO_FATAL_FAILURE(typeNewLine("13", "3"));
   ASSERT_TRUE(user_.press("?OK"));
   const auto told = user_.waitMessage();
   ASSERT_TRUE(told);

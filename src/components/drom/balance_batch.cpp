@@ -231,6 +231,7 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
 // Rows in queue order, each run of new rows or of rows to update in
 // statements of its own, so that rows are numbered in that order.
 bool RecomputationBatch::write(const std::vector<Row>& rows) {
+  const bool sqlite = conn_.dialect().kind() == db::EngineKind::Sqlite;
   for (std::size_t at = 0; at < rows.size();) {
     const bool fresh = rows[at].fresh;
     std::size_t end = at;
@@ -241,7 +242,6 @@ bool RecomputationBatch::write(const std::vector<Row>& rows) {
         values.reserve(size * kRowValues);
         for (std::size_t r = at; r < at + size; ++r) addRow(values, work_[rows[r].work], rows[r].balance);
         // Its outcome comes with the level's commit.
-        const bool sqlite = conn_.dialect().kind() == db::EngineKind::Sqlite;
         if (!conn_.executeDeferred(upsertFor(size, fresh, sqlite), values).ok()) return false;
         at += size;
       }

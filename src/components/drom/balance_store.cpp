@@ -289,7 +289,6 @@ void takePeriods(db::Rows& rows, std::vector<Period>& periods) {
   while (rows.next()) periods.push_back({rows.text(0), rows.text(1)});
 }
 
-
 }  // namespace
 
 bool takeTail(db::Rows& rows, std::vector<Period>& periods, std::optional<Balance>& previous) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,89 +16,76 @@
 namespace velt1::test {
 namespace {
 
-class WalLog : public EngineTest {};
+constexpr std::uintmax_t kPageSize = 4096;
+constexpr int kRowsPerCommit = 50;  // about a page each
+
+class WalLog : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db::DbError error;
+    conn_ = db::Connection::open(url(), error);
+    ASSERT_NE(conn_, nullptr) << error.fileError;
+    ASSERT_TRUE(conn_->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
+  }
+
+  // Rows `first` to `first + kRowsPerCommit - 1`, about a page each, in one commit.
+  void commitPages(int first) {
+    static const std::string page(3900, 'x');
+    ASSERT_TRUE(conn_->begin({}, std::chrono::seconds(5)).ok());
+    for (int r = first; r < first + kRowsPerCommit; ++r) {
+      const std::vector<db::Value> params{std::int64_t{r}, page};
+      ASSERT_TRUE(conn_->execute("INSERT INTO PAGES (ID, DATA) VALUES ($1, $2)", params).ok());
+    }
+    ASSERT_TRUE(conn_->commit().ok());
+  }
+
+  // The database file's size once it holds `bytes`, or after 20 seconds.
+  std::uintmax_t fileSizeReaching(std::uintmax_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::file_size(location()) < bytes && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::filesystem::file_size(location());
+  }
+
+  std::unique_ptr<db::Connection> conn_;
+};
 
 TEST_P(WalLog, StaysWithinItsBoundAndReachesTheFile) {
-  db::DbError error;
-  auto conn = db::Connection::open(url(), error);
-  ASSERT_NE(conn, nullptr) << error.fileError;
-  ASSERT_TRUE(conn->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
-  const std::string page(3900, 'x');
   constexpr int kCommits = 120;
-  constexpr int kRowsPerCommit = 50;  // about a page each
   std::uintmax_t largestLog = 0;
   for (int c = 0; c < kCommits; ++c) {
-    ASSERT_TRUE(conn->begin({}, std::chrono::seconds(5)).ok());
-    for (int r = 0; r < kRowsPerCommit; ++r) {
-      const std::vector<db::Value> params{std::int64_t{c * kRowsPerCommit + r}, page};
-      ASSERT_TRUE(conn->execute("INSERT INTO PAGES (ID, DATA) VALUES ($1, $2)", params).ok());
-    }
-    ASSERT_TRUE(conn->commit().ok());
+    ASSERT_NO_FATAL_FAILURE(commitPages(c * kRowsPerCommit));
     largestLog = std::max(largestLog, std::filesystem::file_size(location() + "-wal"));
   }
-  constexpr std::uintmax_t kPageSize = 4096;
   EXPECT_LE(largestLog, (db::SqliteCheckpoints::kLimit + 2 * kRowsPerCommit) * kPageSize);
   EXPECT_GT(std::filesystem::file_size(location()), kCommits * kRowsPerCommit * kPageSize / 2)
       << "the log's pages were copied into the file";
-  auto rows = conn->read("SELECT COUNT(*) FROM PAGES");
+  auto rows = conn_->read("SELECT COUNT(*) FROM PAGES");
   ASSERT_TRUE(rows->next());
   EXPECT_EQ(rows->integer(0), kCommits * kRowsPerCommit);
 }
 
 TEST_P(WalLog, TheBackgroundCheckpointCopiesTheLogBeforeItsBound) {
-  db::DbError error;
-  auto conn = db::Connection::open(url(), error);
-  ASSERT_NE(conn, nullptr) << error.fileError;
-  ASSERT_TRUE(conn->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
-  const std::string page(3900, 'x');
   // Past the pages that wake the checkpoint thread, far below the bound at
   // which the committing connection would checkpoint itself.
   constexpr int kRows = db::SqliteCheckpoints::kPages * 3 / 2;
   static_assert(kRows * 2 < db::SqliteCheckpoints::kLimit);
-  for (int first = 0; first < kRows; first += 50) {
-    ASSERT_TRUE(conn->begin({}, std::chrono::seconds(5)).ok());
-    for (int r = first; r < first + 50; ++r) {
-      const std::vector<db::Value> params{std::int64_t{r}, page};
-      ASSERT_TRUE(conn->execute("INSERT INTO PAGES (ID, DATA) VALUES ($1, $2)", params).ok());
-    }
-    ASSERT_TRUE(conn->commit().ok());
-  }
-  constexpr std::uintmax_t kPageSize = 4096;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::filesystem::file_size(location()) < db::SqliteCheckpoints::kPages * kPageSize &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_GE(std::filesystem::file_size(location()), db::SqliteCheckpoints::kPages * kPageSize)
+  for (int first = 0; first < kRows; first += kRowsPerCommit) ASSERT_NO_FATAL_FAILURE(commitPages(first));
+  EXPECT_GE(fileSizeReaching(db::SqliteCheckpoints::kPages * kPageSize), db::SqliteCheckpoints::kPages * kPageSize)
       << "the checkpoint thread copied the log's pages into the file while the connection stayed open";
 }
 
 TEST_P(WalLog, TheBackgroundCheckpointKeepsCopyingOnceTheLogStartedOver) {
-  db::DbError error;
-  auto conn = db::Connection::open(url(), error);
-  ASSERT_NE(conn, nullptr) << error.fileError;
-  ASSERT_TRUE(conn->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
-  const std::string page(3900, 'x');
   // Past the bound, where the log is copied whole and starts over, then a
   // quarter of the bound again: those pages reach the file only if the
   // thread still wakes for the new log's frames.
-  constexpr int kRowsPerCommit = 50;
   constexpr int kRows = db::SqliteCheckpoints::kLimit * 5 / 4;
-  for (int first = 0; first < kRows; first += kRowsPerCommit) {
-    ASSERT_TRUE(conn->begin({}, std::chrono::seconds(5)).ok());
-    for (int r = first; r < first + kRowsPerCommit; ++r) {
-      const std::vector<db::Value> params{std::int64_t{r}, page};
-      ASSERT_TRUE(conn->execute("INSERT INTO PAGES (ID, DATA) VALUES ($1, $2)", params).ok());
-    }
-    ASSERT_TRUE(conn->commit().ok());
-  }
-  constexpr std::uintmax_t kPageSize = 4096;
+  for (int first = 0; first < kRows; first += kRowsPerCommit) ASSERT_NO_FATAL_FAILURE(commitPages(first));
   constexpr std::uintmax_t kCopied = kRows * kPageSize * 19 / 20;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::filesystem::file_size(location()) < kCopied && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_GE(std::filesystem::file_size(location()), kCopied)
+  EXPECT_GE(fileSizeReaching(kCopied), kCopied)
       << "the pages written after the log started over reached the file while the connection stayed open";
 }
 

@@ -9,12 +9,12 @@
 // per posted transaction. Prints lines per second, p50 and p99 of a posting,
 // the median of the first and the last hundred postings, the statements (and
 // on PostgreSQL the round trips) per posting, and on PostgreSQL a period's
-// first hundred postings beside the hundred after its thousandth, measured
-// in turns in the same seconds, N concurrent posters on different items,
-// each with its own connection, with the processor time a transaction took
-// on the server and in the client, and eight on one item (checked for a lost
-// update). The two sides run in turns, so that a busy moment of the machine
-// falls on both.
+// first hundred postings beside the hundred after its thousandth, posted one
+// at a time in turns, N concurrent posters on different items, each with its
+// own connection, with the processor time a transaction took on the server
+// and in the client, and eight on one item (checked for a lost update). The
+// two sides run in turns, so that a busy moment of the machine falls on
+// both.
 //
 //   posting_bench [sqlite|postgres [LINES]]   (both engines without an
 //   argument; LINES held instead of the default sizes)
@@ -402,13 +402,13 @@ struct Growth {
 
 // The first hundred postings of an empty period (the second warehouse's
 // December) and the hundred after the thousandth of the period the single
-// poster filled, in the same seconds: turns of ten, ours and bare alike, the
-// four in rotation. One after the other they lay twenty seconds apart, in
-// which a shared machine's load moved the median of a hundred up to twofold.
-// Each side keeps one connection throughout, warmed by an uncounted posting
-// into the filled period.
+// poster filled, in the same seconds: one posting at a time, ours and bare
+// alike, the four in rotation. One after the other they lay twenty seconds
+// apart, in which a shared machine's load moved the median of a hundred up
+// to twofold; in turns of ten, a turn's median still moved by half. Each
+// side keeps one connection throughout, warmed by an uncounted posting into
+// the filled period.
 std::pair<Growth, Growth> growthInTurns(const std::string& conninfo) {
-  constexpr int kGrowthTurn = 10;
   constexpr int kWindow = 100;
   velt1::db::setDatabaseUrl(conninfo);
   velt1::db::DbError error;
@@ -422,18 +422,16 @@ std::pair<Growth, Growth> growthInTurns(const std::string& conninfo) {
   int next[4] = {0, kTransactions + 1, 0, kTransactions + 1};
   const auto turn = [&](int slot) {
     const char* warehouse = slot % 2 == 0 ? kFreshWarehouse : kWarehouse;
-    for (int t = 0; t < kGrowthTurn; ++t) {
-      const int number = next[slot]++;
-      if (slot < 2) {
-        const double latency = postOne(*conn, number, 0, 1, warehouse);
-        if (latency < 0) std::fprintf(stderr, "a posting failed\n");
-        (slot == 0 ? ours.fresh : ours.filled).push_back(latency);
-      } else {
-        (slot == 2 ? plain.fresh : plain.filled).push_back(postOneBare(bare, number, 0, 1, warehouse));
-      }
+    const int number = next[slot]++;
+    if (slot < 2) {
+      const double latency = postOne(*conn, number, 0, 1, warehouse);
+      if (latency < 0) std::fprintf(stderr, "a posting failed\n");
+      (slot == 0 ? ours.fresh : ours.filled).push_back(latency);
+    } else {
+      (slot == 2 ? plain.fresh : plain.filled).push_back(postOneBare(bare, number, 0, 1, warehouse));
     }
   };
-  for (int round = 0; round < kWindow / kGrowthTurn; ++round) {
+  for (int round = 0; round < kWindow; ++round) {
     for (int k = 0; k < 4; ++k) turn((k + round) % 4);
   }
   velt1::db::closeThreadConnection();
@@ -560,8 +558,8 @@ void benchPostgres(int lines) {
   printRun(kLines, "bare", bare);
   printRatios(ours, bare);
   const auto [oursGrowth, bareGrowth] = growthInTurns(cluster.conninfo());
-  std::printf("  a period's hundred postings after its thousandth against its first hundred, in turns of ten in"
-              " the same seconds: ours %.2f / %.2f ms = %.2f (bare %.2f / %.2f ms = %.2f)\n",
+  std::printf("  a period's hundred postings after its thousandth against its first hundred, one at a time in"
+              " turns: ours %.2f / %.2f ms = %.2f (bare %.2f / %.2f ms = %.2f)\n",
               medianOf(oursGrowth.filled), medianOf(oursGrowth.fresh), oursGrowth.ratio(), medianOf(bareGrowth.filled),
               medianOf(bareGrowth.fresh), bareGrowth.ratio());
 

@@ -3,15 +3,18 @@
 // and its lines written through the table managers with the balances of each
 // line recomputed by SALDOARTAB, one database transaction per posted
 // transaction, into databases of 100,000 (and on SQLite also 1,000,000)
-// lines of 10,000 items. The reference writes the same rows with bare
-// prepared statements and upserts each line's balance, one transaction per
-// posted transaction. Prints lines per second, p50 and p99 of a posting, the
-// median of the first and the last hundred postings, the statements (and on PostgreSQL the
-// round trips) per posting, and on PostgreSQL N concurrent posters on
-// different items, each with its own connection, with the processor time
-// a transaction took on the server and in the client, and eight on one
-// item (checked for a lost update). The two sides run in turns, so that a
-// busy moment of the machine falls on both.
+// lines of 10,000 items (on PostgreSQL in each of two warehouses, the second
+// for a period that starts empty). The reference writes the same rows with
+// bare prepared statements and upserts each line's balance, one transaction
+// per posted transaction. Prints lines per second, p50 and p99 of a posting,
+// the median of the first and the last hundred postings, the statements (and
+// on PostgreSQL the round trips) per posting, and on PostgreSQL a period's
+// first hundred postings beside the hundred after its thousandth, posted one
+// at a time in turns, N concurrent posters on different items, each with its
+// own connection, with the processor time a transaction took on the server
+// and in the client, and eight on one item (checked for a lost update). The
+// two sides run in turns, so that a busy moment of the machine falls on
+// both.
 //
 //   posting_bench [sqlite|postgres [LINES]]   (both engines without an
 //   argument; LINES held instead of the default sizes)
@@ -85,12 +88,19 @@ void historyLine(MVMRecord& line, int i) {
   line.UND = "UND";
 }
 
+// The warehouse of the history and of the postings, and a second one given
+// the same history, whose December stays empty until a period's first
+// postings are measured in it.
+const char* const kWarehouse = "01";
+const char* const kFreshWarehouse = "02";
+
 // Line l of transaction t of poster p among n, in December: items spread
 // over the poster's own share of the catalogue.
-void postedLine(MVMRecord& line, int t, int l, std::int32_t header, int p = 0, int n = 1) {
+void postedLine(MVMRecord& line, int t, int l, std::int32_t header, int p = 0, int n = 1,
+                const char* warehouse = kWarehouse) {
   line = MVMRecord{};
   line.COMPANIA = "EMPRESA1";
-  line.BODEGA = "01";
+  line.BODEGA = warehouse;
   line.ANO = "2024";
   line.MES = "12";
   line.CNSMVI = header;
@@ -103,10 +113,10 @@ void postedLine(MVMRecord& line, int t, int l, std::int32_t header, int p = 0, i
   line.UND = "UND";
 }
 
-void postedHeader(MVIRecord& header) {
+void postedHeader(MVIRecord& header, const char* warehouse = kWarehouse) {
   header = MVIRecord{};
   header.COMPANIA = "EMPRESA1";
-  header.BODEGA = "01";
+  header.BODEGA = warehouse;
   header.ANO = "2024";
   header.MES = "12";
   header.TRANS = "01";
@@ -184,6 +194,17 @@ class CpuClock {
   double clientFrom_;
 };
 
+// Posts transaction t of poster p among n into the warehouse's December
+// through the table managers and SALDOARTAB on `conn`; its milliseconds, or
+// a negative value when it failed.
+double postOne(velt1::db::Connection& conn, int t, int p = 0, int n = 1, const char* warehouse = kWarehouse) {
+  const auto start = Clock::now();
+  const bool posted = velt1::bench::postPlainTransaction(
+      conn, kLinesPerTransaction, [&](MVIRecord& header) { postedHeader(header, warehouse); },
+      [&](MVMRecord& line, int l, std::int32_t header) { postedLine(line, t, l, header, p, n, warehouse); });
+  return posted ? seconds(start) * 1000 : -1;
+}
+
 // Posts `count` transactions (numbered from `first`) of poster p among n
 // through the table managers and SALDOARTAB on this thread's connection;
 // latencies in milliseconds.
@@ -194,14 +215,9 @@ bool postThroughLibrary(int count, int p, int n, Run& run, int first = 0) {
   const CpuClock cpu(serverProcess(*conn));
   const velt1::db::Traffic before = conn->traffic();
   for (int t = 0; t < count; ++t) {
-    const auto start = Clock::now();
-    if (!velt1::bench::postPlainTransaction(*conn, kLinesPerTransaction, postedHeader,
-                                            [&](MVMRecord& line, int l, std::int32_t header) {
-                                              postedLine(line, first + t, l, header, p, n);
-                                            })) {
-      return false;
-    }
-    run.latencies.push_back(seconds(start) * 1000);
+    const double latency = postOne(*conn, first + t, p, n);
+    if (latency < 0) return false;
+    run.latencies.push_back(latency);
   }
   const velt1::db::Traffic after = conn->traffic();
   run.statements = double(after.statements - before.statements) / count;
@@ -267,29 +283,33 @@ bool prepareAll(PgBare& bare) {
          bare.prepare("upsert", kBareUpsert);
 }
 
+// Posts transaction t of poster p among n into the warehouse's December
+// with bare statements prepared on `bare`, one round trip each; its
+// milliseconds.
+double postOneBare(PgBare& bare, int t, int p = 0, int n = 1, const char* warehouse = kWarehouse) {
+  MVIRecord header;
+  MVMRecord line;
+  const auto begun = Clock::now();
+  bare.exec("BEGIN");
+  postedHeader(header, warehouse);
+  const auto number = static_cast<std::int32_t>(
+      bare.run("header", velt1::db::insertValues(velt1::qb40::tableOf<MVIRecord>(), &header, false)));
+  for (int l = 0; l < kLinesPerTransaction; ++l) {
+    postedLine(line, t, l, number, p, n, warehouse);
+    bare.run("line", velt1::db::insertValues(velt1::qb40::tableOf<MVMRecord>(), &line, false));
+    bare.run("upsert", upsertValues(line));
+  }
+  bare.exec("COMMIT");
+  return seconds(begun) * 1000;
+}
+
 // Posts `count` transactions (numbered from `first`) of poster p among n
 // with bare statements, one round trip each.
 void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run, int first = 0) {
   PgBare bare(conninfo);
   if (!prepareAll(bare)) return;
   const CpuClock cpu(PQbackendPID(bare.conn));
-  MVIRecord header;
-  MVMRecord line;
-  for (int t = 0; t < count; ++t) {
-    const auto begun = Clock::now();
-    bare.exec("BEGIN");
-    postedHeader(header);
-    const auto number =
-        static_cast<std::int32_t>(bare.run("header", velt1::db::insertValues(velt1::qb40::tableOf<MVIRecord>(),
-                                                                              &header, false)));
-    for (int l = 0; l < kLinesPerTransaction; ++l) {
-      postedLine(line, first + t, l, number, p, n);
-      bare.run("line", velt1::db::insertValues(velt1::qb40::tableOf<MVMRecord>(), &line, false));
-      bare.run("upsert", upsertValues(line));
-    }
-    bare.exec("COMMIT");
-    run.latencies.push_back(seconds(begun) * 1000);
-  }
+  for (int t = 0; t < count; ++t) run.latencies.push_back(postOneBare(bare, first + t, p, n));
   run.statements = run.roundTrips = 3 + 2 * kLinesPerTransaction;
   cpu.finish(run);
 }
@@ -334,7 +354,22 @@ std::pair<Run, Run> oneThreadInTurns(const std::string& url, const std::function
   return {ours, bare};
 }
 
-// A PostgreSQL schema of `lines` lines of history and their balances.
+// The history's lines copied into the second warehouse.
+std::string historyCopy() {
+  const velt1::db::TableDef& table = velt1::qb40::tableOf<MVMRecord>();
+  std::string columns;
+  std::string values;
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    if (static_cast<int>(i) == table.identity) continue;
+    const std::string name(table.columns[i].sqlName);
+    columns += (columns.empty() ? "" : ", ") + name;
+    values += (values.empty() ? "" : ", ") + (name == "BODEGA" ? "'" + std::string(kFreshWarehouse) + "'" : name);
+  }
+  return "INSERT INTO MVM (" + columns + ") SELECT " + values + " FROM MVM";
+}
+
+// A PostgreSQL schema of `lines` lines of history in each of the two
+// warehouses, and their balances.
 bool fillPostgres(const std::string& conninfo, int lines) {
   if (!velt1::bench::createTables(conninfo)) return false;
   PgBare bare(conninfo);
@@ -345,9 +380,62 @@ bool fillPostgres(const std::string& conninfo, int lines) {
     historyLine(line, i);
     bare.run("line", velt1::db::insertValues(velt1::qb40::tableOf<MVMRecord>(), &line, false));
   }
+  bare.exec(historyCopy());
   bare.exec(kBalancesOfHistory);
   bare.exec("COMMIT");
   return bare.exec("ANALYZE");
+}
+
+double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// One side's postings into a period that fills from empty and into one that
+// already holds its thousand.
+struct Growth {
+  std::vector<double> fresh;
+  std::vector<double> filled;
+  double ratio() const { return medianOf(filled) / medianOf(fresh); }
+};
+
+// The first hundred postings of an empty period (the second warehouse's
+// December) and the hundred after the thousandth of the period the single
+// poster filled, in the same seconds: one posting at a time, ours and bare
+// alike, the four in rotation. One after the other they lay twenty seconds
+// apart, in which a shared machine's load moved the median of a hundred up
+// to twofold; in turns of ten, a turn's median still moved by half. Each
+// side keeps one connection throughout, warmed by an uncounted posting into
+// the filled period.
+std::pair<Growth, Growth> growthInTurns(const std::string& conninfo) {
+  constexpr int kWindow = 100;
+  velt1::db::setDatabaseUrl(conninfo);
+  velt1::db::DbError error;
+  velt1::db::Connection* conn = velt1::db::threadConnection(error);
+  PgBare bare(conninfo);
+  Growth ours;
+  Growth plain;
+  if (conn == nullptr || !prepareAll(bare)) return {ours, plain};
+  if (postOne(*conn, kTransactions) < 0) std::fprintf(stderr, "a posting failed\n");
+  postOneBare(bare, kTransactions);
+  int next[4] = {0, kTransactions + 1, 0, kTransactions + 1};
+  const auto turn = [&](int slot) {
+    const char* warehouse = slot % 2 == 0 ? kFreshWarehouse : kWarehouse;
+    const int number = next[slot]++;
+    if (slot < 2) {
+      const double latency = postOne(*conn, number, 0, 1, warehouse);
+      if (latency < 0) std::fprintf(stderr, "a posting failed\n");
+      (slot == 0 ? ours.fresh : ours.filled).push_back(latency);
+    } else {
+      (slot == 2 ? plain.fresh : plain.filled).push_back(postOneBare(bare, number, 0, 1, warehouse));
+    }
+  };
+  for (int round = 0; round < kWindow; ++round) {
+    for (int k = 0; k < 4; ++k) turn((k + round) % 4);
+  }
+  velt1::db::closeThreadConnection();
+  return {ours, plain};
 }
 
 // What n posters at once measured: transactions per second, and the
@@ -399,11 +487,11 @@ void sameItemCheck(const std::string& conninfo) {
     // One poster's share of a catalogue of kItems posters is item 0 alone.
     if (!postThroughLibrary(kEach, 0, kItems, run)) std::fprintf(stderr, "a posting failed\n");
   });
-  const double balance = valueOf(conninfo,
-                                 "SELECT EXIST FROM SAI WHERE ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
+  const double balance = valueOf(
+      conninfo, "SELECT EXIST FROM SAI WHERE BODEGA = '01' AND ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
   const double lines = valueOf(conninfo,
                                "SELECT SUM(CASE WHEN DB_CR = 'DB' THEN Q_MVMES ELSE -Q_MVMES END) FROM MVM"
-                               " WHERE ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
+                               " WHERE BODEGA = '01' AND ARTICULO = 'ART0' AND ANO = '2024' AND MES = '12'");
   std::printf("  %d posters on one item, %d transactions each: balance %.0f, its lines %.0f: %s\n", kPosters, kEach,
               balance, lines, balance == lines ? "equal" : "LOST UPDATE");
 }
@@ -420,7 +508,7 @@ void printRun(int lines, const char* side, const Run& run) {
 }
 
 void printRatios(const Run& ours, const Run& bare) {
-  std::printf("  ratio ours/bare: rate %.2f, p99/p50 ours %.2f (bare %.2f), last100/first100 ours %.2f"
+  std::printf("  ratio ours/bare: rate %.2f, p99/p50 ours %.2f (bare %.2f), last100/first100 in sequence ours %.2f"
               " (bare %.2f), round trips %.2f\n",
               ours.linesPerSecond / bare.linesPerSecond, ours.percentile(0.99) / ours.percentile(0.5),
               bare.percentile(0.99) / bare.percentile(0.5), ours.growth(), bare.growth(),
@@ -469,6 +557,11 @@ void benchPostgres(int lines) {
   printRun(kLines, "ours", ours);
   printRun(kLines, "bare", bare);
   printRatios(ours, bare);
+  const auto [oursGrowth, bareGrowth] = growthInTurns(cluster.conninfo());
+  std::printf("  a period's hundred postings after its thousandth against its first hundred, one at a time in"
+              " turns: ours %.2f / %.2f ms = %.2f (bare %.2f / %.2f ms = %.2f)\n",
+              medianOf(oursGrowth.filled), medianOf(oursGrowth.fresh), oursGrowth.ratio(), medianOf(bareGrowth.filled),
+              medianOf(bareGrowth.fresh), bareGrowth.ratio());
 
   std::printf("  concurrent posters on different items, %d transactions each, medians of 3 runs;"
               " processor ms a transaction, server + client\n",

@@ -93,7 +93,8 @@ void PostgresConnection::forget(PostgresRows* rows) { std::erase(openRows_, rows
 
 bool PostgresConnection::reconnect(DbError& error) {
   if (PQstatus(conn_) == CONNECTION_OK) return true;
-  if (depth_ > 0) {
+  // A transaction whose opening has not gone out has nothing on the server.
+  if (depth_ > 0 && opening_.empty()) {
     error = detail::engineError("08006", "se perdió la conexión con el servidor dentro de una transacción");
     return false;
   }
@@ -115,6 +116,20 @@ bool PostgresConnection::reconnect(DbError& error) {
   pending_.clear();
   for (PostgresRows* rows : openRows_) rows->cursorLost();
   return true;
+}
+
+std::vector<std::size_t> PostgresConnection::addOpening(PgPipeline& pipeline) {
+  std::vector<std::size_t> steps;
+  for (const std::string& command : opening_) steps.push_back(pipeline.add(command));
+  opening_.clear();
+  return steps;
+}
+
+DbError PostgresConnection::openingOutcome(const PgPipeline& pipeline, const std::vector<std::size_t>& steps) const {
+  for (std::size_t step : steps) {
+    if (!pipeline.succeeded(step)) return pgError(pipeline.outcome(step), conn_, password_);
+  }
+  return {};
 }
 
 void PostgresConnection::addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent) {
@@ -150,7 +165,8 @@ void PostgresConnection::settlePending(const PgPipeline& pipeline,
 }
 
 void PostgresConnection::flushPending() {
-  if (pending_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+  // A transaction not yet opened takes its tidy-up with its first statement.
+  if (pending_.empty() || !opening_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
   PgPipeline pipeline(conn_);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
@@ -240,6 +256,7 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(std::span<const
     return rows;
   }
   PgPipeline pipeline(conn_);
+  const auto openingSteps = addOpening(pipeline);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
   const auto deferredSteps = addDeferred(pipeline);
@@ -270,6 +287,7 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(std::span<const
   send(pipeline);
   settlePending(pipeline, sent);
   error = deferredOutcome(pipeline, deferredSteps);
+  if (DbError opened = openingOutcome(pipeline, openingSteps); !opened.ok()) error = opened;
   if (lockPrepareAt != kNone && !pipeline.succeeded(lockPrepareAt)) prepared_.erase(lockSql);
   for (std::size_t step : lockAt) {
     if (error.ok() && !pipeline.succeeded(step)) error = pgError(pipeline.outcome(step), conn_, password_);
@@ -334,6 +352,7 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
   Outcome out;
   if (!reconnect(out.error)) return out;
   PgPipeline pipeline(conn_);
+  const auto openingSteps = addOpening(pipeline);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
 
@@ -367,6 +386,7 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
   if (thenPrepareAt != kNone && !pipeline.succeeded(thenPrepareAt)) prepared_.erase(thenText);
 
   out.error = deferredOutcome(pipeline, deferredSteps);
+  if (DbError opened = openingOutcome(pipeline, openingSteps); !opened.ok()) out.error = opened;
   if (prepareAt != kNone && !pipeline.succeeded(prepareAt)) prepared_.erase(text);
   for (std::size_t step : {prepareAt, statementAt, followAt, syncAt}) {
     if (!out.error.ok()) break;
@@ -398,6 +418,7 @@ DbError PostgresConnection::control(const std::vector<std::string>& commands, Pg
   DbError error;
   if (!reconnect(error)) return error;
   PgPipeline pipeline(conn_);
+  const auto openingSteps = addOpening(pipeline);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
   // Held writes share the commands' segment: a COMMIT or a RELEASE never
@@ -408,6 +429,10 @@ DbError PostgresConnection::control(const std::vector<std::string>& commands, Pg
   steps.push_back(pipeline.sync());
   send(pipeline);
   settlePending(pipeline, sent);
+  if (DbError opened = openingOutcome(pipeline, openingSteps); !opened.ok()) {
+    deferredOutcome(pipeline, deferredSteps);
+    return opened;
+  }
   if (DbError failed = deferredOutcome(pipeline, deferredSteps); !failed.ok()) {
     // The COMMIT did not run: end the spoilt transaction, as the server does
     // with one that fails at its commit.

@@ -3,8 +3,8 @@
 // through query() is read through a server-side cursor, short reads come
 // back whole in one round trip; inside a transaction every statement but a
 // short read runs under a savepoint, so a failed one leaves the transaction
-// usable. Held writes and a nested level's savepoint travel with the next
-// round trip.
+// usable. A transaction's BEGIN, held writes and a nested level's savepoint
+// travel with the next round trip.
 #pragma once
 
 #include <libpq-fe.h>
@@ -131,6 +131,11 @@ class PostgresConnection final : public Connection {
       "SELECT pg_advisory_xact_lock(($1)::bigint # hashtext(current_schema())::bigint)";
   // Runs lock commands under a savepoint of their own.
   DbError lockUnderSavepoint(const std::vector<std::string>& locks);
+  // The opening of a transaction begun since the last round trip (BEGIN,
+  // and its lock timeout where that differs from the session's) goes first
+  // in the next one; answers its steps.
+  std::vector<std::size_t> addOpening(PgPipeline& pipeline);
+  DbError openingOutcome(const PgPipeline& pipeline, const std::vector<std::size_t>& steps) const;
   void addPending(PgPipeline& pipeline, std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void settlePending(const PgPipeline& pipeline, const std::vector<std::pair<std::size_t, std::size_t>>& sent);
   void flushPending();
@@ -162,6 +167,8 @@ class PostgresConnection final : public Connection {
   ConnectOptions options_;
   Dialect dialect_{EngineKind::Postgres};
   int depth_ = 0;
+  // The open transaction's opening commands, until they go out (see addOpening).
+  std::vector<std::string> opening_;
   // The outermost level whose writes spoil it (see writesSpoilLevel); 0 for none.
   int spoilingLevel_ = 0;
   std::uint64_t rowsFetched_ = 0;

@@ -1,6 +1,6 @@
 // Transaction levels on PostgreSQL: the first is BEGIN under the
-// transaction's lock timeout, the others savepoints; keys and whole tables
-// are locked on request.
+// transaction's lock timeout, the others savepoints, each sent with the
+// level's first statement; keys and whole tables are locked on request.
 #include "platform/db/postgres_connection.h"
 
 #include <algorithm>
@@ -63,15 +63,16 @@ DbError PostgresConnection::begin(std::span<const std::string> tables, std::chro
     depth_ = level;
     return {};
   }
-  const std::vector<std::string> commands{"BEGIN",
-                                          "SET LOCAL lock_timeout = " + std::to_string(lockMilliseconds(timeout))};
-  const DbError error = control(commands);
-  if (error.ok()) {
-    depth_ = level;
-    return error;
+  // A session known to be lost is opened again now, as nothing is held yet.
+  DbError error;
+  if (!reconnect(error)) return error;
+  opening_ = {"BEGIN"};
+  const long long milliseconds = lockMilliseconds(timeout);
+  if (milliseconds != lockMilliseconds(options_.busyTimeout)) {
+    opening_.push_back("SET LOCAL lock_timeout = " + std::to_string(milliseconds));
   }
-  control({"ROLLBACK"});
-  return error;
+  depth_ = level;
+  return {};
 }
 
 DbError PostgresConnection::lockUnderSavepoint(const std::vector<std::string>& locks) {
@@ -142,6 +143,14 @@ DbError PostgresConnection::commit() {
     }
     return error;
   }
+  // Nothing went out: the server holds nothing to commit.
+  if (!opening_.empty() && deferred_.empty()) {
+    opening_.clear();
+    levelEnded(1, true);
+    depth_ = 0;
+    wholeTables_.clear();
+    return {};
+  }
   PgResult last;
   DbError error = control({"COMMIT"}, &last);
   // A transaction that had failed answers COMMIT with ROLLBACK.
@@ -170,8 +179,12 @@ DbError PostgresConnection::rollback() {
     --depth_;
     return error;
   }
-  // With the connection lost the server has dropped the whole transaction.
-  const bool connected = PQstatus(conn_) == CONNECTION_OK;
+  // With the connection lost the server has dropped the whole transaction;
+  // one never opened there has nothing to undo.
+  const bool opened = opening_.empty();
+  opening_.clear();
+  if (!opened) deferred_.clear();
+  const bool connected = opened && PQstatus(conn_) == CONNECTION_OK;
   const DbError error = connected ? control({"ROLLBACK"}) : DbError{};
   levelEnded(1, false);
   depth_ = 0;

@@ -160,6 +160,48 @@ TEST_P(Transactions, OnPostgresOnlyTheRowsAndKeysTouchedAreHeld) {
   EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 3}));
 }
 
+// PostgreSQL: a transaction opens with its first statement, in the same round
+// trip and under its own timeout, not the session's; one that sent nothing
+// ends without a word to the server.
+TEST_P(Transactions, OnPostgresATransactionOpensWithItsFirstStatement) {
+  if (engine() == Engine::Sqlite) GTEST_SKIP() << "SQLite takes the file's write lock at the begin";
+  auto holder = connect();
+  ASSERT_NE(holder, nullptr);
+  ASSERT_TRUE(holder->begin(kTables, milliseconds(1000)).ok());
+  ASSERT_TRUE(insert(1, holder.get()).ok());
+
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+  const auto start = std::chrono::steady_clock::now();
+  const db::DbError busy = insert(1);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(busy.status, db::Status::Busy) << busy.code << " " << busy.fileError;
+  EXPECT_GE(waited, milliseconds(250));
+  EXPECT_LT(waited, milliseconds(2500)) << "the transaction's timeout, not the session's";
+  ASSERT_TRUE(insert(2).ok()) << "the refused insert left the transaction usable";
+  ASSERT_TRUE(conn_->commit().ok());
+  ASSERT_TRUE(holder->commit().ok());
+
+  db::Traffic before = conn_->traffic();
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+  ASSERT_TRUE(insert(4).ok());
+  EXPECT_EQ(conn_->traffic().roundTrips - before.roundTrips, 1u) << "the begin went with the insert";
+  ASSERT_TRUE(conn_->commit().ok());
+
+  before = conn_->traffic();
+  for (const bool commit : {true, false}) {
+    ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+    ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+    ASSERT_TRUE(conn_->rollback().ok());
+    ASSERT_TRUE((commit ? conn_->commit() : conn_->rollback()).ok());
+    EXPECT_EQ(conn_->transactionDepth(), 0);
+  }
+  EXPECT_EQ(conn_->traffic().roundTrips, before.roundTrips) << "nothing was sent";
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(300)).ok());
+  ASSERT_TRUE(insert(3).ok());
+  ASSERT_TRUE(conn_->rollback().ok());
+  EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 4}));
+}
+
 // Keys locked together with reads: the reads see the transaction's own
 // writes once the locks are granted; on PostgreSQL a key held elsewhere
 // answers Busy for the locks and for every read, and rolling back the

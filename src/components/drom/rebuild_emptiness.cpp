@@ -48,9 +48,9 @@ bool RebuildEmptiness::covers(const detail::Combination& comb, const detail::Per
   return from.ano > period.ano || (from.ano == period.ano && from.mes >= period.mes);
 }
 
-bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope) {
+bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope, std::string_view comparison) {
   std::vector<db::Value> values;
-  return none(conn, "SELECT 1 FROM SAI" + scopeFrom(scope, values) + " LIMIT 1", values);
+  return none(conn, "SELECT 1 FROM SAI" + scopeFrom(scope, values, comparison) + " LIMIT 1", values);
 }
 
 bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest) {

@@ -212,8 +212,7 @@ class OnePeriodRebuild {
     };
     startSums();
     LoadedLines loaded;
-    const Level started = sums_ ? loaded.start(statement, sums_->columns(), drom::LoadedSums::kAddedCells)
-                                : loaded.start(statement);
+    const Level started = sums_ ? loaded.start(statement, sums_.columns(), sums_.count()) : loaded.start(statement);
     if (started != Level::Benign) return stop();
     CombinationsSeen seen;
     const qb40::MVMRecord& m = loaded.line();
@@ -223,7 +222,7 @@ class OnePeriodRebuild {
                  " CRONOLOGIA " + clip(m.CRONOLOGIA.str()));
       }
       // A combination whose texts came already was seen in the buffer too.
-      const bool again = sums_ && addLoadedSums(*sums_, loaded);
+      const bool again = sums_ && sums_.add(loaded);
       if (!again && seen.firstTime(m) && qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m)).second) {
         items_.insert(clip(m.ARTICULO.str()));
       }
@@ -261,15 +260,19 @@ class OnePeriodRebuild {
     db::DbError error;
     db::Connection* conn = run_.batching() ? db::threadConnection(error) : nullptr;
     if (conn != nullptr) {
-      sums_ = drom::LoadedSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
+      sums_.mirrored = drom::LoadedSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
+      if (!sums_.mirrored) {
+        sums_.exact = drom::ExactSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
+      }
     }
   }
 
   void finishSums() {
     db::DbError error;
     db::Connection* conn = db::threadConnection(error);
-    if (sums_ && conn != nullptr) range_ = sums_->finish(*conn);
-    sums_.reset();
+    // A combination whose sums are not exact reads its own.
+    if (sums_ && conn != nullptr) range_ = sums_.finish(*conn, false);
+    sums_ = {};
   }
 
   // The sums of a combination whose recomputation starts in the period.
@@ -401,7 +404,7 @@ class OnePeriodRebuild {
   std::set<std::string> items_;
   drom::RebuildEmptiness sumsScope_;  // the scope and the period as the recomputations compare it
   bool noneLeft_ = false;            // no balance of the scope left in the period
-  std::optional<drom::LoadedSums> sums_;
+  SumsOfLoad sums_;
   std::optional<drom::RangeMoves> range_;
 };
 

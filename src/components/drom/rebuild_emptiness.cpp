@@ -53,9 +53,11 @@ bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope, std::st
   return none(conn, "SELECT 1 FROM SAI" + scopeFrom(scope, values, comparison) + " LIMIT 1", values);
 }
 
-bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest) {
+bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest,
+                     std::string_view comparison) {
   std::vector<db::Value> values;
-  const std::string text = "SELECT 1 FROM MVM" + scopeFrom(scope, values) + " AND NOT (" + std::string(loadedTest) +
+  const std::string text = "SELECT 1 FROM MVM" + scopeFrom(scope, values, comparison) + " AND NOT (" +
+                           std::string(loadedTest) +
                            ") LIMIT 1";
   return none(conn, text, values);
 }

@@ -74,8 +74,18 @@ std::optional<ExactSums> ExactSums::start(db::Connection& conn, const RebuildEmp
 
 // As the reads compare periods: only one of four digits and two is told
 // here, which orders alike in every collation.
-bool ExactSums::inRange(const detail::Period& p) const {
-  return onlyPeriod_ ? p == scope_.period : !(p < scope_.period);
+std::uint32_t ExactSums::periodIndex(std::string_view ano, std::string_view mes) {
+  const auto same = [&](std::uint32_t p) { return periods_[p].ano == ano && periods_[p].mes == mes; };
+  if (!periods_.empty() && same(lastPeriod_)) return lastPeriod_;
+  for (std::uint32_t p = 0; p < periods_.size(); ++p) {
+    if (same(p)) return lastPeriod_ = p;
+  }
+  const detail::Period period{std::string(ano), std::string(mes)};
+  const bool told = wellFormed(period);
+  periods_.push_back(period);
+  told_.push_back(told ? 1 : 0);
+  inRange_.push_back(told && (onlyPeriod_ ? period == scope_.period : !(period < scope_.period)) ? 1 : 0);
+  return lastPeriod_ = static_cast<std::uint32_t>(periods_.size() - 1);
 }
 
 bool ExactSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const db::Cell, kAddedCells> added) {
@@ -95,12 +105,12 @@ bool ExactSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const db
   if (!kept_) return false;
   Lines& comb = combinations_[found->second];
   if (comb.unknown) return !isNew;
-  const detail::Period period{std::string(key[12].text), std::string(key[13].text)};
-  if (key[12].kind != db::Cell::Kind::Text || key[13].kind != db::Cell::Kind::Text || !wellFormed(period)) {
+  const std::uint32_t period = periodIndex(key[12].text, key[13].text);
+  if (key[12].kind != db::Cell::Kind::Text || key[13].kind != db::Cell::Kind::Text || told_[period] == 0) {
     comb.unknown = true;
     return !isNew;
   }
-  if (!inRange(period)) return !isNew;
+  if (inRange_[period] == 0) return !isNew;
   auto at = std::find_if(comb.periods.begin(), comb.periods.end(),
                          [&](const PeriodSums& p) { return p.period == period; });
   if (at == comb.periods.end()) at = comb.periods.insert(comb.periods.end(), PeriodSums{period, {}});
@@ -132,10 +142,10 @@ std::optional<RangeMoves> ExactSums::finish(bool whole) {
     }
     if (comb.periods.empty()) continue;
     std::sort(comb.periods.begin(), comb.periods.end(),
-              [](const PeriodSums& a, const PeriodSums& b) { return a.period < b.period; });
+              [&](const PeriodSums& a, const PeriodSums& b) { return periods_[a.period] < periods_[b.period]; });
     std::vector<detail::PeriodMoves>& sums = moves[comb.text];
     for (const PeriodSums& p : comb.periods) {
-      sums.push_back({p.period, p.sums[0].value(), p.sums[1].value(), p.sums[2].value()});
+      sums.push_back({periods_[p.period], p.sums[0].value(), p.sums[1].value(), p.sums[2].value()});
     }
   }
   return RangeMoves::exact(scope_, std::move(moves), std::move(unknown));

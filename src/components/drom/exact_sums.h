@@ -77,7 +77,7 @@ class ExactSums {
 
  private:
   struct PeriodSums {
-    detail::Period period;
+    std::uint32_t period;  // in periods_
     std::array<ExactSum, 3> sums;
   };
   struct Lines {
@@ -86,7 +86,9 @@ class ExactSums {
     bool unknown = false;
   };
 
-  bool inRange(const detail::Period& p) const;
+  // The period's place in periods_, added when new; the lines come in
+  // period order, so the last one found is tried first.
+  std::uint32_t periodIndex(std::string_view ano, std::string_view mes);
 
   RebuildEmptiness scope_;
   bool onlyPeriod_ = false;
@@ -95,6 +97,10 @@ class ExactSums {
   std::string text_;
   std::unordered_map<std::string, std::size_t> found_;
   std::vector<Lines> combinations_;
+  std::vector<detail::Period> periods_;
+  std::vector<char> told_;     // of four digits and two
+  std::vector<char> inRange_;  // told, and summed by the reads
+  std::uint32_t lastPeriod_ = 0;
 };
 
 }  // namespace velt1::drom

@@ -57,8 +57,7 @@ bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::s
                      std::string_view comparison) {
   std::vector<db::Value> values;
   const std::string text = "SELECT 1 FROM MVM" + scopeFrom(scope, values, comparison) + " AND NOT (" +
-                           std::string(loadedTest) +
-                           ") LIMIT 1";
+                           std::string(loadedTest) + ") LIMIT 1";
   return none(conn, text, values);
 }
 

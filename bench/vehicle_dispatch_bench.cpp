@@ -7,8 +7,9 @@
 // The reference inserts the same header, lines and load
 // rows with bare prepared statements in one transaction. Prints lines per
 // second of each (medians of the rounds, the two sides in turn), their
-// ratio with the range of the rounds' ratios, and ours' statements and
-// round trips per line.
+// ratio with the range of the rounds' ratios, ours' statements and round
+// trips per line, and the processor time a line takes on each side, in
+// microseconds: client + server (medians).
 //
 //   vehicle_dispatch_bench [sqlite|postgres [LINES]]   (LINES held instead of
 //   the default sizes)
@@ -33,6 +34,7 @@
 #include "paired_medians.h"
 #include "pg_bare.h"
 #include "pg_bench_cluster.h"
+#include "process_cpu.h"
 #include "platform/core/date_time.h"
 #include "platform/db/database.h"
 #include "platform/db/migrate.h"
@@ -140,7 +142,37 @@ struct Run {
   int lines = 0;
   double statements = 0;  // per line
   double roundTrips = 0;
+  // Processor seconds of this side's client and of its server process
+  // (PostgreSQL only), which a busy machine moves less than elapsed time.
+  double clientCpu = 0;
+  double serverCpu = 0;
   double rate() const { return seconds > 0 ? lines / seconds : 0; }
+  // Microseconds a line.
+  double perLine(double cpu) const { return lines > 0 ? cpu / lines * 1e6 : 0; }
+};
+
+// The server process of a PostgreSQL connection; 0 elsewhere.
+long serverProcess(velt1::db::Connection& conn) {
+  if (conn.dialect().kind() != velt1::db::EngineKind::Postgres) return 0;
+  auto rows = conn.query("SELECT pg_backend_pid()");
+  return rows->next() ? static_cast<long>(rows->integer(0)) : 0;
+}
+
+// Processor time from its start to now, into a run.
+class CpuClock {
+ public:
+  explicit CpuClock(long server)
+      : server_(server), serverFrom_(server > 0 ? velt1::bench::processCpu(server) : 0),
+        clientFrom_(velt1::bench::threadCpu()) {}
+  void into(Run& run) const {
+    run.clientCpu = velt1::bench::threadCpu() - clientFrom_;
+    if (server_ > 0) run.serverCpu = velt1::bench::processCpu(server_) - serverFrom_;
+  }
+
+ private:
+  long server_;
+  double serverFrom_;
+  double clientFrom_;
 };
 
 Run ours(const std::string& url, int round) {
@@ -154,12 +186,15 @@ Run ours(const std::string& url, int round) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
   if (conn == nullptr) return {};
+  const long server = serverProcess(*conn);
   const velt1::db::Traffic before = conn->traffic();
+  const CpuClock cpu(server);
   const auto start = Clock::now();
   const velt1::dispatch::VehiclePostingOutcome outcome =
       velt1::dispatch::ConfirmarSalidaVehiculo(requestOf(round), type);
   Run run;
   run.seconds = seconds(start);
+  cpu.into(run);
   const velt1::db::Traffic after = conn->traffic();
   if (!outcome.committed || outcome.itemsPosted != kItems) {
     std::fprintf(stderr, "the posting failed: %s (%d items)\n", outcome.failure.c_str(), outcome.itemsPosted);
@@ -241,6 +276,7 @@ Run bareSqlite(const std::string& file, int round) {
     sqlite3_reset(insert);
   };
   Run run;
+  const CpuClock cpu(0);
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   run.lines = writeBare(
@@ -250,6 +286,7 @@ Run bareSqlite(const std::string& file, int round) {
       [&](const PAFMRecord& r) { step(insertRow, velt1::db::insertValues(rows, &r, false)); });
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   run.seconds = seconds(start);
+  cpu.into(run);
   sqlite3_finalize(insertHeader);
   sqlite3_finalize(insertLine);
   sqlite3_finalize(insertRow);
@@ -269,6 +306,7 @@ Run barePostgres(const std::string& conninfo, int round) {
     return {};
   }
   Run run;
+  const CpuClock cpu(PQbackendPID(bare.conn));
   const auto start = Clock::now();
   bare.exec("BEGIN");
   run.lines = writeBare(
@@ -278,6 +316,7 @@ Run barePostgres(const std::string& conninfo, int round) {
       [&](const PAFMRecord& r) { bare.run("row", velt1::db::insertValues(rows, &r, false)); });
   bare.exec("COMMIT");
   run.seconds = seconds(start);
+  cpu.into(run);
   return run;
 }
 
@@ -302,14 +341,15 @@ void warm(const std::string& file) {
 
 void printHeading(const char* engine) {
   std::printf("Vehicle dispatch of %d items, half by three lots, %s\n", kItems, engine);
-  std::printf("  %-10s %14s %14s %8s %10s %8s %8s\n", "lines", "ours lines/s", "bare lines/s", "ratio", "range",
-              "stmts", "trips");
+  std::printf("  %-10s %14s %14s %8s %10s %8s %8s %13s %13s\n", "lines", "ours lines/s", "bare lines/s", "ratio",
+              "range", "stmts", "trips", "ours cpu", "bare cpu");
 }
 
 // The rounds of one size, ours and bare in turn (ours first, then bare
 // first, …), printed as the medians and the range of the ratios.
 void rounds(int size, const std::function<Run(int)>& mine, const std::function<Run(int)>& reference) {
   std::vector<double> ourRates, bareRates, ratios;
+  std::vector<double> ourCpu[2], bareCpu[2];  // client, server
   Run last;
   for (int round = 0; round < kRounds; ++round) {
     Run a, b;
@@ -323,13 +363,19 @@ void rounds(int size, const std::function<Run(int)>& mine, const std::function<R
     ourRates.push_back(a.rate());
     bareRates.push_back(b.rate());
     ratios.push_back(a.rate() / b.rate());
+    ourCpu[0].push_back(a.perLine(a.clientCpu));
+    ourCpu[1].push_back(a.perLine(a.serverCpu));
+    bareCpu[0].push_back(b.perLine(b.clientCpu));
+    bareCpu[1].push_back(b.perLine(b.serverCpu));
     last = a;
   }
   const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
   const double ourMedian = velt1::bench::median(ourRates);
   const double bareMedian = velt1::bench::median(bareRates);
-  std::printf("  %-10d %14.0f %14.0f %8.2f  %4.2f-%4.2f %8.1f %8.1f\n", size, ourMedian, bareMedian,
-              ourMedian / bareMedian, *low, *high, last.statements, last.roundTrips);
+  using velt1::bench::median;
+  std::printf("  %-10d %14.0f %14.0f %8.2f  %4.2f-%4.2f %8.1f %8.1f %6.0f+%-6.0f %6.0f+%-6.0f\n", size, ourMedian,
+              bareMedian, ourMedian / bareMedian, *low, *high, last.statements, last.roundTrips, median(ourCpu[0]),
+              median(ourCpu[1]), median(bareCpu[0]), median(bareCpu[1]));
 }
 
 void benchSqlite(const std::vector<int>& sizes, const std::string& data) {

@@ -278,17 +278,7 @@ TEST_P(WinConfPILVehicTest, ABusyRunOrAFailedLineLeavesNothing) {
                                    FailedWrite{"MVM", "UPDATE", "NEW.LOTENROINTERNO = 'L2'", "ERROR AL ACTUALIZAR MVM "},
                                    FailedWrite{"PAFD", "UPDATE", "NEW.ESTADO = '5'", "ERROR AL ACTUALIZAR PAFD "}}) {
     SCOPED_TRACE(write.stop);
-    if (engine() == Engine::Sqlite) {
-      exec(fmt::format("CREATE TRIGGER refuse_write BEFORE {} ON {} WHEN {} BEGIN SELECT RAISE(ABORT, 'rehusado'); "
-                       "END",
-                       write.event, write.table, write.when));
-    } else {
-      exec("CREATE OR REPLACE FUNCTION refuse_write() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; END "
-           "$$ LANGUAGE plpgsql");
-      exec(fmt::format("CREATE TRIGGER refuse_write BEFORE {} ON {} FOR EACH ROW WHEN ({}) EXECUTE FUNCTION "
-                       "refuse_write()",
-                       write.event, write.table, write.when));
-    }
+    refuseWrites("refuse_write", write.event, write.table, write.when);
     const Texts seen = post("R1", 1);
     ASSERT_EQ(seen.size(), 1U);
     EXPECT_EQ(seen[0].rfind(write.stop, 0), 0U) << seen[0];

@@ -61,16 +61,7 @@ class BrwPAFTest : public RequestBrowseTest {
   }
   // The engine refuses every `operation` ("UPDATE", "DELETE") on `table`.
   void refuse(const std::string& table, const std::string& operation) {
-    const std::string name = "NO_" + operation + "_" + table;
-    if (engine() == Engine::Sqlite) {
-      exec("CREATE TRIGGER " + name + " BEFORE " + operation + " ON " + table +
-           " BEGIN SELECT RAISE(ABORT, 'bloqueada'); END");
-    } else {
-      exec("CREATE FUNCTION " + name + "() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'bloqueada'; END $$ "
-           "LANGUAGE plpgsql");
-      exec("CREATE TRIGGER " + name + " BEFORE " + operation + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION " +
-           name + "()");
-    }
+    refuseWrites("NO_" + operation + "_" + table, operation, table, {}, "bloqueada");
   }
   // The stop message of a failed statement, answered to go on.
   void answerStop(const std::string& statementStart) {

@@ -277,15 +277,7 @@ TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
       line("A", "202403", "DB", 4);
       const std::map<std::string, double> before = stocks();
       const std::string when = *c.condition == 0 ? "" : fmt::format("NEW.ARTICULO = '{}'", c.condition);
-      if (sqlite) {
-        exec(fmt::format("CREATE TRIGGER sai_refuse BEFORE {} ON SAI {} BEGIN SELECT RAISE(ABORT, 'rehusado'); END",
-                         c.event, when.empty() ? "" : "WHEN " + when));
-      } else {
-        exec("CREATE OR REPLACE FUNCTION sai_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'rehusado'; "
-             "END $$ LANGUAGE plpgsql");
-        exec(fmt::format("CREATE TRIGGER sai_refuse BEFORE {} ON SAI FOR EACH ROW {} EXECUTE FUNCTION sai_refuse()",
-                         c.event, when.empty() ? "" : "WHEN (" + when + ")"));
-      }
+      refuseWrites("sai_refuse", c.event, "SAI", when);
       EXPECT_EQ(run("Archivo"), ui::Response::Cancelled);
       EXPECT_EQ(stocks(), before);
       EXPECT_EQ(linesOf(file("salida.kvx")), (std::vector<std::string>{"ARTICULO|UNIDAD|EXISTENCIA|AÑO|MES"}));

@@ -17,6 +17,7 @@
 #include "frame/library.h"
 #include "interfaces/qb40.h"
 #include "platform/db/database.h"
+#include "platform/db/dialect.h"
 #include "platform/core/text.h"
 #include "platform/ui/error_class.h"
 #include "platform/ui/message.h"
@@ -48,6 +49,8 @@ class OnePeriodRebuild {
   explicit OnePeriodRebuild(Run& run) : run_(run), scope_(run.scope()) {}
 
   Outcome operator()() {
+    sumsScope_ = {scope_.company, scope_.warehouse, scope_.item, scope_.oneItem,
+                  drom::detail::periodOf(scope_.year, scope_.month)};
     if (Outcome o = CargarTRA(); o != Outcome::Done) return o;
     if (Outcome o = CargarTRC(); o != Outcome::Done) return o;
     if (Outcome o = BorrarYArrastrarSaldosPeriodo(); o != Outcome::Done) return o;
@@ -105,6 +108,7 @@ class OnePeriodRebuild {
       tellFailure(balances, deletion);
       return run_.fail("No se pudieron borrar los saldos del periodo");
     }
+    noneLeft_ = noneLeftInPeriod();
     const std::string carried = "SELECT * FROM SAI WHERE " + scopeConditions(scope_, "SAI") +
                                 periodTest(scope_, "SAI", "=", before.year, before.month) +
                                 " AND NOT EXISTS (SELECT 1 FROM MVM WHERE MVM.COMPANIA = SAI.COMPANIA AND "
@@ -140,6 +144,7 @@ class OnePeriodRebuild {
         // chose it tested the item as stored and the period as given.
         work.noLines = row.ARTICULO.str() == work.comb.item && work.from.ano == scope_.year &&
                        work.from.mes == scope_.month;
+        markFresh(work);
         if (Outcome o = pass.add(std::move(work), alone); o != Outcome::Done) return o;
         showCarried(i, total, row);
       } else if (Outcome o = alone(); o != Outcome::Done) {
@@ -207,8 +212,7 @@ class OnePeriodRebuild {
     };
     startSums();
     LoadedLines loaded;
-    const Level started = sums_ ? loaded.start(statement, sums_->columns(), drom::LoadedSums::kAddedCells)
-                                : loaded.start(statement);
+    const Level started = sums_ ? loaded.start(statement, sums_.columns(), sums_.count()) : loaded.start(statement);
     if (started != Level::Benign) return stop();
     CombinationsSeen seen;
     const qb40::MVMRecord& m = loaded.line();
@@ -218,7 +222,7 @@ class OnePeriodRebuild {
                  " CRONOLOGIA " + clip(m.CRONOLOGIA.str()));
       }
       // A combination whose texts came already was seen in the buffer too.
-      const bool again = sums_ && addLoadedSums(*sums_, loaded);
+      const bool again = sums_ && sums_.add(loaded);
       if (!again && seen.firstTime(m) && qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m)).second) {
         items_.insert(clip(m.ARTICULO.str()));
       }
@@ -235,27 +239,45 @@ class OnePeriodRebuild {
     return preload();
   }
 
+  // On PostgreSQL, whether no balance of the scope is left in the period
+  // once it is deleted: the rows the batched passes write there are then
+  // new and go as plain inserts (a row found there after all fails its
+  // batch, which then runs one at a time).
+  bool noneLeftInPeriod() {
+    db::DbError error;
+    db::Connection* conn = run_.batching() ? db::threadConnection(error) : nullptr;
+    return conn != nullptr && conn->dialect().kind() == db::EngineKind::Postgres &&
+           drom::noBalancesFrom(*conn, sumsScope_, "=");
+  }
+
+  void markFresh(drom::BatchedRecomputation& work) const {
+    work.noStored = noneLeft_ && sumsScope_.covers(work.comb, work.from) && work.from == sumsScope_.period;
+  }
+
   // Whether the load adds each combination's sums of the period as it
   // goes (batched passes only, which take them instead of reading them).
   void startSums() {
-    sumsScope_ = {scope_.company, scope_.warehouse, scope_.item, scope_.oneItem,
-                  drom::detail::periodOf(scope_.year, scope_.month)};
     db::DbError error;
     db::Connection* conn = run_.batching() ? db::threadConnection(error) : nullptr;
     if (conn != nullptr) {
-      sums_ = drom::LoadedSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
+      sums_.mirrored = drom::LoadedSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
+      if (!sums_.mirrored) {
+        sums_.exact = drom::ExactSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
+      }
     }
   }
 
   void finishSums() {
     db::DbError error;
     db::Connection* conn = db::threadConnection(error);
-    if (sums_ && conn != nullptr) range_ = sums_->finish(*conn);
-    sums_.reset();
+    // A combination whose sums are not exact reads its own.
+    if (sums_ && conn != nullptr) range_ = sums_.finish(*conn, false);
+    sums_ = {};
   }
 
   // The sums of a combination whose recomputation starts in the period.
   void leaveUnread(drom::BatchedRecomputation& work) const {
+    markFresh(work);
     const drom::detail::Period& p = sumsScope_.period;
     if (range_ && work.from.ano == p.ano && work.from.mes == p.mes) work.moves = range_->from(work.comb, work.from);
   }
@@ -380,8 +402,9 @@ class OnePeriodRebuild {
   drom::MvmQueue LQMVM_;
   std::map<MovementKey, FirstMovement> qmvm_;
   std::set<std::string> items_;
-  drom::RebuildEmptiness sumsScope_;
-  std::optional<drom::LoadedSums> sums_;
+  drom::RebuildEmptiness sumsScope_;  // the scope and the period as the recomputations compare it
+  bool noneLeft_ = false;            // no balance of the scope left in the period
+  SumsOfLoad sums_;
   std::optional<drom::RangeMoves> range_;
 };
 

@@ -239,7 +239,11 @@ void LoadedLines::leaveInBuffer() {
   qb40::managers().MVM.rememberRecord();
 }
 
-bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded) {
+namespace {
+
+// The combination's twelve cells, then ANO and MES, of the loaded line.
+std::array<db::Cell, drom::LoadedSums::kKeyCells> keyCells(const LoadedLines& loaded) {
+  static_assert(drom::LoadedSums::kKeyCells == drom::ExactSums::kKeyCells);
   static const std::array<std::size_t, drom::LoadedSums::kKeyCells> kKey = [] {
     std::array<std::size_t, drom::LoadedSums::kKeyCells> places{};
     const char* const names[] = {"COMPANIA", "BODEGA", "ARTICULO", "SUCURSAL", "AREA",           "SECCION", "UBICACION",
@@ -250,7 +254,25 @@ bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded) {
   const std::span<const db::Cell> cells = loaded.cells();
   std::array<db::Cell, drom::LoadedSums::kKeyCells> key;
   for (std::size_t k = 0; k < key.size(); ++k) key[k] = cells[kKey[k]];
-  return sums.add(key, cells.subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
+  return key;
+}
+
+}  // namespace
+
+bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded) {
+  return sums.add(keyCells(loaded),
+                  loaded.cells().subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
+}
+
+bool SumsOfLoad::add(const LoadedLines& loaded) {
+  if (mirrored) return addLoadedSums(*mirrored, loaded);
+  return exact->add(keyCells(loaded),
+                    loaded.cells().subspan(LoadedLines::addedPlace()).first<drom::ExactSums::kAddedCells>());
+}
+
+std::optional<drom::RangeMoves> SumsOfLoad::finish(db::Connection& conn, bool whole) {
+  if (mirrored) return mirrored->finish(conn);
+  return exact->finish(whole);
 }
 
 MovementKey movementKeyOf(const qb40::MVMRecord& m) {
@@ -359,8 +381,7 @@ class FullRebuild {
                                   "MVM.F_TRANS,MVM.CRONOLOGIA,MVM.TRANS,MVM.CNS";
     run_.log("INICIA MVM " + statement);
     LoadedLines loaded;
-    const Level started = sums_ ? loaded.start(statement, sums_->columns(), drom::LoadedSums::kAddedCells)
-                                : loaded.start(statement);
+    const Level started = sums_ ? loaded.start(statement, sums_.columns(), sums_.count()) : loaded.start(statement);
     if (started != Level::Benign) {
       stopMovements(lines, statement);
       return run_.fail("No se pudieron leer los movimientos");
@@ -369,7 +390,7 @@ class FullRebuild {
     const qb40::MVMRecord& m = loaded.line();
     while (loaded.next() == Level::Benign) {
       // A combination whose texts came already was seen in the buffer too.
-      const bool again = sums_ && addLoadedSums(*sums_, loaded);
+      const bool again = sums_ && sums_.add(loaded);
       if (!again && seen.firstTime(m)) qmvm_.try_emplace(movementKeyOf(m), firstMovementOf(m));
       if (run_.trace()) {
         run_.log(" Inicia Balanceo para " + clip(m.ARTICULO.str()) + " Periodo " + scope_.year + scope_.month +
@@ -411,7 +432,10 @@ class FullRebuild {
   // Whether the load adds the line sums as it goes.
   void startSums() {
     if (db::Connection* conn = scopeEmptiness()) {
-      sums_ = drom::LoadedSums::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
+      sums_.mirrored = drom::LoadedSums::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
+      if (!sums_.mirrored) {
+        sums_.exact = drom::ExactSums::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
+      }
     }
   }
 
@@ -422,8 +446,9 @@ class FullRebuild {
     if (conn == nullptr) return;
     drom::RebuildEmptiness& e = emptiness_;
     e.noBalances = drom::noBalancesFrom(*conn, e);
-    if (sums_) range_ = sums_->finish(*conn);
-    sums_.reset();
+    // Exact sums stand for the streamed read only when all of them are.
+    if (sums_) range_ = sums_.finish(*conn, true);
+    sums_ = {};
     if (!range_) range_ = drom::RangeMoves::read(*conn, e);
     if (!range_) {
       e.linesLoaded = drom::everyLineLoaded(*conn, e, periodTest(scope_, "MVM", ">=", scope_.year, scope_.month));
@@ -574,7 +599,7 @@ class FullRebuild {
   const Scope& scope_;
   drom::RebuildEmptiness emptiness_;
   std::optional<drom::RangeMoves> range_;
-  std::optional<drom::LoadedSums> sums_;
+  SumsOfLoad sums_;
   YearMonth last_;  // the last period with balances before the rebuilt one
   std::unordered_map<std::string, drom::detail::Balance> latest_;
   std::set<BalanceKey> qsai_;

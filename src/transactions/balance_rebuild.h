@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "components/drom/balance_batch.h"
+#include "components/drom/exact_sums.h"
 #include "components/drom/loaded_sums.h"
 #include "components/drom/recompute_together.h"
 #include "components/qb40/tables.h"
@@ -90,6 +91,23 @@ class LoadedLines {
 // Adds the current line of `loaded`, started with the sums' columns, to
 // the sums; as drom::LoadedSums::add answers.
 bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded);
+
+// The line sums a load adds as it goes: SQLite's, added as the engine
+// adds, or PostgreSQL's where they are exact in any order; neither when
+// the sums are read.
+struct SumsOfLoad {
+  std::optional<drom::LoadedSums> mirrored;
+  std::optional<drom::ExactSums> exact;
+
+  explicit operator bool() const { return mirrored || exact; }
+  // The columns the load appends and their number.
+  const std::string& columns() const { return mirrored ? mirrored->columns() : exact->columns(); }
+  std::size_t count() const { return mirrored ? drom::LoadedSums::kAddedCells : drom::ExactSums::kAddedCells; }
+  // The current line of `loaded` added; as drom::LoadedSums::add answers.
+  bool add(const LoadedLines& loaded);
+  // The sums, as the kind's finish answers them (`whole` as for ExactSums).
+  std::optional<drom::RangeMoves> finish(db::Connection& conn, bool whole);
+};
 
 enum class Outcome { Done, Cancelled, Failed };
 

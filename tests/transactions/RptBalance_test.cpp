@@ -293,7 +293,9 @@ TEST_P(RptBalanceTest, ARefusedWriteRollsTheWholeRebuildBack) {
 // moved in March and April, carried items, and rows that two carried or
 // moved combinations share.
 TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
-  const auto seed = [this] {
+  // Line costs whole, or in tenths, whose sums depend on the order they
+  // are added in.
+  const auto seed = [this](const std::string& unitCost) {
     const std::string n = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 249) ";
     exec(n + "INSERT INTO SAI (COMPANIA, BODEGA, ANO, MES, ARTICULO, UBICACION, Q_INICIAL, EXIST, COSTO_I, COSTO) "
              "SELECT 'EMP1', '01', '2024', '02', 'I' || i, 'U' || (i % 2), CASE WHEN i % 5 = 3 THEN 0 ELSE 10 END, "
@@ -309,7 +311,7 @@ TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
       exec(n + "INSERT INTO MVM (COMPANIA, BODEGA, ANO, MES, CNSMVI, TRANS, ARTICULO, UBICACION, Q_MVMES, COSTO, "
                "COSTO_TOTAL, DB_CR, PROYECTO, GRUPOART, SUBGRUPOART) SELECT 'EMP1', '01', '2024', '" + month +
                "', 1 + i / 10, CASE WHEN i % 3 = 0 THEN '02' ELSE '01' END, 'I' || (i % 250), 'U' || ((i % 250) % 2), "
-               "1 + i % 7, 2, 2 * (1 + i % 7), CASE WHEN i % 3 = 0 THEN 'CR' ELSE 'DB' END, 'P' || (i % 3), "
+               "1 + i % 7, 2, " + unitCost + " * (1 + i % 7), CASE WHEN i % 3 = 0 THEN 'CR' ELSE 'DB' END, 'P' || (i % 3), "
                "'G' || (i % 2), 'S' || " + month + " FROM n WHERE i % 7 <> 6 OR '" + month + "' = '03'");
     }
   };
@@ -324,19 +326,21 @@ TEST_P(RptBalanceTest, BatchedRecomputationsWriteWhatOneAtATimeWrites) {
     }
     return out;
   };
-  for (int value : {0, 1}) {
-    std::vector<std::vector<std::string>> written;
-    for (bool alone : {false, true}) {
-      SCOPED_TRACE(fmt::format("mode {} {}", value, alone ? "alone" : "batched"));
-      startOver(value);
-      seed();
-      recomputeOneAtATime(alone);
-      ASSERT_EQ(run(), ui::Response::Completed);
-      written.push_back(rows());
-      recomputeOneAtATime(false);
+  for (const char* unitCost : {"2", "2.1"}) {
+    for (int value : {0, 1}) {
+      std::vector<std::vector<std::string>> written;
+      for (bool alone : {false, true}) {
+        SCOPED_TRACE(fmt::format("mode {} {}, cost {}", value, alone ? "alone" : "batched", unitCost));
+        startOver(value);
+        seed(unitCost);
+        recomputeOneAtATime(alone);
+        ASSERT_EQ(run(), ui::Response::Completed);
+        written.push_back(rows());
+        recomputeOneAtATime(false);
+      }
+      EXPECT_GT(written[0].size(), 500U) << value;
+      EXPECT_EQ(written[0], written[1]) << value;
     }
-    EXPECT_GT(written[0].size(), 500U) << value;
-    EXPECT_EQ(written[0], written[1]) << value;
   }
 }
 

@@ -208,7 +208,7 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
                [&previous, i](db::Rows& r) { return takePrevious(r, previous[i]); });
   }
   for (std::size_t i = 0; i < n && onlyFrom; ++i) {
-    if (previous[i] || !moves[i].empty()) continue;
+    if (previous[i] || !moves[i].empty() || work_[i].noStored) continue;
     second.add(detail::storedStatement(work_[i].comb, work_[i].from, true),
                [&periods, i](db::Rows& r) { return takePeriods(r, periods[i]); });
   }
@@ -217,7 +217,7 @@ bool RecomputationBatch::compute(std::vector<Row>& rows) {
     if (!previous[i] && moves[i].empty() && periods[i].empty()) continue;
     // A walk of this batch, or the caller knowing none is stored, tells a
     // row is new.
-    const bool walked = !onlyFrom;
+    const bool walked = !onlyFrom || work_[i].noStored;
     std::unordered_set<std::string> stored;
     for (const Period& p : periods[i]) stored.insert(p.key());
     for (Balance& b : detail::chainBalances(previous[i], work_[i].from, std::move(periods[i]), moves[i])) {

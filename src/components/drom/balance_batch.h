@@ -30,7 +30,8 @@ struct BatchedRecomputation {
   // read would answer them: they are not read.
   std::optional<std::vector<detail::PeriodMoves>> moves = std::nullopt;
   // The caller knows that the combination has no stored row from the
-  // period on (recomputations from the period on): they are not read.
+  // period on (with a preload: in the period): they are not read, and its
+  // rows go as plain inserts.
   bool noStored = false;
   // The caller knows the combination's earlier row: it is not read.
   std::optional<detail::Balance> previous = std::nullopt;

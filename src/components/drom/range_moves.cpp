@@ -109,11 +109,23 @@ std::optional<RangeMoves> RangeMoves::of(db::Connection& conn, const RebuildEmpt
   return range;
 }
 
+RangeMoves RangeMoves::exact(const RebuildEmptiness& scope,
+                             std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves,
+                             std::unordered_set<std::string> unknown) {
+  RangeMoves range;
+  range.scope_ = scope;
+  range.moves_ = std::move(moves);
+  range.unknown_ = std::move(unknown);
+  return range;
+}
+
 std::optional<std::vector<detail::PeriodMoves>> RangeMoves::from(const detail::Combination& comb,
                                                                  const detail::Period& from) const {
   if (!scope_.covers(comb, from)) return std::nullopt;
   std::vector<detail::PeriodMoves> moves;
-  const auto found = moves_.find(detail::combinationText(comb));
+  const std::string text = detail::combinationText(comb);
+  if (unknown_.contains(text)) return std::nullopt;
+  const auto found = moves_.find(text);
   if (found == moves_.end()) return moves;
   for (const detail::PeriodMoves& m : found->second) {
     if (!wellFormed(m.period)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "components/drom/balance_store.h"
@@ -31,16 +32,24 @@ class RangeMoves {
                                       std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves,
                                       const std::optional<detail::Combination>& first, bool onlyFrom = false);
 
+  // Sums added elsewhere that are exact whatever order they are added in
+  // (exact_sums.h), so that no plan needs checking; the combinations of
+  // `unknown` answer nothing.
+  static RangeMoves exact(const RebuildEmptiness& scope,
+                          std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves,
+                          std::unordered_set<std::string> unknown);
+
   // The lines of the combination from `from` on, summed per period, as
   // periodMoves answers them; nullopt where this read cannot tell (the
-  // combination outside the scope, or a period not of four digits and two,
-  // which only the engine may compare).
+  // combination outside the scope or left unknown, or a period not of four
+  // digits and two, which only the engine may compare).
   std::optional<std::vector<detail::PeriodMoves>> from(const detail::Combination& comb,
                                                        const detail::Period& from) const;
 
  private:
   RebuildEmptiness scope_;
   std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves_;
+  std::unordered_set<std::string> unknown_;
 };
 
 // The statement of RangeMoves::read, with its values (for checking plans).

@@ -48,15 +48,16 @@ bool RebuildEmptiness::covers(const detail::Combination& comb, const detail::Per
   return from.ano > period.ano || (from.ano == period.ano && from.mes >= period.mes);
 }
 
-bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope) {
+bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope, std::string_view comparison) {
   std::vector<db::Value> values;
-  return none(conn, "SELECT 1 FROM SAI" + scopeFrom(scope, values) + " LIMIT 1", values);
+  return none(conn, "SELECT 1 FROM SAI" + scopeFrom(scope, values, comparison) + " LIMIT 1", values);
 }
 
-bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest) {
+bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest,
+                     std::string_view comparison) {
   std::vector<db::Value> values;
-  const std::string text = "SELECT 1 FROM MVM" + scopeFrom(scope, values) + " AND NOT (" + std::string(loadedTest) +
-                           ") LIMIT 1";
+  const std::string text = "SELECT 1 FROM MVM" + scopeFrom(scope, values, comparison) + " AND NOT (" +
+                           std::string(loadedTest) + ") LIMIT 1";
   return none(conn, text, values);
 }
 

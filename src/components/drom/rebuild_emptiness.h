@@ -41,13 +41,15 @@ bool wellFormed(const detail::Period& p);
 std::string scopeFrom(const RebuildEmptiness& scope, std::vector<db::Value>& values,
                       std::string_view comparison = ">=");
 
-// Asks whether balances are left at or after the period; false when it
-// cannot be told.
-bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope);
-// Asks whether a line of the scope at or after the period fails
-// `loadedTest`, the period test that loaded the lines (" MVM.ANO … >= …");
-// answers true when none does, false when one does or it cannot be told.
-bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest);
+// Asks whether balances are left at or after the period (with "=", in
+// it); false when it cannot be told.
+bool noBalancesFrom(db::Connection& conn, const RebuildEmptiness& scope, std::string_view comparison = ">=");
+// Asks whether a line of the scope at or after the period (with "=", in
+// it) fails `loadedTest`, the period test that loaded the lines
+// (" MVM.ANO … >= …"); answers true when none does, false when one does or
+// it cannot be told.
+bool everyLineLoaded(db::Connection& conn, const RebuildEmptiness& scope, std::string_view loadedTest,
+                     std::string_view comparison = ">=");
 
 // The latest balance of each combination of the scope from `first` up to
 // (not including) the period, by combinationText. Once noBalances holds, a

@@ -54,8 +54,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using velt1::bench::PgBare;
-using velt1::bench::processCpu;
-using velt1::bench::threadCpu;
+using velt1::bench::CpuClock;
+using velt1::bench::serverProcess;
 using velt1::qb40::MVIRecord;
 using velt1::qb40::MVMRecord;
 
@@ -171,28 +171,11 @@ struct Run {
   double growth() const { return latencies.size() < 100 ? 0 : hundredFrom(latencies.size() - 100) / hundredFrom(0); }
 };
 
-// The server process of a connection of the library; 0 on SQLite.
-long serverProcess(velt1::db::Connection& conn) {
-  if (conn.dialect().kind() != velt1::db::EngineKind::Postgres) return 0;
-  auto rows = conn.read("SELECT pg_backend_pid()");
-  return rows->next() ? static_cast<long>(rows->integer(0)) : 0;
-}
-
 // Processor time from here to finish() into run.
-class CpuClock {
- public:
-  explicit CpuClock(long server) : server_(server), serverFrom_(processCpu(server)), clientFrom_(threadCpu()) {}
-  void finish(Run& run) const {
-    const double server = processCpu(server_);
-    run.serverCpu = server >= 0 && serverFrom_ >= 0 ? server - serverFrom_ : -1;
-    run.clientCpu = threadCpu() - clientFrom_;
-  }
-
- private:
-  long server_;
-  double serverFrom_;
-  double clientFrom_;
-};
+void finish(const CpuClock& cpu, Run& run) {
+  run.serverCpu = cpu.server();
+  run.clientCpu = cpu.client();
+}
 
 // Posts transaction t of poster p among n into the warehouse's December
 // through the table managers and SALDOARTAB on `conn`; its milliseconds, or
@@ -222,7 +205,7 @@ bool postThroughLibrary(int count, int p, int n, Run& run, int first = 0) {
   const velt1::db::Traffic after = conn->traffic();
   run.statements = double(after.statements - before.statements) / count;
   run.roundTrips = double(after.roundTrips - before.roundTrips) / count;
-  cpu.finish(run);
+  finish(cpu, run);
   velt1::db::closeThreadConnection();
   return true;
 }
@@ -311,7 +294,7 @@ void postBarePg(const std::string& conninfo, int count, int p, int n, Run& run, 
   const CpuClock cpu(PQbackendPID(bare.conn));
   for (int t = 0; t < count; ++t) run.latencies.push_back(postOneBare(bare, first + t, p, n));
   run.statements = run.roundTrips = 3 + 2 * kLinesPerTransaction;
-  cpu.finish(run);
+  finish(cpu, run);
 }
 
 // Lines per second from the postings' own times (a connection's opening

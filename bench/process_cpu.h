@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/db/connection.h"
+
 namespace velt1::bench {
 
 inline double threadCpu() {
@@ -35,5 +37,31 @@ inline double processCpu(long pid) {
   }
   return fields ? double(ticks) / double(sysconf(_SC_CLK_TCK)) : -1;
 }
+
+// The server process of a connection of the library; 0 on SQLite.
+inline long serverProcess(db::Connection& conn) {
+  if (conn.dialect().kind() != db::EngineKind::Postgres) return 0;
+  auto rows = conn.read("SELECT pg_backend_pid()");
+  return rows->next() ? static_cast<long>(rows->integer(0)) : 0;
+}
+
+// Processor seconds since it was made: this thread's, and those of a server
+// process (0 for none).
+class CpuClock {
+ public:
+  explicit CpuClock(long server)
+      : server_(server), serverFrom_(server > 0 ? processCpu(server) : -1), clientFrom_(threadCpu()) {}
+  double client() const { return threadCpu() - clientFrom_; }
+  // Negative when there is no server process or its time cannot be read.
+  double server() const {
+    const double now = serverFrom_ < 0 ? -1 : processCpu(server_);
+    return now < 0 ? -1 : now - serverFrom_;
+  }
+
+ private:
+  long server_;
+  double serverFrom_;
+  double clientFrom_;
+};
 
 }  // namespace velt1::bench

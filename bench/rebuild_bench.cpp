@@ -152,26 +152,11 @@ velt1::db::Traffic lastTraffic;
 // thread's together; negative on SQLite.
 double lastCpu = -1;
 
-// Processor time from here to seconds(): the server's (given its process)
-// and this thread's.
-class CpuClock {
- public:
-  explicit CpuClock(long server)
-      : server_(server), from_(server > 0 ? velt1::bench::processCpu(server) + velt1::bench::threadCpu() : -1) {}
-  double seconds() const {
-    return from_ < 0 ? -1 : velt1::bench::processCpu(server_) + velt1::bench::threadCpu() - from_;
-  }
-
- private:
-  long server_;
-  double from_;
-};
-
-// The server process of a connection of the library; 0 on SQLite.
-long serverProcess(velt1::db::Connection& conn) {
-  if (conn.dialect().kind() != velt1::db::EngineKind::Postgres) return 0;
-  auto rows = conn.read("SELECT pg_backend_pid()");
-  return rows->next() ? static_cast<long>(rows->integer(0)) : 0;
+// Processor seconds since the clock was made, the server's (given its
+// process) and this thread's together; negative without a server.
+double serverAndClient(const velt1::bench::CpuClock& cpu) {
+  const double server = cpu.server();
+  return server < 0 ? -1 : server + cpu.client();
 }
 
 // The rebuild as RptBalance runs it: one transaction holding SAI and MVM
@@ -187,7 +172,7 @@ double ourRebuild(bool onePeriod) {
                  static_cast<int>(operation.size()), operation.data(), failed.fileError.c_str(), failed.code.c_str());
   });
   velt1::ui::ProcessClass process(velt1::qb40::managers().WDUM);
-  const CpuClock cpu(serverProcess(*conn));
+  const velt1::bench::CpuClock cpu(velt1::bench::serverProcess(*conn));
   const velt1::db::Traffic before = conn->traffic();
   const auto start = Clock::now();
   bool done = false;
@@ -210,7 +195,7 @@ double ourRebuild(bool onePeriod) {
     done = outcome == velt1::transactions::balance::Outcome::Done && committed.ok();
   }
   const double elapsed = seconds(start);
-  lastCpu = cpu.seconds();
+  lastCpu = serverAndClient(cpu);
   const velt1::db::Traffic after = conn->traffic();
   lastTraffic = {after.roundTrips - before.roundTrips, after.statements - before.statements};
   velt1::db::closeThreadConnection();
@@ -306,12 +291,12 @@ bool fillPostgres(const std::string& conninfo, int lines) {
 
 double barePgRebuild(const std::string& conninfo, bool onePeriod) {
   PgSession bare(conninfo);
-  const CpuClock cpu(PQbackendPID(bare.conn));
+  const velt1::bench::CpuClock cpu(PQbackendPID(bare.conn));
   const auto start = Clock::now();
   const bool done = bare.run("BEGIN") && bare.run(onePeriod ? kDeletePeriod : kDeleteFromPeriod) &&
                     bare.run(bareInsert(onePeriod)) && bare.run("COMMIT");
   const double elapsed = seconds(start);
-  lastCpu = cpu.seconds();
+  lastCpu = serverAndClient(cpu);
   return done ? elapsed : -1;
 }
 

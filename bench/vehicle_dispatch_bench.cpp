@@ -151,29 +151,14 @@ struct Run {
   double perLine(double cpu) const { return lines > 0 ? cpu / lines * 1e6 : 0; }
 };
 
-// The server process of a PostgreSQL connection; 0 elsewhere.
-long serverProcess(velt1::db::Connection& conn) {
-  if (conn.dialect().kind() != velt1::db::EngineKind::Postgres) return 0;
-  auto rows = conn.query("SELECT pg_backend_pid()");
-  return rows->next() ? static_cast<long>(rows->integer(0)) : 0;
+using velt1::bench::CpuClock;
+
+// Processor time since the clock was made into a run: none of a server
+// where there is none.
+void into(const CpuClock& cpu, Run& run) {
+  run.clientCpu = cpu.client();
+  run.serverCpu = std::max(0.0, cpu.server());
 }
-
-// Processor time from its start to now, into a run.
-class CpuClock {
- public:
-  explicit CpuClock(long server)
-      : server_(server), serverFrom_(server > 0 ? velt1::bench::processCpu(server) : 0),
-        clientFrom_(velt1::bench::threadCpu()) {}
-  void into(Run& run) const {
-    run.clientCpu = velt1::bench::threadCpu() - clientFrom_;
-    if (server_ > 0) run.serverCpu = velt1::bench::processCpu(server_) - serverFrom_;
-  }
-
- private:
-  long server_;
-  double serverFrom_;
-  double clientFrom_;
-};
 
 Run ours(const std::string& url, int round) {
   velt1::db::setDatabaseUrl(url);
@@ -186,7 +171,7 @@ Run ours(const std::string& url, int round) {
   velt1::db::DbError error;
   velt1::db::Connection* conn = velt1::db::threadConnection(error);
   if (conn == nullptr) return {};
-  const long server = serverProcess(*conn);
+  const long server = velt1::bench::serverProcess(*conn);
   const velt1::db::Traffic before = conn->traffic();
   const CpuClock cpu(server);
   const auto start = Clock::now();
@@ -194,7 +179,7 @@ Run ours(const std::string& url, int round) {
       velt1::dispatch::ConfirmarSalidaVehiculo(requestOf(round), type);
   Run run;
   run.seconds = seconds(start);
-  cpu.into(run);
+  into(cpu, run);
   const velt1::db::Traffic after = conn->traffic();
   if (!outcome.committed || outcome.itemsPosted != kItems) {
     std::fprintf(stderr, "the posting failed: %s (%d items)\n", outcome.failure.c_str(), outcome.itemsPosted);
@@ -286,7 +271,7 @@ Run bareSqlite(const std::string& file, int round) {
       [&](const PAFMRecord& r) { step(insertRow, velt1::db::insertValues(rows, &r, false)); });
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   run.seconds = seconds(start);
-  cpu.into(run);
+  into(cpu, run);
   sqlite3_finalize(insertHeader);
   sqlite3_finalize(insertLine);
   sqlite3_finalize(insertRow);
@@ -316,7 +301,7 @@ Run barePostgres(const std::string& conninfo, int round) {
       [&](const PAFMRecord& r) { bare.run("row", velt1::db::insertValues(rows, &r, false)); });
   bare.exec("COMMIT");
   run.seconds = seconds(start);
-  cpu.into(run);
+  into(cpu, run);
   return run;
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "components/drom/loaded_sums.h"
@@ -90,20 +91,14 @@ std::uint32_t ExactSums::periodIndex(std::string_view ano, std::string_view mes)
 
 bool ExactSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const db::Cell, kAddedCells> added) {
   if (!kept_) return false;
-  text_.clear();
-  for (std::size_t c = 0; c < 12; ++c) {
-    if (key[c].kind != db::Cell::Kind::Text) kept_ = false;
-    text_ += key[c].text;
-    text_ += '\x1f';
+  const auto found = combinations_.find(key);
+  if (!found) {
+    kept_ = false;
+    return false;
   }
-  const auto [found, isNew] = found_.try_emplace(text_, combinations_.size());
-  // A part holding the separator would make two combinations one.
-  if (isNew) {
-    kept_ = kept_ && std::count(text_.begin(), text_.end(), '\x1f') == 12;
-    combinations_.push_back({text_, {}, false});
-  }
-  if (!kept_) return false;
-  Lines& comb = combinations_[found->second];
+  if (found->isNew) lines_.push_back({combinations_.text(), {}, false});
+  const bool isNew = found->isNew;
+  Lines& comb = lines_[found->index];
   if (comb.unknown) return !isNew;
   const std::uint32_t period = periodIndex(key[12].text, key[13].text);
   if (key[12].kind != db::Cell::Kind::Text || key[13].kind != db::Cell::Kind::Text || told_[period] == 0) {
@@ -131,7 +126,7 @@ std::optional<RangeMoves> ExactSums::finish(bool whole) {
   if (!kept_) return std::nullopt;
   std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves;
   std::unordered_set<std::string> unknown;
-  for (Lines& comb : combinations_) {
+  for (Lines& comb : lines_) {
     const auto exact = [](const PeriodSums& p) {
       return std::all_of(p.sums.begin(), p.sums.end(), [](const ExactSum& s) { return s.exact(); });
     };

@@ -15,9 +15,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "components/drom/loaded_combinations.h"
 #include "components/drom/range_moves.h"
 #include "components/drom/rebuild_emptiness.h"
 #include "platform/db/connection.h"
@@ -94,9 +94,8 @@ class ExactSums {
   bool onlyPeriod_ = false;
   std::string columns_;
   bool kept_ = true;
-  std::string text_;
-  std::unordered_map<std::string, std::size_t> found_;
-  std::vector<Lines> combinations_;
+  LoadedCombinations combinations_;
+  std::vector<Lines> lines_;  // by the combination's number
   std::vector<detail::Period> periods_;
   std::vector<char> told_;     // of four digits and two
   std::vector<char> inRange_;  // told, and summed by the reads

@@ -6,6 +6,7 @@
 #include <bit>
 #include <numeric>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/db/dialect.h"
 
@@ -133,18 +134,12 @@ std::uint32_t LoadedSums::periodIndex(std::string_view ano, std::string_view mes
 
 bool LoadedSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const db::Cell, kAddedCells> added) {
   if (!mirrored_) return false;
-  text_.clear();
-  for (std::size_t c = 0; c < 12; ++c) {
-    if (key[c].kind != db::Cell::Kind::Text) mirrored_ = false;
-    text_ += key[c].text;
-    text_ += '\x1f';
+  const auto found = combinations_.find(key);
+  if (!found) {
+    mirrored_ = false;
+    return false;
   }
-  const auto [found, isNew] = found_.try_emplace(text_, combinations_.size());
-  // A part holding the separator would make two combinations one.
-  if (isNew) {
-    mirrored_ = mirrored_ && std::count(text_.begin(), text_.end(), '\x1f') == 12;
-    combinations_.push_back({text_, {}});
-  }
+  if (found->isNew) lines_.push_back({combinations_.text(), {}});
   mirrored_ = mirrored_ && key[12].kind == db::Cell::Kind::Text && key[13].kind == db::Cell::Kind::Text &&
               added[0].kind == db::Cell::Kind::Integer && std::all_of(added.begin() + 1, added.end(), isNumber);
   if (!mirrored_) return false;
@@ -156,9 +151,9 @@ bool LoadedSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const d
       line.kinds[t] = term.kind;
       line.terms[t] = term.kind == db::Cell::Kind::Real ? std::bit_cast<std::int64_t>(term.real) : term.integer;
     }
-    combinations_[found->second].lines.push_back(line);
+    lines_[found->index].lines.push_back(line);
   }
-  return !isNew;
+  return !found->isNew;
 }
 
 std::optional<RangeMoves> LoadedSums::finish(db::Connection& conn) {
@@ -175,7 +170,7 @@ std::optional<RangeMoves> LoadedSums::finish(db::Connection& conn) {
   std::unordered_map<std::string, std::vector<detail::PeriodMoves>> moves;
   const Lines* first = nullptr;
   std::vector<std::string_view> firstParts;
-  for (Lines& comb : combinations_) {
+  for (Lines& comb : lines_) {
     if (comb.lines.empty()) continue;
     std::sort(comb.lines.begin(), comb.lines.end(), [&](const Line& a, const Line& b) {
       return rank[a.period] != rank[b.period] ? rank[a.period] < rank[b.period] : a.rowid < b.rowid;

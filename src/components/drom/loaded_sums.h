@@ -14,9 +14,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "components/drom/loaded_combinations.h"
 #include "components/drom/range_moves.h"
 #include "components/drom/rebuild_emptiness.h"
 #include "platform/db/connection.h"
@@ -74,9 +74,8 @@ class LoadedSums {
   bool onlyPeriod_ = false;
   std::string columns_;
   bool mirrored_ = true;
-  std::string text_;
-  std::unordered_map<std::string, std::size_t> found_;
-  std::vector<Lines> combinations_;
+  LoadedCombinations combinations_;
+  std::vector<Lines> lines_;  // by the combination's number
   std::vector<detail::Period> periods_;
   std::vector<bool> inRange_;
   std::uint32_t lastPeriod_ = 0;

@@ -139,6 +139,13 @@ std::vector<velt1::db::Value> upsertValues(const MVMRecord& line) {
           line.ARTICULO.str(), double(line.Q_MVMES), double(line.COSTO)};
 }
 
+// The middle value (the upper of the two middle ones); 0 for none.
+double medianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
 // What one run of postings measured.
 struct Run {
   double linesPerSecond = 0;
@@ -162,10 +169,8 @@ struct Run {
   double hundredFrom(std::size_t first) const {
     const std::size_t end = std::min(first + 100, latencies.size());
     if (first >= end) return 0;
-    std::vector<double> hundred(latencies.begin() + static_cast<std::ptrdiff_t>(first),
-                                latencies.begin() + static_cast<std::ptrdiff_t>(end));
-    std::nth_element(hundred.begin(), hundred.begin() + static_cast<std::ptrdiff_t>(hundred.size() / 2), hundred.end());
-    return hundred[hundred.size() / 2];
+    return medianOf({latencies.begin() + static_cast<std::ptrdiff_t>(first),
+                     latencies.begin() + static_cast<std::ptrdiff_t>(end)});
   }
   // The last hundred postings over the first.
   double growth() const { return latencies.size() < 100 ? 0 : hundredFrom(latencies.size() - 100) / hundredFrom(0); }
@@ -369,12 +374,6 @@ bool fillPostgres(const std::string& conninfo, int lines) {
   return bare.exec("ANALYZE");
 }
 
-double medianOf(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-  return values[values.size() / 2];
-}
-
 // One side's postings into a period that fills from empty and into one that
 // already holds its thousand.
 struct Growth {
@@ -558,8 +557,7 @@ void benchPostgres(int lines) {
   const auto median = [](const std::vector<Concurrent>& runs, double Concurrent::*figure) {
     std::vector<double> values;
     for (const Concurrent& run : runs) values.push_back(run.*figure);
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return medianOf(std::move(values));
   };
   const auto cpu = [&](const std::vector<Concurrent>& runs) {
     const double server = median(runs, &Concurrent::serverMs);

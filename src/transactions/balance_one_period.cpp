@@ -260,10 +260,7 @@ class OnePeriodRebuild {
     db::DbError error;
     db::Connection* conn = run_.batching() ? db::threadConnection(error) : nullptr;
     if (conn != nullptr) {
-      sums_.mirrored = drom::LoadedSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
-      if (!sums_.mirrored) {
-        sums_.exact = drom::ExactSums::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
-      }
+      sums_ = SumsOfLoad::start(*conn, sumsScope_, scope_.concat, scope_.year + scope_.month, true);
     }
   }
 

@@ -259,13 +259,19 @@ std::array<db::Cell, drom::LoadedSums::kKeyCells> keyCells(const LoadedLines& lo
 
 }  // namespace
 
-bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded) {
-  return sums.add(keyCells(loaded),
-                  loaded.cells().subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
+SumsOfLoad SumsOfLoad::start(db::Connection& conn, const drom::RebuildEmptiness& scope, std::string_view concat,
+                             std::string_view loadedPeriod, bool onlyPeriod) {
+  SumsOfLoad sums;
+  sums.mirrored = drom::LoadedSums::start(conn, scope, concat, loadedPeriod, onlyPeriod);
+  if (!sums.mirrored) sums.exact = drom::ExactSums::start(conn, scope, concat, loadedPeriod, onlyPeriod);
+  return sums;
 }
 
 bool SumsOfLoad::add(const LoadedLines& loaded) {
-  if (mirrored) return addLoadedSums(*mirrored, loaded);
+  if (mirrored) {
+    return mirrored->add(keyCells(loaded),
+                         loaded.cells().subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
+  }
   return exact->add(keyCells(loaded),
                     loaded.cells().subspan(LoadedLines::addedPlace()).first<drom::ExactSums::kAddedCells>());
 }
@@ -432,10 +438,7 @@ class FullRebuild {
   // Whether the load adds the line sums as it goes.
   void startSums() {
     if (db::Connection* conn = scopeEmptiness()) {
-      sums_.mirrored = drom::LoadedSums::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
-      if (!sums_.mirrored) {
-        sums_.exact = drom::ExactSums::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
-      }
+      sums_ = SumsOfLoad::start(*conn, emptiness_, scope_.concat, scope_.year + scope_.month);
     }
   }
 

@@ -88,16 +88,19 @@ class LoadedLines {
   std::vector<db::Cell> cells_;
 };
 
-// Adds the current line of `loaded`, started with the sums' columns, to
-// the sums; as drom::LoadedSums::add answers.
-bool addLoadedSums(drom::LoadedSums& sums, const LoadedLines& loaded);
-
 // The line sums a load adds as it goes: SQLite's, added as the engine
 // adds, or PostgreSQL's where they are exact in any order; neither when
 // the sums are read.
 struct SumsOfLoad {
   std::optional<drom::LoadedSums> mirrored;
   std::optional<drom::ExactSums> exact;
+
+  // The kind the engine allows for lines loaded by the text test
+  // "ANO <concat> MES >= '<loadedPeriod>'" (with `onlyPeriod`, "= …"), as
+  // drom::LoadedSums::start and drom::ExactSums::start tell; neither when
+  // they cannot.
+  static SumsOfLoad start(db::Connection& conn, const drom::RebuildEmptiness& scope, std::string_view concat,
+                          std::string_view loadedPeriod, bool onlyPeriod = false);
 
   explicit operator bool() const { return mirrored || exact; }
   // The columns the load appends and their number.

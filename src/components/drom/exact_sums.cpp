@@ -76,17 +76,14 @@ std::optional<ExactSums> ExactSums::start(db::Connection& conn, const RebuildEmp
 // As the reads compare periods: only one of four digits and two is told
 // here, which orders alike in every collation.
 std::uint32_t ExactSums::periodIndex(std::string_view ano, std::string_view mes) {
-  const auto same = [&](std::uint32_t p) { return periods_[p].ano == ano && periods_[p].mes == mes; };
-  if (!periods_.empty() && same(lastPeriod_)) return lastPeriod_;
-  for (std::uint32_t p = 0; p < periods_.size(); ++p) {
-    if (same(p)) return lastPeriod_ = p;
+  const auto found = periods_.find(ano, mes);
+  if (found.isNew) {
+    const detail::Period& period = periods_[found.index];
+    const bool told = wellFormed(period);
+    told_.push_back(told ? 1 : 0);
+    inRange_.push_back(told && (onlyPeriod_ ? period == scope_.period : !(period < scope_.period)) ? 1 : 0);
   }
-  const detail::Period period{std::string(ano), std::string(mes)};
-  const bool told = wellFormed(period);
-  periods_.push_back(period);
-  told_.push_back(told ? 1 : 0);
-  inRange_.push_back(told && (onlyPeriod_ ? period == scope_.period : !(period < scope_.period)) ? 1 : 0);
-  return lastPeriod_ = static_cast<std::uint32_t>(periods_.size() - 1);
+  return found.index;
 }
 
 bool ExactSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const db::Cell, kAddedCells> added) {

@@ -86,8 +86,7 @@ class ExactSums {
     bool unknown = false;
   };
 
-  // The period's place in periods_, added when new; the lines come in
-  // period order, so the last one found is tried first.
+  // The period's place in periods_, its tests kept when it is new.
   std::uint32_t periodIndex(std::string_view ano, std::string_view mes);
 
   RebuildEmptiness scope_;
@@ -96,10 +95,9 @@ class ExactSums {
   bool kept_ = true;
   LoadedCombinations combinations_;
   std::vector<Lines> lines_;  // by the combination's number
-  std::vector<detail::Period> periods_;
+  LoadedPeriods periods_;
   std::vector<char> told_;     // of four digits and two
   std::vector<char> inRange_;  // told, and summed by the reads
-  std::uint32_t lastPeriod_ = 0;
 };
 
 }  // namespace velt1::drom

@@ -22,4 +22,14 @@ std::optional<LoadedCombinations::Found> LoadedCombinations::find(std::span<cons
   return Found{found->second, isNew};
 }
 
+LoadedPeriods::Found LoadedPeriods::find(std::string_view ano, std::string_view mes) {
+  const auto same = [&](std::uint32_t p) { return periods_[p].ano == ano && periods_[p].mes == mes; };
+  if (!periods_.empty() && same(last_)) return {last_, false};
+  for (std::uint32_t p = 0; p < periods_.size(); ++p) {
+    if (same(p)) return {last_ = p, false};
+  }
+  periods_.push_back({std::string(ano), std::string(mes)});
+  return {last_ = static_cast<std::uint32_t>(periods_.size() - 1), true};
+}
+
 }  // namespace velt1::drom

@@ -1,13 +1,17 @@
 // The combinations of a rebuild's loaded lines, numbered as they first come,
-// by their twelve texts joined with a separator.
+// by their twelve texts joined with a separator; and their periods.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "components/drom/balance_store.h"
 #include "platform/db/connection.h"
 
 namespace velt1::drom {
@@ -30,6 +34,24 @@ class LoadedCombinations {
  private:
   std::string text_;
   std::unordered_map<std::string, std::size_t> numbers_;
+};
+
+// The periods of loaded lines as written, numbered as they first come. The
+// lines come in period order, so the last one found is tried first.
+class LoadedPeriods {
+ public:
+  struct Found {
+    std::uint32_t index;
+    bool isNew;
+  };
+
+  Found find(std::string_view ano, std::string_view mes);
+  const detail::Period& operator[](std::uint32_t index) const { return periods_[index]; }
+  std::size_t size() const { return periods_.size(); }
+
+ private:
+  std::vector<detail::Period> periods_;
+  std::uint32_t last_ = 0;
 };
 
 }  // namespace velt1::drom

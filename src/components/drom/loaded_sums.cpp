@@ -120,16 +120,13 @@ std::optional<LoadedSums> LoadedSums::start(db::Connection& conn, const RebuildE
 }
 
 std::uint32_t LoadedSums::periodIndex(std::string_view ano, std::string_view mes) {
-  const auto same = [&](std::uint32_t p) { return periods_[p].ano == ano && periods_[p].mes == mes; };
-  if (!periods_.empty() && same(lastPeriod_)) return lastPeriod_;
-  for (std::uint32_t p = 0; p < periods_.size(); ++p) {
-    if (same(p)) return lastPeriod_ = p;
+  const auto found = periods_.find(ano, mes);
+  if (found.isNew) {
+    const detail::Period& from = scope_.period;
+    const bool later = ano > from.ano || (ano == from.ano && mes > from.mes);
+    inRange_.push_back((ano == from.ano && mes == from.mes) || (later && !onlyPeriod_));
   }
-  const detail::Period& from = scope_.period;
-  periods_.push_back({std::string(ano), std::string(mes)});
-  const bool later = ano > from.ano || (ano == from.ano && mes > from.mes);
-  inRange_.push_back((ano == from.ano && mes == from.mes) || (later && !onlyPeriod_));
-  return lastPeriod_ = static_cast<std::uint32_t>(periods_.size() - 1);
+  return found.index;
 }
 
 bool LoadedSums::add(std::span<const db::Cell, kKeyCells> key, std::span<const db::Cell, kAddedCells> added) {

@@ -76,9 +76,8 @@ class LoadedSums {
   bool mirrored_ = true;
   LoadedCombinations combinations_;
   std::vector<Lines> lines_;  // by the combination's number
-  std::vector<detail::Period> periods_;
+  LoadedPeriods periods_;
   std::vector<bool> inRange_;
-  std::uint32_t lastPeriod_ = 0;
 };
 
 // The terms of detail::kLineSums, the expressions inside its SUM( … ).

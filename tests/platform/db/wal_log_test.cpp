@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/db/connection.h"
 #include "platform/db/sqlite_checkpointer.h"
+#include "support/connection_test.h"
 #include "support/engines.h"
 
 namespace velt1::test {
@@ -19,14 +19,11 @@ namespace {
 constexpr std::uintmax_t kPageSize = 4096;
 constexpr int kRowsPerCommit = 50;  // about a page each
 
-class WalLog : public EngineTest {
+class WalLog : public ConnectionTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    ConnectionTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db::DbError error;
-    conn_ = db::Connection::open(url(), error);
-    ASSERT_NE(conn_, nullptr) << error.fileError;
     ASSERT_TRUE(conn_->execute("CREATE TABLE PAGES (ID INTEGER PRIMARY KEY, DATA VARCHAR(4000))").ok());
   }
 
@@ -49,8 +46,6 @@ class WalLog : public EngineTest {
     }
     return std::filesystem::file_size(location());
   }
-
-  std::unique_ptr<db::Connection> conn_;
 };
 
 TEST_P(WalLog, StaysWithinItsBoundAndReachesTheFile) {

@@ -47,12 +47,12 @@ std::int64_t parseInteger(std::string_view text) {
 }  // namespace
 
 PostgresRows::PostgresRows(PostgresConnection* owner, std::string cursor, int depth, PgResult first)
-    : owner_(owner), cursor_(std::move(cursor)), depth_(depth) {
-  adopt(std::move(first));
+    : owner_(owner), cursor_(std::move(cursor)), depth_(depth), nextAsk_(PostgresConnection::kFetchBatch) {
+  adopt(std::move(first), PostgresConnection::kFetchBatch);
 }
 
 PostgresRows::PostgresRows(PostgresConnection* owner, PgResult result) : owner_(owner) {
-  adopt(std::move(result));
+  adopt(std::move(result), 0);
 }
 
 PostgresRows::~PostgresRows() {
@@ -64,13 +64,43 @@ void PostgresRows::detach() {
   owner_ = nullptr;
   cursor_.clear();
   more_ = false;
+  dropAhead();
 }
 
-void PostgresRows::adopt(PgResult batch) {
+// Rows read ahead before their level ended are not handed out: the rows end
+// after the batch in hand, as when nothing was read ahead.
+void PostgresRows::cursorLost() {
+  lost_ = true;
+  dropAhead();
+}
+
+void PostgresRows::dropAhead() {
+  aheadHeld_ = false;
+  ahead_.reset();
+  aheadError_ = {};
+}
+
+void PostgresRows::holdAhead(PgResult batch, DbError error, int asked) {
+  aheadHeld_ = true;
+  ahead_ = std::move(batch);
+  aheadError_ = std::move(error);
+  aheadAsked_ = asked;
+}
+
+bool PostgresRows::takeAhead(PgResult& batch, DbError& error, int& asked) {
+  if (!aheadHeld_) return false;
+  aheadHeld_ = false;
+  batch = std::move(ahead_);
+  error = std::move(aheadError_);
+  asked = aheadAsked_;
+  return true;
+}
+
+void PostgresRows::adopt(PgResult batch, int asked) {
   batch_ = std::move(batch);
   batchRows_ = batch_ ? PQntuples(batch_.get()) : 0;
   row_ = -1;
-  more_ = !cursor_.empty() && batchRows_ == PostgresConnection::kFetchBatch;
+  more_ = !cursor_.empty() && batchRows_ == asked;
   if (!kinds_.empty() || !batch_) return;
   kinds_.resize(static_cast<std::size_t>(PQnfields(batch_.get())), Kind::Other);
   for (std::size_t i = 0; i < kinds_.size(); ++i) {
@@ -96,12 +126,13 @@ bool PostgresRows::next() {
     error_ = detail::engineError("34000", "el cursor se cerró al terminar su transacción");
   } else if (more_ && owner_ != nullptr) {
     PgResult batch;
-    const DbError error = owner_->fetch(cursor_, batch);
+    int asked = 0;
+    const DbError error = owner_->fetch(*this, cursor_, batch, asked);
     if (!error.ok()) {
       error_ = error;
     } else {
       refetched_ = true;
-      adopt(std::move(batch));
+      adopt(std::move(batch), asked);
       if (batchRows_ > 0) {
         row_ = 0;
         return true;

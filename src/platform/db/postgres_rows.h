@@ -43,13 +43,20 @@ class PostgresRows final : public Rows {
   bool hasCursor() const { return !cursor_.empty() && !lost_; }
   int cursorDepth() const { return depth_; }
   void setCursorDepth(int depth) { depth_ = depth; }
-  void cursorLost() { lost_ = true; }
+  void cursorLost();
   void detach();
+  // The rows the cursor's next FETCH asks for.
+  int nextAsk() const { return nextAsk_; }
+  void setNextAsk(int rows) { nextAsk_ = rows; }
+  // A batch read ahead (or its failure), held until the reader needs it.
+  void holdAhead(PgResult batch, DbError error, int asked);
+  bool takeAhead(PgResult& batch, DbError& error, int& asked);
 
  private:
   enum class Kind : char { Other, Date, Bool };
 
-  void adopt(PgResult batch);
+  void adopt(PgResult batch, int asked);
+  void dropAhead();
   void finishCursor();
   const char* raw(int column) const;
   // The column's text as the server sent it; empty for NULL.
@@ -62,6 +69,11 @@ class PostgresRows final : public Rows {
   bool lost_ = false;
   bool refetched_ = false;
   PgResult batch_;
+  int nextAsk_ = 0;
+  bool aheadHeld_ = false;
+  PgResult ahead_;
+  DbError aheadError_;
+  int aheadAsked_ = 0;
   int batchRows_ = 0;
   int row_ = -1;
   std::vector<Kind> kinds_;

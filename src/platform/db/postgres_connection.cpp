@@ -590,6 +590,9 @@ DbError PostgresConnection::fetch(PostgresRows& rows, const std::string& cursor,
   if (readAhead_ && readAhead_->rows == &rows) settleReadAhead();
   DbError error;
   if (rows.takeAhead(batch, error, asked)) {
+    // What a FETCH would have carried goes now, and a failure of it is this
+    // read's, as it would have been the FETCH's.
+    if (error.ok() && (!opening_.empty() || !deferred_.empty())) error = control({});
     if (error.ok()) rowsFetched_ += static_cast<std::uint64_t>(PQntuples(batch.get()));
   } else {
     asked = rows.nextAsk();

@@ -1,9 +1,10 @@
 // A connection to PostgreSQL through libpq, in pipeline mode. Parameterised
 // statements are prepared once and kept by their SQL text; a SELECT sent
 // through query() is read through a server-side cursor, short reads come
-// back whole in one round trip; inside a transaction every statement but a
-// short read runs under a savepoint, so a failed one leaves the transaction
-// usable. A transaction's BEGIN, held writes and a nested level's savepoint
+// back whole in one round trip; a long read has its next batch on the way
+// while the reader handles the one in hand. Inside a transaction every
+// statement but a short read runs under a savepoint, so a failed one leaves
+// the transaction usable. A transaction's BEGIN, held writes and a nested level's savepoint
 // travel with the next round trip.
 #pragma once
 

@@ -67,8 +67,8 @@ void PostgresRows::detach() {
   dropAhead();
 }
 
-// Rows read ahead before their level ended are not handed out: the rows end
-// after the batch in hand, as when nothing was read ahead.
+// The cursor went with its level: the rows end after the batch in hand, and
+// a batch read ahead is dropped.
 void PostgresRows::cursorLost() {
   lost_ = true;
   dropAhead();

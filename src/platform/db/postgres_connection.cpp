@@ -35,8 +35,8 @@ std::string trimmedMessage(PGconn* conn) {
 
 void ignoreNotice(void*, const char*) {}
 
-std::string fetchText(const std::string& cursor, int rows) {
-  return "FETCH FORWARD " + std::to_string(rows) + " FROM " + cursor;
+std::string fetchText(const std::string& cursor) {
+  return "FETCH FORWARD " + std::to_string(PostgresConnection::kFetchBatch) + " FROM " + cursor;
 }
 
 }  // namespace
@@ -481,7 +481,7 @@ std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<
     const std::string cursor = "velt1_c" + std::to_string(++nextCursor_);
     const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR " + (depth_ == 0 ? "WITH HOLD " : "") +
                                 "FOR " + std::string(sql);
-    Outcome out = run(declare, params, false, Kind::Read, fetchText(cursor, kFetchBatch));
+    Outcome out = run(declare, params, false, Kind::Read, fetchText(cursor));
     if (out.error.ok()) {
       auto rows = std::make_unique<PostgresRows>(this, cursor, depth_, std::move(out.followUp));
       openRows_.push_back(rows.get());
@@ -586,35 +586,30 @@ void PostgresConnection::takeThen(PgPipeline& pipeline, std::size_t prepareAt, s
   out.thenError = std::move(failed);
 }
 
-DbError PostgresConnection::fetch(PostgresRows& rows, const std::string& cursor, PgResult& batch, int& asked) {
+DbError PostgresConnection::fetch(PostgresRows& rows, const std::string& cursor, PgResult& batch) {
   if (readAhead_ && readAhead_->rows == &rows) settleReadAhead();
   DbError error;
-  if (rows.takeAhead(batch, error, asked)) {
+  if (rows.takeAhead(batch, error)) {
     // What a FETCH would have carried goes now, and a failure of it is this
     // read's, as it would have been the FETCH's.
     if (error.ok() && (!opening_.empty() || !deferred_.empty())) error = control({});
     if (error.ok()) rowsFetched_ += static_cast<std::uint64_t>(PQntuples(batch.get()));
   } else {
-    asked = rows.nextAsk();
-    Outcome out = run(fetchText(cursor, asked), {}, false, Kind::Read);
+    Outcome out = run(fetchText(cursor), {}, false, Kind::Read);
     error = std::move(out.error);
     batch = std::move(out.result);
   }
   if (!error.ok()) return error;
-  if (PQntuples(batch.get()) < asked) return {};
-  // A long read: its batches double while they stay small in memory.
-  const bool small = PQresultMemorySize(batch.get()) * 2 <= kFetchBytes;
-  rows.setNextAsk(small ? std::min(asked * 2, kLongFetchBatch) : asked);
-  readAhead(rows, cursor, rows.nextAsk());
+  if (PQntuples(batch.get()) == kFetchBatch) readAhead(rows, cursor);
   return {};
 }
 
-void PostgresConnection::readAhead(PostgresRows& rows, const std::string& cursor, int asked) {
+void PostgresConnection::readAhead(PostgresRows& rows, const std::string& cursor) {
   // Work held for the next round trip goes with the statement that needs it.
   if (!opening_.empty() || !pending_.empty() || !deferred_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
-  ReadAhead ahead{&rows, cursor, asked, depth_ > 0, PgPipeline(conn_)};
+  ReadAhead ahead{&rows, cursor, depth_ > 0, PgPipeline(conn_)};
   if (ahead.guarded) ahead.pipeline.add("SAVEPOINT " + kStatementSavepoint);
-  ahead.fetchAt = ahead.pipeline.add(fetchText(cursor, asked));
+  ahead.fetchAt = ahead.pipeline.add(fetchText(cursor));
   if (ahead.guarded) ahead.pipeline.add("RELEASE SAVEPOINT " + kStatementSavepoint);
   ahead.syncAt = ahead.pipeline.sync();
   ++traffic_.roundTrips;
@@ -640,7 +635,7 @@ void PostgresConnection::settleReadAhead() {
     send(undo);
   }
   if (ahead.rows == nullptr) return;
-  ahead.rows->holdAhead(error.ok() ? ahead.pipeline.take(ahead.fetchAt) : PgResult(), std::move(error), ahead.asked);
+  ahead.rows->holdAhead(error.ok() ? ahead.pipeline.take(ahead.fetchAt) : PgResult(), std::move(error));
 }
 
 void PostgresConnection::closeCursor(const std::string& cursor, int depth, bool now) {

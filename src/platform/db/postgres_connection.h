@@ -27,11 +27,8 @@ class PostgresRows;
 
 class PostgresConnection final : public Connection {
  public:
-  // Rows a cursor hands over in its first FETCH. A long read's batches
-  // grow from there, up to kLongFetchBatch rows or kFetchBytes of results.
+  // Rows a cursor hands over per FETCH.
   static constexpr int kFetchBatch = 500;
-  static constexpr int kLongFetchBatch = 8000;
-  static constexpr std::size_t kFetchBytes = 4u << 20;
   // Prepared statements kept per connection.
   static constexpr std::size_t kPreparedCapacity = 100;
 
@@ -66,10 +63,9 @@ class PostgresConnection final : public Connection {
   std::uint64_t rowsFetched() const override { return rowsFetched_; }
   Traffic traffic() const override { return traffic_; }
 
-  // For PostgresRows: the next batch of the rows' cursor and the rows it
-  // asked for (fewer mean the cursor is done). Once the reader is past its
-  // first batch, the FETCH after it is sent at once (see ReadAhead).
-  DbError fetch(PostgresRows& rows, const std::string& cursor, PgResult& batch, int& asked);
+  // For PostgresRows: the next batch of the rows' cursor. Once the reader is
+  // past its first batch, the FETCH after it is sent at once (see ReadAhead).
+  DbError fetch(PostgresRows& rows, const std::string& cursor, PgResult& batch);
   // The rows are done with their cursor. A cursor whose rows all came in its
   // first batch is closed along with the next statement (a keyed read costs
   // one round trip); a larger one is closed now, so the server frees its rows.
@@ -112,7 +108,6 @@ class PostgresConnection final : public Connection {
   struct ReadAhead {
     PostgresRows* rows;
     std::string cursor;
-    int asked;
     bool guarded;
     PgPipeline pipeline;
     std::size_t fetchAt = 0;
@@ -171,9 +166,9 @@ class PostgresConnection final : public Connection {
   // the step of its execution.
   std::size_t addStatement(PgPipeline& pipeline, const std::string& sql, const PgParams& values, int paramCount,
                            std::size_t& prepareAt, bool& fresh);
-  // The FETCH of `asked` rows after the batch in hand, sent now when nothing
-  // else waits to go out.
-  void readAhead(PostgresRows& rows, const std::string& cursor, int asked);
+  // The FETCH after the batch in hand, sent now when nothing else waits to
+  // go out.
+  void readAhead(PostgresRows& rows, const std::string& cursor);
   // Reads the outstanding FETCH's answer into its rows; a failed one is
   // undone to its savepoint, as run does. Called before anything is sent.
   void settleReadAhead();

@@ -47,12 +47,12 @@ std::int64_t parseInteger(std::string_view text) {
 }  // namespace
 
 PostgresRows::PostgresRows(PostgresConnection* owner, std::string cursor, int depth, PgResult first)
-    : owner_(owner), cursor_(std::move(cursor)), depth_(depth), nextAsk_(PostgresConnection::kFetchBatch) {
-  adopt(std::move(first), PostgresConnection::kFetchBatch);
+    : owner_(owner), cursor_(std::move(cursor)), depth_(depth) {
+  adopt(std::move(first));
 }
 
 PostgresRows::PostgresRows(PostgresConnection* owner, PgResult result) : owner_(owner) {
-  adopt(std::move(result), 0);
+  adopt(std::move(result));
 }
 
 PostgresRows::~PostgresRows() {
@@ -80,27 +80,25 @@ void PostgresRows::dropAhead() {
   aheadError_ = {};
 }
 
-void PostgresRows::holdAhead(PgResult batch, DbError error, int asked) {
+void PostgresRows::holdAhead(PgResult batch, DbError error) {
   aheadHeld_ = true;
   ahead_ = std::move(batch);
   aheadError_ = std::move(error);
-  aheadAsked_ = asked;
 }
 
-bool PostgresRows::takeAhead(PgResult& batch, DbError& error, int& asked) {
+bool PostgresRows::takeAhead(PgResult& batch, DbError& error) {
   if (!aheadHeld_) return false;
   aheadHeld_ = false;
   batch = std::move(ahead_);
   error = std::move(aheadError_);
-  asked = aheadAsked_;
   return true;
 }
 
-void PostgresRows::adopt(PgResult batch, int asked) {
+void PostgresRows::adopt(PgResult batch) {
   batch_ = std::move(batch);
   batchRows_ = batch_ ? PQntuples(batch_.get()) : 0;
   row_ = -1;
-  more_ = !cursor_.empty() && batchRows_ == asked;
+  more_ = !cursor_.empty() && batchRows_ == PostgresConnection::kFetchBatch;
   if (!kinds_.empty() || !batch_) return;
   kinds_.resize(static_cast<std::size_t>(PQnfields(batch_.get())), Kind::Other);
   for (std::size_t i = 0; i < kinds_.size(); ++i) {
@@ -126,13 +124,12 @@ bool PostgresRows::next() {
     error_ = detail::engineError("34000", "el cursor se cerró al terminar su transacción");
   } else if (more_ && owner_ != nullptr) {
     PgResult batch;
-    int asked = 0;
-    const DbError error = owner_->fetch(*this, cursor_, batch, asked);
+    const DbError error = owner_->fetch(*this, cursor_, batch);
     if (!error.ok()) {
       error_ = error;
     } else {
       refetched_ = true;
-      adopt(std::move(batch), asked);
+      adopt(std::move(batch));
       if (batchRows_ > 0) {
         row_ = 0;
         return true;

@@ -45,17 +45,14 @@ class PostgresRows final : public Rows {
   void setCursorDepth(int depth) { depth_ = depth; }
   void cursorLost();
   void detach();
-  // The rows the cursor's next FETCH asks for.
-  int nextAsk() const { return nextAsk_; }
-  void setNextAsk(int rows) { nextAsk_ = rows; }
   // A batch read ahead (or its failure), held until the reader needs it.
-  void holdAhead(PgResult batch, DbError error, int asked);
-  bool takeAhead(PgResult& batch, DbError& error, int& asked);
+  void holdAhead(PgResult batch, DbError error);
+  bool takeAhead(PgResult& batch, DbError& error);
 
  private:
   enum class Kind : char { Other, Date, Bool };
 
-  void adopt(PgResult batch, int asked);
+  void adopt(PgResult batch);
   void dropAhead();
   void finishCursor();
   const char* raw(int column) const;
@@ -69,11 +66,9 @@ class PostgresRows final : public Rows {
   bool lost_ = false;
   bool refetched_ = false;
   PgResult batch_;
-  int nextAsk_ = 0;
   bool aheadHeld_ = false;
   PgResult ahead_;
   DbError aheadError_;
-  int aheadAsked_ = 0;
   int batchRows_ = 0;
   int row_ = -1;
   std::vector<Kind> kinds_;

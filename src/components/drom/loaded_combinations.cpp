@@ -1,7 +1,7 @@
 #include "components/drom/loaded_combinations.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <functional>
 
 namespace velt1::drom {
@@ -22,17 +22,21 @@ std::uint64_t hashOf(std::span<const db::Cell> key) {
 }  // namespace
 
 // Whether the texts of `key`, joined with the separator, are those of
-// combination `index`, compared in place.
+// combination `index`: the sizes of the parts first, then their bytes.
 bool LoadedCombinations::same(std::size_t index, std::span<const db::Cell> key) const {
-  const std::string& text = texts_[index];
-  std::size_t at = 0;
+  const std::array<std::uint32_t, kParts>& sizes = sizes_[index];
   for (std::size_t c = 0; c < kParts; ++c) {
-    const std::string_view part = key[c].text;
-    if (text.size() - at <= part.size() || text[at + part.size()] != kSeparator) return false;
-    if (!part.empty() && std::memcmp(text.data() + at, part.data(), part.size()) != 0) return false;
-    at += part.size() + 1;
+    if (key[c].text.size() != sizes[c]) return false;
   }
-  return at == text.size();
+  const char* at = texts_[index].data();
+  for (std::size_t c = 0; c < kParts; ++c) {
+    const char* part = key[c].text.data();
+    for (std::size_t b = 0; b < sizes[c]; ++b) {
+      if (at[b] != part[b]) return false;
+    }
+    at += sizes[c] + 1;
+  }
+  return true;
 }
 
 LoadedCombinations::Found LoadedCombinations::found(std::size_t index, bool isNew) {
@@ -50,9 +54,9 @@ LoadedCombinations::Found LoadedCombinations::found(std::size_t index, bool isNe
 }
 
 std::optional<LoadedCombinations::Found> LoadedCombinations::find(std::span<const db::Cell> key) {
-  for (std::size_t c = 0; c < kParts; ++c) {
-    if (key[c].kind != db::Cell::Kind::Text) return std::nullopt;
-  }
+  bool texts = true;
+  for (std::size_t c = 0; c < kParts; ++c) texts &= key[c].kind == db::Cell::Kind::Text;
+  if (!texts) return std::nullopt;
   for (std::size_t r = 0; r < recentCount_; ++r) {
     if (same(recent_[r], key)) return found(recent_[r], false);
   }
@@ -61,12 +65,16 @@ std::optional<LoadedCombinations::Found> LoadedCombinations::find(std::span<cons
     if (same(at->second, key)) return found(at->second, false);
   }
   std::string text;
+  std::array<std::uint32_t, kParts> sizes{};
   for (std::size_t c = 0; c < kParts; ++c) {
-    if (key[c].text.find(kSeparator) != std::string_view::npos) return std::nullopt;
-    text += key[c].text;
+    const std::string_view part = key[c].text;
+    if (part.find(kSeparator) != std::string_view::npos) return std::nullopt;
+    sizes[c] = static_cast<std::uint32_t>(part.size());
+    text += part;
     text += kSeparator;
   }
   texts_.push_back(std::move(text));
+  sizes_.push_back(sizes);
   byHash_.emplace(hash, texts_.size() - 1);
   return found(texts_.size() - 1, true);
 }

@@ -41,6 +41,7 @@ class LoadedCombinations {
   Found found(std::size_t index, bool isNew);
 
   std::vector<std::string> texts_;  // by number
+  std::vector<std::array<std::uint32_t, 12>> sizes_;  // of each part, by number
   std::unordered_multimap<std::uint64_t, std::size_t> byHash_;
   std::array<std::size_t, kRecent> recent_{};
   std::size_t recentCount_ = 0;

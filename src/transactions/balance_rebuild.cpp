@@ -249,7 +249,7 @@ class FullRebuild {
                            clip(b.WDUM.C4.str()), clip(b.WDUM.C5.str()), clip(b.WDUM.C6.str()),
                            clip(b.WDUM.C7.str()), clip(b.WDUM.C8.str()), clip(b.WDUM.C9.str())};
       qsai_.insert(key);
-      run_.log("Graba cola Sal " + joined(key));
+      if (run_.trace()) run_.log("Graba cola Sal " + joined(key));
       run_.show("Cargando Saldos " + std::to_string(qsai_.size()), key[0], static_cast<int>(qsai_.size() % 101));
       if (!run_.step()) return Outcome::Cancelled;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <type_traits>
 
@@ -55,6 +56,14 @@ struct IsPlainText : std::false_type {};
 template <std::size_t N>
 struct IsPlainText<Text<N>> : std::true_type {};
 
+// A cell the field does not hold as it stands, through the rows' own
+// conversions; kept out of the loop that reads every line.
+template <class Field>
+[[gnu::noinline]] void convertLoaded(Field& field, const db::Rows& rows, int place, const db::Cell& cell,
+                                     db::ColumnType type) {
+  db::detail::readInto(field, rows, place, cell, type);
+}
+
 // One cell of a loaded line into its field. A text the field already holds
 // is left as it is: consecutive lines share most of theirs (company,
 // warehouse, period, item, the empty classifiers), and a text of no more
@@ -63,9 +72,17 @@ template <class Field>
 void readLoaded(Field& field, const db::Rows& rows, int place, const db::Cell& cell, db::ColumnType type) {
   if constexpr (IsPlainText<Field>::value) {
     const bool plain = cell.kind == db::Cell::Kind::Text || cell.kind == db::Cell::Kind::Null;
-    if (plain && cell.text.size() <= Field::kWidth && std::string_view(field.str()) == cell.text) return;
+    if (plain && cell.text.size() <= Field::kWidth) [[likely]] {
+      if (std::string_view(field.str()) != cell.text) field = cell.text;
+      return;
+    }
+  } else if constexpr (std::is_same_v<Field, std::int32_t>) {
+    if (cell.kind == db::Cell::Kind::Integer && type != db::ColumnType::Date) [[likely]] {
+      field = static_cast<std::int32_t>(cell.integer);
+      return;
+    }
   }
-  db::detail::readInto(field, rows, place, cell, type);
+  convertLoaded(field, rows, place, cell, type);
 }
 
 // The cells of a row into the loaded columns of a line.

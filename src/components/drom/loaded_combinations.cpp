@@ -8,7 +8,7 @@ namespace velt1::drom {
 namespace {
 
 constexpr char kSeparator = '\x1f';
-constexpr std::size_t kParts = 12;
+constexpr std::size_t kParts = LoadedCombinations::kParts;
 
 // The hash of the twelve texts as they stand, part by part.
 std::uint64_t hashOf(std::span<const db::Cell> key) {

@@ -23,6 +23,7 @@ class LoadedCombinations {
     std::size_t index;
     bool isNew;
   };
+  static constexpr std::size_t kParts = 12;
 
   // The combination of a line's first twelve key cells; nullopt when one is
   // not a text, or when a part holds the separator, which would make two
@@ -41,7 +42,7 @@ class LoadedCombinations {
   Found found(std::size_t index, bool isNew);
 
   std::vector<std::string> texts_;  // by number
-  std::vector<std::array<std::uint32_t, 12>> sizes_;  // of each part, by number
+  std::vector<std::array<std::uint32_t, kParts>> sizes_;  // of each part, by number
   std::unordered_multimap<std::uint64_t, std::size_t> byHash_;
   std::array<std::size_t, kRecent> recent_{};
   std::size_t recentCount_ = 0;

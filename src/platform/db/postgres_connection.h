@@ -129,6 +129,9 @@ class PostgresConnection final : public Connection {
   // hash is folded in, so the same key in another schema does not wait.
   static constexpr std::string_view kKeyLockSql =
       "SELECT pg_advisory_xact_lock(($1)::bigint # hashtext(current_schema())::bigint)";
+  // kKeyLockSql for every number of an array ("{1,2}"), taken in its order.
+  static constexpr std::string_view kKeyLocksSql =
+      "SELECT pg_advisory_xact_lock(k # hashtext(current_schema())::bigint) FROM unnest(($1)::bigint[]) AS k";
   // Runs lock commands under a savepoint of their own.
   DbError lockUnderSavepoint(const std::vector<std::string>& locks);
   // The opening of a transaction begun since the last round trip (BEGIN,

@@ -160,127 +160,6 @@ Outcome Run::fail(std::string_view reason) {
   return Outcome::Failed;
 }
 
-namespace {
-
-// The columns a loading pass reads, by their place in MVM; the last place.
-struct LoadedColumns {
-  std::vector<int> places;
-  int last = 0;
-  std::string list;
-};
-
-const LoadedColumns& loadedColumns() {
-  static const LoadedColumns columns = [] {
-    static constexpr std::string_view kRead[] = {
-        "CNSMVM",    "COMPANIA", "BODEGA", "ANO",   "MES",      "CNSMVI",  "ARTICULO", "CRONOLOGIA",     "SUCURSAL",
-        "UBICACION", "AREA",     "DPTO",   "GRUPO", "SUBGRUPO", "SECCION", "CCOSTO",   "LOTENROINTERNO", "PROYECTO",
-        "GRUPOART",  "SUBGRUPOART"};
-    const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
-    LoadedColumns read;
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
-      const db::ColumnDef& column = table.columns[c];
-      if (std::find(std::begin(kRead), std::end(kRead), column.name) == std::end(kRead)) continue;
-      read.places.push_back(static_cast<int>(c));
-      read.last = static_cast<int>(c);
-      read.list += (read.list.empty() ? "MVM." : ", MVM.") + std::string(column.sqlName);
-    }
-    return read;
-  }();
-  return columns;
-}
-
-// The first `count` columns of a line copied, the others left.
-void copyFirstColumns(const qb40::MVMRecord& from, qb40::MVMRecord& to, int count) {
-  int place = 0;
-#define VELT1_COPY_COLUMN(kind, name, sql, width) \
-  if (place++ < count) to.name = from.name;
-  VELT1_COLUMNS_MVM(VELT1_COPY_COLUMN)
-#undef VELT1_COPY_COLUMN
-}
-
-}  // namespace
-
-Level LoadedLines::start(std::string_view statement, std::string_view added, std::size_t count) {
-  constexpr std::string_view kWhole = "SELECT * ";
-  any_ = false;
-  line_ = qb40::MVMRecord{};
-  cells_.assign(loadedColumns().places.size() + count, db::Cell{});
-  return qb40::managers().MVM.sql("SELECT " + loadedColumns().list + std::string(added) + " " +
-                                  std::string(statement.substr(kWhole.size())));
-}
-
-Level LoadedLines::next() {
-  const LoadedColumns& read = loadedColumns();
-  const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
-  return qb40::managers().MVM.nextSqlRow([&](const db::Rows& rows) {
-    rows.cells(cells_);
-    for (std::size_t j = 0; j < read.places.size(); ++j) {
-      const db::ColumnDef& column = table.columns[static_cast<std::size_t>(read.places[j])];
-      column.access.read(&line_, rows, static_cast<int>(j), cells_[j], column.type);
-    }
-    any_ = true;
-  });
-}
-
-std::size_t LoadedLines::placeOf(std::string_view column) {
-  const LoadedColumns& read = loadedColumns();
-  const db::TableDef& table = qb40::tableOf<qb40::MVMRecord>();
-  for (std::size_t j = 0; j < read.places.size(); ++j) {
-    if (table.columns[static_cast<std::size_t>(read.places[j])].sqlName == column) return j;
-  }
-  return read.places.size();
-}
-
-std::size_t LoadedLines::addedPlace() { return loadedColumns().places.size(); }
-
-void LoadedLines::leaveInBuffer() {
-  if (!any_) return;
-  copyFirstColumns(line_, qb40::buffers().MVM, loadedColumns().last + 1);
-  qb40::managers().MVM.rememberRecord();
-}
-
-namespace {
-
-// The combination's twelve cells, then ANO and MES, of the loaded line.
-std::array<db::Cell, drom::LoadedSums::kKeyCells> keyCells(const LoadedLines& loaded) {
-  static_assert(drom::LoadedSums::kKeyCells == drom::ExactSums::kKeyCells);
-  static const std::array<std::size_t, drom::LoadedSums::kKeyCells> kKey = [] {
-    std::array<std::size_t, drom::LoadedSums::kKeyCells> places{};
-    const char* const names[] = {"COMPANIA", "BODEGA", "ARTICULO", "SUCURSAL", "AREA",           "SECCION", "UBICACION",
-                                 "DPTO",     "CCOSTO", "GRUPO",    "SUBGRUPO", "LOTENROINTERNO", "ANO",     "MES"};
-    for (std::size_t k = 0; k < places.size(); ++k) places[k] = LoadedLines::placeOf(names[k]);
-    return places;
-  }();
-  const std::span<const db::Cell> cells = loaded.cells();
-  std::array<db::Cell, drom::LoadedSums::kKeyCells> key;
-  for (std::size_t k = 0; k < key.size(); ++k) key[k] = cells[kKey[k]];
-  return key;
-}
-
-}  // namespace
-
-SumsOfLoad SumsOfLoad::start(db::Connection& conn, const drom::RebuildEmptiness& scope, std::string_view concat,
-                             std::string_view loadedPeriod, bool onlyPeriod) {
-  SumsOfLoad sums;
-  sums.mirrored = drom::LoadedSums::start(conn, scope, concat, loadedPeriod, onlyPeriod);
-  if (!sums.mirrored) sums.exact = drom::ExactSums::start(conn, scope, concat, loadedPeriod, onlyPeriod);
-  return sums;
-}
-
-bool SumsOfLoad::add(const LoadedLines& loaded) {
-  if (mirrored) {
-    return mirrored->add(keyCells(loaded),
-                         loaded.cells().subspan(LoadedLines::addedPlace()).first<drom::LoadedSums::kAddedCells>());
-  }
-  return exact->add(keyCells(loaded),
-                    loaded.cells().subspan(LoadedLines::addedPlace()).first<drom::ExactSums::kAddedCells>());
-}
-
-std::optional<drom::RangeMoves> SumsOfLoad::finish(db::Connection& conn, bool whole) {
-  if (mirrored) return mirrored->finish(conn);
-  return exact->finish(whole);
-}
-
 MovementKey movementKeyOf(const qb40::MVMRecord& m) {
   return {clip(m.ARTICULO), clip(m.SUCURSAL), clip(m.AREA),  clip(m.SECCION),  clip(m.UBICACION),
           clip(m.DPTO),     clip(m.CCOSTO),   clip(m.GRUPO), clip(m.SUBGRUPO), clip(m.LOTENROINTERNO)};
@@ -370,7 +249,7 @@ class FullRebuild {
                            clip(b.WDUM.C4.str()), clip(b.WDUM.C5.str()), clip(b.WDUM.C6.str()),
                            clip(b.WDUM.C7.str()), clip(b.WDUM.C8.str()), clip(b.WDUM.C9.str())};
       qsai_.insert(key);
-      run_.log("Graba cola Sal " + joined(key));
+      if (run_.trace()) run_.log("Graba cola Sal " + joined(key));
       run_.show("Cargando Saldos " + std::to_string(qsai_.size()), key[0], static_cast<int>(qsai_.size() % 101));
       if (!run_.step()) return Outcome::Cancelled;
     }

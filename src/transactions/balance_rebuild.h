@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "components/drom/balance_batch.h"
-#include "components/drom/exact_sums.h"
-#include "components/drom/loaded_sums.h"
 #include "components/drom/recompute_together.h"
 #include "components/qb40/tables.h"
 #include "interfaces/drom.h"
 #include "platform/ui/process_class.h"
+#include "transactions/loaded_lines.h"
 
 namespace velt1::transactions::balance {
 
@@ -54,64 +53,6 @@ std::string periodTest(const Scope& scope, std::string_view table, std::string_v
 std::string scopeConditions(const Scope& scope, std::string_view table);
 // The MVM form of the same: "MVM.BODEGA = …" written without the blank.
 std::string movementScope(const Scope& scope);
-// The reading of a "SELECT * FROM MVM …" that loads a period's lines (the
-// text logged and shown stays the SELECT *): only what the loading pass
-// takes from each line (the numbers, the combination and its period,
-// CRONOLOGIA, the columns a new balance row takes) is sent for and read,
-// into a line of its own, so neither the engine nor the buffer handles the
-// other columns. Unless the recomputations run in batches, each movement's
-// first line is read again whole before its recomputation.
-class LoadedLines {
- public:
-  // Sends `statement`, a "SELECT * FROM MVM …", through the MVM manager,
-  // which answers its failure; `added` (", …", `count` columns) is read
-  // after the line.
-  Level start(std::string_view statement, std::string_view added = {}, std::size_t count = 0);
-  // The next line into line(); the end and a failure as the manager's next().
-  Level next();
-  const qb40::MVMRecord& line() const { return line_; }
-  // The current row's cells as the engine holds them, valid until next():
-  // the line's columns, then those added.
-  std::span<const db::Cell> cells() const { return cells_; }
-  // Where a column of the line (by its SQL name) is among the cells.
-  static std::size_t placeOf(std::string_view column);
-  // Where the first added column is.
-  static std::size_t addedPlace();
-  // The MVM buffer as reading the statement whole, its other columns as
-  // NULL, would leave it: the last line's columns read, the others blank up
-  // to the last one read.
-  void leaveInBuffer();
-
- private:
-  qb40::MVMRecord line_;
-  bool any_ = false;
-  std::vector<db::Cell> cells_;
-};
-
-// The line sums a load adds as it goes: SQLite's, added as the engine
-// adds, or PostgreSQL's where they are exact in any order; neither when
-// the sums are read.
-struct SumsOfLoad {
-  std::optional<drom::LoadedSums> mirrored;
-  std::optional<drom::ExactSums> exact;
-
-  // The kind the engine allows for lines loaded by the text test
-  // "ANO <concat> MES >= '<loadedPeriod>'" (with `onlyPeriod`, "= …"), as
-  // drom::LoadedSums::start and drom::ExactSums::start tell; neither when
-  // they cannot.
-  static SumsOfLoad start(db::Connection& conn, const drom::RebuildEmptiness& scope, std::string_view concat,
-                          std::string_view loadedPeriod, bool onlyPeriod = false);
-
-  explicit operator bool() const { return mirrored || exact; }
-  // The columns the load appends and their number.
-  const std::string& columns() const { return mirrored ? mirrored->columns() : exact->columns(); }
-  std::size_t count() const { return mirrored ? drom::LoadedSums::kAddedCells : drom::ExactSums::kAddedCells; }
-  // The current line of `loaded` added; as drom::LoadedSums::add answers.
-  bool add(const LoadedLines& loaded);
-  // The sums, as the kind's finish answers them (`whole` as for ExactSums).
-  std::optional<drom::RangeMoves> finish(db::Connection& conn, bool whole);
-};
-
 enum class Outcome { Done, Cancelled, Failed };
 
 // A movement combination: item, the eight balance classifiers (the line's

@@ -2,6 +2,7 @@
 // by their twelve texts joined with a separator; and their periods.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@ class LoadedCombinations {
     std::size_t index;
     bool isNew;
   };
+  static constexpr std::size_t kParts = 12;
 
   // The combination of a line's first twelve key cells; nullopt when one is
   // not a text, or when a part holds the separator, which would make two
@@ -29,11 +31,22 @@ class LoadedCombinations {
   std::optional<Found> find(std::span<const db::Cell> key);
 
   // The joined texts of the combination last found.
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return texts_[last_]; }
 
  private:
-  std::string text_;
-  std::unordered_map<std::string, std::size_t> numbers_;
+  // Lines come ordered by item, so the few combinations met last are
+  // compared first, in place, before any hashing.
+  static constexpr std::size_t kRecent = 4;
+
+  bool same(std::size_t index, std::span<const db::Cell> key) const;
+  Found found(std::size_t index, bool isNew);
+
+  std::vector<std::string> texts_;  // by number
+  std::vector<std::array<std::uint32_t, kParts>> sizes_;  // of each part, by number
+  std::unordered_multimap<std::uint64_t, std::size_t> byHash_;
+  std::array<std::size_t, kRecent> recent_{};
+  std::size_t recentCount_ = 0;
+  std::size_t last_ = 0;
 };
 
 // The periods of loaded lines as written, numbered as they first come. The

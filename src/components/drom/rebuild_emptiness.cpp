@@ -75,13 +75,31 @@ std::unordered_map<std::string, detail::Balance> latestBalancesFrom(db::Connecti
   std::unordered_map<std::string, detail::Balance> latest;
   auto rows = conn.query(text, values);
   // The combinationText of each row built from its cells in place, as the
-  // texts of its twelve columns would build it.
-  std::array<db::Cell, 12> cells;
+  // texts of its twelve columns would build it; the period and the figures
+  // from the cells too where they need no conversion.
+  std::array<db::Cell, 18> cells;
   std::string key;
+  const auto textOf = [&](std::size_t c) {
+    const db::Cell::Kind kind = cells[c].kind;
+    if (kind == db::Cell::Kind::Text || kind == db::Cell::Kind::Null) return std::string(cells[c].text);
+    return rows->text(static_cast<int>(c));
+  };
+  const auto realOf = [&](std::size_t c) {
+    switch (cells[c].kind) {
+      case db::Cell::Kind::Real:
+        return cells[c].real;
+      case db::Cell::Kind::Integer:
+        return static_cast<double>(cells[c].integer);
+      case db::Cell::Kind::Null:
+        return 0.0;
+      default:
+        return rows->real(static_cast<int>(c));
+    }
+  };
   while (rows->next()) {
     rows->cells(cells);
     key.clear();
-    for (std::size_t c = 0; c < cells.size(); ++c) {
+    for (std::size_t c = 0; c < 12; ++c) {
       const db::Cell::Kind kind = cells[c].kind;
       if (kind == db::Cell::Kind::Text || kind == db::Cell::Kind::Null) {
         key += cells[c].text;
@@ -90,8 +108,8 @@ std::unordered_map<std::string, detail::Balance> latestBalancesFrom(db::Connecti
       }
       key += '\x1f';
     }
-    latest.insert_or_assign(key, detail::Balance{{rows->text(12), rows->text(13)}, rows->real(14), rows->real(15),
-                                                 rows->real(16), rows->real(17)});
+    latest.insert_or_assign(
+        key, detail::Balance{{textOf(12), textOf(13)}, realOf(14), realOf(15), realOf(16), realOf(17)});
   }
   if (!rows->error().ok()) latest.clear();
   return latest;

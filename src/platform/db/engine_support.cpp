@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/date_time.h"
@@ -12,15 +13,19 @@ namespace velt1::db::detail {
 namespace {
 
 bool isSendable(std::string_view text) {
-  // Plain ASCII without a NUL, the common case, is told in one pass.
-  unsigned char high = 0;
-  bool nul = false;
-  for (const char c : text) {
-    high |= static_cast<unsigned char>(c);
-    nul |= c == '\0';
+  if (text.empty()) return true;
+  if (std::memchr(text.data(), 0, text.size()) != nullptr) return false;
+  // Plain ASCII, the common case, is told eight bytes at a time.
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + sizeof high <= text.size(); i += sizeof high) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    high |= word;
   }
-  if (high < 0x80) return !nul;
-  return !nul && isValidUtf8(text);
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  if ((high & 0x8080808080808080ULL) == 0) return true;
+  return isValidUtf8(text);
 }
 
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }

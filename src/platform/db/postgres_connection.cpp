@@ -271,17 +271,19 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(std::span<const
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
   const auto deferredSteps = addDeferred(pipeline);
-  // Each lock waits in a statement of its own, so the reads' snapshots are
-  // taken once every lock is held.
-  const std::string lockSql(kKeyLockSql);
+  // The locks wait in a statement before the reads, so the reads' snapshots
+  // are taken once every lock is held; one statement takes them all, in the
+  // array's order.
+  const std::string lockSql(kKeyLocksSql);
   std::vector<std::size_t> lockAt;
   std::size_t lockPrepareAt = kNone;
-  for (const std::int64_t number : locks) {
-    const Value value(number);
-    std::size_t prepareAt = kNone;
+  if (!locks.empty()) {
+    std::string numbers = "{";
+    for (const std::int64_t number : locks) numbers += (numbers.size() > 1 ? "," : "") + std::to_string(number);
+    const Value value(numbers + "}");
     bool isFresh = false;
-    lockAt.push_back(addStatement(pipeline, lockSql, PgParams(std::span<const Value>(&value, 1)), 1, prepareAt, isFresh));
-    if (prepareAt != kNone) lockPrepareAt = prepareAt;
+    lockAt.push_back(
+        addStatement(pipeline, lockSql, PgParams(std::span<const Value>(&value, 1)), 1, lockPrepareAt, isFresh));
   }
   std::vector<std::string> texts;
   std::vector<std::size_t> prepareAt(reads.size(), kNone);

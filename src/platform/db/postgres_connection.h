@@ -137,12 +137,16 @@ class PostgresConnection final : public Connection {
   std::vector<std::unique_ptr<Rows>> readAfter(std::span<const std::int64_t> locks, std::span<const Read> reads,
                                                DbError* locked);
   // The advisory-lock numbers of a table's keys, in one order; none for a
-  // table held whole. Each is taken by kKeyLockSql.
+  // table held whole. Each is taken by kKeyLockSql, or all of a read's by
+  // kKeyLocksSql.
   std::vector<std::int64_t> keyLocks(std::string_view table, std::span<const std::string> keys) const;
   // Advisory locks are shared by every schema of a database: the schema's
   // hash is folded in, so the same key in another schema does not wait.
   static constexpr std::string_view kKeyLockSql =
       "SELECT pg_advisory_xact_lock(($1)::bigint # hashtext(current_schema())::bigint)";
+  // kKeyLockSql for every number of an array ("{1,2}"), taken in its order.
+  static constexpr std::string_view kKeyLocksSql =
+      "SELECT pg_advisory_xact_lock(k # hashtext(current_schema())::bigint) FROM unnest(($1)::bigint[]) AS k";
   // Runs lock commands under a savepoint of their own.
   DbError lockUnderSavepoint(const std::vector<std::string>& locks);
   // The opening of a transaction begun since the last round trip (BEGIN,

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/db/engine_support.h"
 
@@ -11,6 +13,13 @@ namespace velt1::db {
 namespace {
 
 std::string textOf(double value) {
+  // A whole number below 10^15 is written as its digits, which is what the
+  // shortest form spells too, without the general formatter's cost.
+  if (std::abs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
+    return std::string(digits, end);
+  }
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   return fmt::format("{}", value);

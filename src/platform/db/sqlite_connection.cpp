@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 #include "platform/core/text.h"
 #include "platform/db/engine_support.h"
@@ -66,6 +67,7 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, DbError& error, 
 
 SqliteConnection::SqliteConnection(sqlite3* db, const ConnectOptions& options)
     : db_(db), options_(options), statements_(db) {
+  setBusyTimeout(options.busyTimeout);
   SqliteCheckpoints::attach(db_);
 }
 
@@ -177,7 +179,22 @@ void SqliteConnection::writing(const SqliteStatement* statement) {
 }
 
 void SqliteConnection::setBusyTimeout(std::chrono::milliseconds timeout) {
-  sqlite3_busy_timeout(db_, milliseconds(timeout));
+  busyTimeout_ = std::chrono::milliseconds(milliseconds(timeout));
+  sqlite3_busy_handler(db_, &SqliteConnection::onBusy, this);
+}
+
+int SqliteConnection::onBusy(void* connection, int tries) {
+  using namespace std::chrono;
+  auto& self = *static_cast<SqliteConnection*>(connection);
+  const steady_clock::time_point now = steady_clock::now();
+  if (tries == 0) self.busySince_ = now;
+  const steady_clock::duration left = self.busyTimeout_ - (now - self.busySince_);
+  if (left <= steady_clock::duration::zero()) return 0;
+  // The first tries come quickly, for a lock about to be let go; then one a
+  // millisecond.
+  const microseconds pause = tries < 4 ? microseconds(50 << tries) : microseconds(1000);
+  std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, left));
+  return 1;
 }
 
 void SqliteConnection::endOpenReads() {

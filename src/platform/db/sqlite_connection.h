@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,12 +56,18 @@ class SqliteConnection final : public Connection {
   // remaining rows ahead and end, so a write can wait for the lock.
   void endOpenReads();
   void writing(const SqliteStatement* statement);
+  // Waits for a busy file up to `timeout`, trying again at least every
+  // millisecond: the engine's own wait sleeps up to 100 ms between tries and
+  // can miss every short gap another connection leaves between transactions.
   void setBusyTimeout(std::chrono::milliseconds timeout);
+  static int onBusy(void* connection, int tries);
 
   sqlite3* db_;
   ConnectOptions options_;
   Dialect dialect_{EngineKind::Sqlite};
   SqliteStatementCache statements_;
+  std::chrono::milliseconds busyTimeout_{0};
+  std::chrono::steady_clock::time_point busySince_{};
   int depth_ = 0;
   std::uint64_t rowsFetched_ = 0;
   std::uint64_t statementsRun_ = 0;

@@ -197,40 +197,42 @@ Cell cellOf(int type, std::int64_t integer, double real, std::string_view text) 
 }  // namespace
 
 void SqliteRows::cells(std::span<Cell> out) const {
-  std::fill(out.begin(), out.end(), Cell{});
-  if (keeping_) {
-    for (std::size_t c = 0; c < out.size(); ++c) {
+  if (keeping_ || state_ != State::OnRow) {
+    std::fill(out.begin(), out.end(), Cell{});
+    for (std::size_t c = 0; keeping_ && c < out.size(); ++c) {
       if (const KeptCell* cell = kept(static_cast<int>(c))) {
         out[c] = cellOf(cell->type, cell->integer, cell->real, cell->text);
       }
     }
     return;
   }
-  if (state_ != State::OnRow) return;
   // One call per column: the value read through its own accessors, which
   // neither convert it nor go through the statement again.
   sqlite3_stmt* handle = statement_->handle;
   const std::size_t count = std::min(out.size(), static_cast<std::size_t>(sqlite3_column_count(handle)));
   for (std::size_t c = 0; c < count; ++c) {
     sqlite3_value* value = sqlite3_column_value(handle, static_cast<int>(c));
-    const int type = sqlite3_value_type(value);
-    switch (type) {
+    Cell& cell = out[c];
+    switch (sqlite3_value_type(value)) {
       case SQLITE_INTEGER:
-        out[c] = cellOf(type, sqlite3_value_int64(value), 0, {});
+        cell = {Cell::Kind::Integer, sqlite3_value_int64(value), 0, {}};
         break;
       case SQLITE_FLOAT:
-        out[c] = cellOf(type, 0, sqlite3_value_double(value), {});
+        cell = {Cell::Kind::Real, 0, sqlite3_value_double(value), {}};
         break;
       case SQLITE_TEXT: {
         const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        out[c] = cellOf(type, 0, 0,
-                        std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(value))));
+        cell = {Cell::Kind::Text, 0, 0, {data, static_cast<std::size_t>(sqlite3_value_bytes(value))}};
         break;
       }
+      case SQLITE_NULL:
+        cell = {};
+        break;
       default:
-        out[c] = cellOf(type, 0, 0, {});
+        cell = {Cell::Kind::Other, 0, 0, {}};
     }
   }
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), Cell{});
 }
 
 }  // namespace velt1::db

@@ -136,6 +136,22 @@ TEST_P(LiteralOnEngine, UnsafeBoundTextIsRefusedToo) {
   EXPECT_EQ(count(), 3);
 }
 
+TEST_P(LiteralOnEngine, ABoundTextIsJudgedWhereverItsBadByteSits) {
+  // Texts are scanned several bytes at a time: a bad byte is found in any
+  // position of a word and in the tail after the last whole word.
+  for (std::size_t at = 0; at < 19; ++at) {
+    SCOPED_TRACE(at);
+    for (const std::string& bad : {std::string(1, '\0'), std::string("\xFE")}) {
+      const std::vector<db::Value> params = {std::int64_t{7}, std::string(19, 'a').replace(at, 1, bad)};
+      EXPECT_EQ(conn_->execute("INSERT INTO PEOPLE (ID, NAME) VALUES ($1, $2)", params).status, db::Status::Refused);
+    }
+    const std::vector<db::Value> params = {std::int64_t{100 + static_cast<std::int64_t>(at)},
+                                           std::string(18, 'a').replace(at, 0, "ñ")};
+    EXPECT_TRUE(conn_->execute("INSERT INTO PEOPLE (ID, NAME) VALUES ($1, $2)", params).ok());
+  }
+  EXPECT_EQ(count(), 3 + 19);
+}
+
 VELT1_ON_BOTH_ENGINES(LiteralOnEngine);
 
 }  // namespace

@@ -160,6 +160,30 @@ TEST_P(Transactions, OnPostgresOnlyTheRowsAndKeysTouchedAreHeld) {
   EXPECT_EQ(committedIds(), (std::vector<std::int64_t>{1, 2, 3}));
 }
 
+// Several keys locked with reads are each held to the transaction's end.
+TEST_P(Transactions, OnPostgresEveryKeyLockedWithReadsIsHeld) {
+  if (engine() == Engine::Sqlite) GTEST_SKIP() << "SQLite holds the whole file from the begin";
+  const std::vector<std::string> keys{"held together A", "held together B", "held together C"};
+  ASSERT_TRUE(conn_->begin(kTables, milliseconds(1000)).ok());
+  const db::Read reads[] = {{"SELECT COUNT(*) FROM T", {}}};
+  db::DbError locked;
+  auto rows = conn_->lockAndRead("SAI", keys, reads, locked);
+  ASSERT_TRUE(locked.ok()) << locked.fileError;
+  rows.clear();
+  auto other = connect();
+  ASSERT_NE(other, nullptr);
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(other->begin(kTables, milliseconds(100)).ok());
+    EXPECT_EQ(other->lockKeys("SAI", std::vector<std::string>{key}).status, db::Status::Busy);
+    ASSERT_TRUE(other->rollback().ok());
+  }
+  ASSERT_TRUE(conn_->commit().ok());
+  ASSERT_TRUE(other->begin(kTables, milliseconds(100)).ok());
+  EXPECT_TRUE(other->lockKeys("SAI", keys).ok());
+  ASSERT_TRUE(other->commit().ok());
+}
+
 // PostgreSQL: a transaction opens with its first statement, in the same round
 // trip and under its own timeout, not the session's; one that sent nothing
 // ends without a word to the server.

@@ -35,6 +35,10 @@ std::string trimmedMessage(PGconn* conn) {
 
 void ignoreNotice(void*, const char*) {}
 
+std::string fetchText(const std::string& cursor) {
+  return "FETCH FORWARD " + std::to_string(PostgresConnection::kFetchBatch) + " FROM " + cursor;
+}
+
 }  // namespace
 
 std::unique_ptr<Connection> openPostgres(const std::string& url, DbError& error, const ConnectOptions& options) {
@@ -89,7 +93,10 @@ PostgresConnection::~PostgresConnection() {
   PQfinish(conn_);
 }
 
-void PostgresConnection::forget(PostgresRows* rows) { std::erase(openRows_, rows); }
+void PostgresConnection::forget(PostgresRows* rows) {
+  std::erase(openRows_, rows);
+  if (readAhead_ && readAhead_->rows == rows) readAhead_->rows = nullptr;
+}
 
 bool PostgresConnection::reconnect(DbError& error) {
   if (PQstatus(conn_) == CONNECTION_OK) return true;
@@ -110,6 +117,8 @@ bool PostgresConnection::reconnect(DbError& error) {
     PQfinish(fresh);
     return false;
   }
+  // A FETCH sent ahead went to the old session, whose cursors are gone.
+  readAhead_.reset();
   PQfinish(conn_);
   conn_ = fresh;
   prepared_.clear();
@@ -167,6 +176,7 @@ void PostgresConnection::settlePending(const PgPipeline& pipeline,
 void PostgresConnection::flushPending() {
   // A transaction not yet opened takes its tidy-up with its first statement.
   if (pending_.empty() || !opening_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+  settleReadAhead();
   PgPipeline pipeline(conn_);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
   addPending(pipeline, sent);
@@ -255,6 +265,7 @@ std::vector<std::unique_ptr<Rows>> PostgresConnection::readAfter(std::span<const
     for (auto& one : rows) one = std::make_unique<PostgresRows>(error);
     return rows;
   }
+  settleReadAhead();
   PgPipeline pipeline(conn_);
   const auto openingSteps = addOpening(pipeline);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
@@ -353,6 +364,7 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
                                                     const Read* then) {
   Outcome out;
   if (!reconnect(out.error)) return out;
+  settleReadAhead();
   PgPipeline pipeline(conn_);
   const auto openingSteps = addOpening(pipeline);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
@@ -419,6 +431,7 @@ PostgresConnection::Outcome PostgresConnection::run(std::string_view sql, std::s
 DbError PostgresConnection::control(const std::vector<std::string>& commands, PgResult* last) {
   DbError error;
   if (!reconnect(error)) return error;
+  settleReadAhead();
   PgPipeline pipeline(conn_);
   const auto openingSteps = addOpening(pipeline);
   std::vector<std::pair<std::size_t, std::size_t>> sent;
@@ -470,7 +483,7 @@ std::unique_ptr<Rows> PostgresConnection::query(std::string_view sql, std::span<
     const std::string cursor = "velt1_c" + std::to_string(++nextCursor_);
     const std::string declare = "DECLARE " + cursor + " NO SCROLL CURSOR " + (depth_ == 0 ? "WITH HOLD " : "") +
                                 "FOR " + std::string(sql);
-    Outcome out = run(declare, params, false, Kind::Read, "FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor);
+    Outcome out = run(declare, params, false, Kind::Read, fetchText(cursor));
     if (out.error.ok()) {
       auto rows = std::make_unique<PostgresRows>(this, cursor, depth_, std::move(out.followUp));
       openRows_.push_back(rows.get());
@@ -575,13 +588,60 @@ void PostgresConnection::takeThen(PgPipeline& pipeline, std::size_t prepareAt, s
   out.thenError = std::move(failed);
 }
 
-DbError PostgresConnection::fetch(const std::string& cursor, PgResult& batch) {
-  Outcome out = run("FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + cursor, {}, false, Kind::Read);
-  if (out.error.ok()) batch = std::move(out.result);
-  return out.error;
+DbError PostgresConnection::fetch(PostgresRows& rows, const std::string& cursor, PgResult& batch) {
+  if (readAhead_ && readAhead_->rows == &rows) settleReadAhead();
+  DbError error;
+  if (rows.takeAhead(batch, error)) {
+    // What a FETCH would have carried goes now, and a failure of it is this
+    // read's, as it would have been the FETCH's.
+    if (error.ok() && (!opening_.empty() || !deferred_.empty())) error = control({});
+    if (error.ok()) rowsFetched_ += static_cast<std::uint64_t>(PQntuples(batch.get()));
+  } else {
+    Outcome out = run(fetchText(cursor), {}, false, Kind::Read);
+    error = std::move(out.error);
+    batch = std::move(out.result);
+  }
+  if (!error.ok()) return error;
+  if (PQntuples(batch.get()) == kFetchBatch) readAhead(rows, cursor);
+  return {};
+}
+
+void PostgresConnection::readAhead(PostgresRows& rows, const std::string& cursor) {
+  // Work held for the next round trip goes with the statement that needs it.
+  if (!opening_.empty() || !pending_.empty() || !deferred_.empty() || PQstatus(conn_) != CONNECTION_OK) return;
+  ReadAhead ahead{&rows, cursor, depth_ > 0, PgPipeline(conn_)};
+  if (ahead.guarded) ahead.pipeline.add("SAVEPOINT " + kStatementSavepoint);
+  ahead.fetchAt = ahead.pipeline.add(fetchText(cursor));
+  if (ahead.guarded) ahead.pipeline.add("RELEASE SAVEPOINT " + kStatementSavepoint);
+  ahead.syncAt = ahead.pipeline.sync();
+  ++traffic_.roundTrips;
+  traffic_.statements += ahead.pipeline.commands();
+  readAhead_.emplace(std::move(ahead));
+}
+
+void PostgresConnection::settleReadAhead() {
+  if (!readAhead_) return;
+  ReadAhead ahead = std::move(*readAhead_);
+  readAhead_.reset();
+  const bool connected = ahead.pipeline.run();
+  DbError error;
+  for (std::size_t step : {ahead.fetchAt, ahead.syncAt}) {
+    if (error.ok() && !ahead.pipeline.succeeded(step)) error = pgError(ahead.pipeline.outcome(step), conn_, password_);
+  }
+  if (!error.ok() && ahead.guarded && connected) {
+    // Only the undoing goes: what is held waits for its own statement.
+    PgPipeline undo(conn_);
+    undo.add("ROLLBACK TO SAVEPOINT " + kStatementSavepoint);
+    undo.add("RELEASE SAVEPOINT " + kStatementSavepoint);
+    undo.sync();
+    send(undo);
+  }
+  if (ahead.rows == nullptr) return;
+  ahead.rows->holdAhead(error.ok() ? ahead.pipeline.take(ahead.fetchAt) : PgResult(), std::move(error));
 }
 
 void PostgresConnection::closeCursor(const std::string& cursor, int depth, bool now) {
+  if (readAhead_ && readAhead_->cursor == cursor) readAhead_->rows = nullptr;
   pending_.push_back({"CLOSE " + cursor, depth});
   if (now) flushPending();
 }

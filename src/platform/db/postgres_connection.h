@@ -1,15 +1,17 @@
 // A connection to PostgreSQL through libpq, in pipeline mode. Parameterised
 // statements are prepared once and kept by their SQL text; a SELECT sent
 // through query() is read through a server-side cursor, short reads come
-// back whole in one round trip; inside a transaction every statement but a
-// short read runs under a savepoint, so a failed one leaves the transaction
-// usable. A transaction's BEGIN, held writes and a nested level's savepoint
+// back whole in one round trip; a long read has its next batch on the way
+// while the reader handles the one in hand. Inside a transaction every
+// statement but a short read runs under a savepoint, so a failed one leaves
+// the transaction usable. A transaction's BEGIN, held writes and a nested level's savepoint
 // travel with the next round trip.
 #pragma once
 
 #include <libpq-fe.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,8 +63,9 @@ class PostgresConnection final : public Connection {
   std::uint64_t rowsFetched() const override { return rowsFetched_; }
   Traffic traffic() const override { return traffic_; }
 
-  // For PostgresRows.
-  DbError fetch(const std::string& cursor, PgResult& batch);
+  // For PostgresRows: the next batch of the rows' cursor. Once the reader is
+  // past its first batch, the FETCH after it is sent at once (see ReadAhead).
+  DbError fetch(PostgresRows& rows, const std::string& cursor, PgResult& batch);
   // The rows are done with their cursor. A cursor whose rows all came in its
   // first batch is closed along with the next statement (a keyed read costs
   // one round trip); a larger one is closed now, so the server frees its rows.
@@ -98,6 +101,17 @@ class PostgresConnection final : public Connection {
     std::vector<Value> params;
     bool plain = false;
     int level = 0;
+  };
+  // A FETCH sent before its rows are asked for, so that the server produces
+  // the next batch while the reader handles the one in hand. Its answer is
+  // read before anything else goes out, and held by its rows.
+  struct ReadAhead {
+    PostgresRows* rows;
+    std::string cursor;
+    bool guarded;
+    PgPipeline pipeline;
+    std::size_t fetchAt = 0;
+    std::size_t syncAt = 0;
   };
   struct TextHash {
     using is_transparent = void;
@@ -156,6 +170,12 @@ class PostgresConnection final : public Connection {
   // the step of its execution.
   std::size_t addStatement(PgPipeline& pipeline, const std::string& sql, const PgParams& values, int paramCount,
                            std::size_t& prepareAt, bool& fresh);
+  // The FETCH after the batch in hand, sent now when nothing else waits to
+  // go out.
+  void readAhead(PostgresRows& rows, const std::string& cursor);
+  // Reads the outstanding FETCH's answer into its rows; a failed one is
+  // undone to its savepoint, as run does. Called before anything is sent.
+  void settleReadAhead();
   // Sends the pipeline and reads its results, counting the traffic.
   bool send(PgPipeline& pipeline);
   Prepared* preparedFor(std::string_view sql, bool& fresh);
@@ -184,6 +204,7 @@ class PostgresConnection final : public Connection {
   std::vector<Deferred> deferred_;
   Traffic traffic_;
   std::vector<PostgresRows*> openRows_;
+  std::optional<ReadAhead> readAhead_;
   // Tables the open transaction holds whole (lockTables): their keys need no
   // lock of their own.
   std::vector<std::string> wholeTables_;

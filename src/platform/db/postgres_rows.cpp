@@ -64,6 +64,34 @@ void PostgresRows::detach() {
   owner_ = nullptr;
   cursor_.clear();
   more_ = false;
+  dropAhead();
+}
+
+// The cursor went with its level: the rows end after the batch in hand, and
+// a batch read ahead is dropped.
+void PostgresRows::cursorLost() {
+  lost_ = true;
+  dropAhead();
+}
+
+void PostgresRows::dropAhead() {
+  aheadHeld_ = false;
+  ahead_.reset();
+  aheadError_ = {};
+}
+
+void PostgresRows::holdAhead(PgResult batch, DbError error) {
+  aheadHeld_ = true;
+  ahead_ = std::move(batch);
+  aheadError_ = std::move(error);
+}
+
+bool PostgresRows::takeAhead(PgResult& batch, DbError& error) {
+  if (!aheadHeld_) return false;
+  aheadHeld_ = false;
+  batch = std::move(ahead_);
+  error = std::move(aheadError_);
+  return true;
 }
 
 void PostgresRows::adopt(PgResult batch) {
@@ -96,7 +124,7 @@ bool PostgresRows::next() {
     error_ = detail::engineError("34000", "el cursor se cerró al terminar su transacción");
   } else if (more_ && owner_ != nullptr) {
     PgResult batch;
-    const DbError error = owner_->fetch(cursor_, batch);
+    const DbError error = owner_->fetch(*this, cursor_, batch);
     if (!error.ok()) {
       error_ = error;
     } else {

@@ -43,13 +43,17 @@ class PostgresRows final : public Rows {
   bool hasCursor() const { return !cursor_.empty() && !lost_; }
   int cursorDepth() const { return depth_; }
   void setCursorDepth(int depth) { depth_ = depth; }
-  void cursorLost() { lost_ = true; }
+  void cursorLost();
   void detach();
+  // A batch read ahead (or its failure), held until the reader needs it.
+  void holdAhead(PgResult batch, DbError error);
+  bool takeAhead(PgResult& batch, DbError& error);
 
  private:
   enum class Kind : char { Other, Date, Bool };
 
   void adopt(PgResult batch);
+  void dropAhead();
   void finishCursor();
   const char* raw(int column) const;
   // The column's text as the server sent it; empty for NULL.
@@ -62,6 +66,9 @@ class PostgresRows final : public Rows {
   bool lost_ = false;
   bool refetched_ = false;
   PgResult batch_;
+  bool aheadHeld_ = false;
+  PgResult ahead_;
+  DbError aheadError_;
   int batchRows_ = 0;
   int row_ = -1;
   std::vector<Kind> kinds_;

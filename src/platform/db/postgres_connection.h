@@ -4,8 +4,8 @@
 // back whole in one round trip; a long read has its next batch on the way
 // while the reader handles the one in hand. Inside a transaction every
 // statement but a short read runs under a savepoint, so a failed one leaves
-// the transaction usable. A transaction's BEGIN, held writes and a nested level's savepoint
-// travel with the next round trip.
+// the transaction usable. A transaction's BEGIN, held writes and a nested
+// level's savepoint travel with the next round trip.
 #pragma once
 
 #include <libpq-fe.h>

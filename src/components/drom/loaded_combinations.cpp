@@ -30,10 +30,7 @@ bool LoadedCombinations::same(std::size_t index, std::span<const db::Cell> key) 
   }
   const char* at = texts_[index].data();
   for (std::size_t c = 0; c < kParts; ++c) {
-    const char* part = key[c].text.data();
-    for (std::size_t b = 0; b < sizes[c]; ++b) {
-      if (at[b] != part[b]) return false;
-    }
+    if (std::string_view(at, sizes[c]) != key[c].text) return false;
     at += sizes[c] + 1;
   }
   return true;

@@ -143,19 +143,17 @@ DbError PostgresConnection::commit() {
     }
     return error;
   }
-  // Nothing went out: the server holds nothing to commit.
+  DbError error;
   if (!opening_.empty() && deferred_.empty()) {
+    // Nothing went out: the server holds nothing to commit.
     opening_.clear();
-    levelEnded(1, true);
-    depth_ = 0;
-    wholeTables_.clear();
-    return {};
-  }
-  PgResult last;
-  DbError error = control({"COMMIT"}, &last);
-  // A transaction that had failed answers COMMIT with ROLLBACK.
-  if (error.ok() && last && std::string_view(PQcmdStatus(last.get())) == "ROLLBACK") {
-    error = detail::engineError("25P02", "la transacción había fallado y se deshizo");
+  } else {
+    PgResult last;
+    error = control({"COMMIT"}, &last);
+    // A transaction that had failed answers COMMIT with ROLLBACK.
+    if (error.ok() && last && std::string_view(PQcmdStatus(last.get())) == "ROLLBACK") {
+      error = detail::engineError("25P02", "la transacción había fallado y se deshizo");
+    }
   }
   levelEnded(1, true);
   depth_ = 0;

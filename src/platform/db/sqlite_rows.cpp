@@ -212,24 +212,21 @@ void SqliteRows::cells(std::span<Cell> out) const {
   const std::size_t count = std::min(out.size(), static_cast<std::size_t>(sqlite3_column_count(handle)));
   for (std::size_t c = 0; c < count; ++c) {
     sqlite3_value* value = sqlite3_column_value(handle, static_cast<int>(c));
-    Cell& cell = out[c];
-    switch (sqlite3_value_type(value)) {
+    const int type = sqlite3_value_type(value);
+    switch (type) {
       case SQLITE_INTEGER:
-        cell = {Cell::Kind::Integer, sqlite3_value_int64(value), 0, {}};
+        out[c] = cellOf(type, sqlite3_value_int64(value), 0, {});
         break;
       case SQLITE_FLOAT:
-        cell = {Cell::Kind::Real, 0, sqlite3_value_double(value), {}};
+        out[c] = cellOf(type, 0, sqlite3_value_double(value), {});
         break;
       case SQLITE_TEXT: {
         const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        cell = {Cell::Kind::Text, 0, 0, {data, static_cast<std::size_t>(sqlite3_value_bytes(value))}};
+        out[c] = cellOf(type, 0, 0, std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(value))));
         break;
       }
-      case SQLITE_NULL:
-        cell = {};
-        break;
       default:
-        cell = {Cell::Kind::Other, 0, 0, {}};
+        out[c] = cellOf(type, 0, 0, {});
     }
   }
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), Cell{});
